@@ -1,0 +1,47 @@
+# Orbelle: `make run` builds and starts the game, `make test` builds and runs
+# every test. Both install the Debian packages that are missing first.
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+# Every Debian package the build, the game, the tests and the tools need.
+PACKAGES := build-essential cmake pkg-config \
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+  libpixman-1-dev libfontconfig-dev fonts-ipafont-gothic \
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev \
+  libcairo2-dev libpango1.0-dev libmp3lame-dev \
+  clang libclang-rt-14-dev \
+  xvfb xdotool xfonts-base x11-apps imagemagick libx11-dev
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD)/game && ../bin/orbelle
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@if [ -x bench/run ]; then bench/run $(BUILD); else echo "no benchmarks yet"; fi
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,24 @@
+// The game's shared state: plain globals, zero before start-up.
+#pragma once
+
+#include <cstdint>
+
+enum HubMode : int32_t { Story = 0, Free = 1, Ex = 2, Final = 3 };
+
+extern int32_t sceneId;
+extern int32_t currentSlot;
+extern int32_t stageNo;
+extern int32_t roundNo;
+extern int32_t eventNo;
+extern int32_t lives;
+extern int32_t hubMode;
+extern uint8_t newGameFlag;
+extern int32_t fontSize[8];
+extern int32_t fontHandle[8];
+extern int32_t cursorImage;
+extern int32_t contactDistSq;
+
+// Testing aid for the headless runner: when nonzero, the match being played
+// empties a gauge at its next frame (1: the opponent's, 2: the player's) and
+// clears this value. The game itself never sets it.
+extern int32_t forcedMatchResult;

@@ -1,0 +1,3 @@
+#include "app/scenes.h"
+
+int main() { return GameMain() == -1 ? 1 : 0; }

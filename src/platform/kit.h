@@ -1,0 +1,130 @@
+// The game kit: everything the game asks of the machine it runs on.
+//
+// Game code includes this header and nothing from SDL, pixman or the OS.
+// Conventions shared by every operation:
+//  - handles (pictures, fonts, sounds, data files) are int32; for pictures,
+//    fonts and sounds 0 means "none yet" and -1 "failed"; drawing or playing
+//    0 or -1 does nothing and is not an error;
+//  - texts are zero-terminated CP932 byte strings;
+//  - coordinates are pixels of the 854 x 480 back buffer, origin top left;
+//  - data paths are CP932 with backslashes, relative to the working
+//    directory ("KUVA\\BG\\bg01.png"); archives are looked up first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- set-up and end -------------------------------------------------------
+int SetScreenMode(int width, int height, int colourBits, int refreshRate);
+int SetWindowed(int windowed);
+int SetWindowTitle(const char* title);
+int SetRunWhileInactive(int run);
+int SetKitLogEnabled(int enabled);
+int KitInit();  // 0 on success, -1 on failure
+int KitEnd();
+int SetDrawTarget(int target);  // -2: the back buffer
+int SetCloseButtonEnabled(int enabled);
+int SetTransparentColor(int r, int g, int b);  // applies to pictures loaded afterwards
+
+// ---- frame ----------------------------------------------------------------
+int ProcessMessages();               // 0, or -1 when the system asks the program to end
+int PollCloseRequest(int clear);     // 1 when the close button was pressed since the last poll
+int ClearScreen();
+int FlipScreen();                    // present; paces the game at 60 frames per second
+
+// ---- pictures -------------------------------------------------------------
+int LoadImage(const char* path, int flags);  // handle, or -1
+int DeleteImage(int image);
+int GetImageSize(int image, int* width, int* height);  // 0, or -1 for a bad handle
+int DrawImage(int x, int y, int image, int transparent);
+// (x, y) is where the pivot lands; scale 1.0 is natural size; angle in radians,
+// clockwise on screen; mirror flips horizontally about the pivot.
+int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale, double angle,
+                     int image, int transparent, int mirror);
+// mode 0: plain drawing; 1: alpha blending, param 0..255; 3: subtractive, the
+// picture scaled by param/255 is subtracted from the frame, clamped at 0.
+int SetBlendMode(int mode, int param);
+uint32_t MakeColor(int r, int g, int b);
+// Box from (x1, y1) inclusive to (x2, y2) exclusive; fill 0 draws the outline only.
+int DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
+
+// ---- text -----------------------------------------------------------------
+// type 2: smoothed; type 3: smoothed with an outline of edgeSize pixels.
+int CreateFont(int size, int thickness, int type, int edgeSize);
+int DeleteFont(int font);
+int SetDefaultFontSize(int size);
+int SetDefaultFontThickness(int thickness);
+// Top-left of the text at (x, y); edgeColour is used by outlined fonts.
+int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour = 0);
+// Width in pixels that DrawText uses; length -1 measures up to the terminator.
+int MeasureText(const char* text, int font, int length = -1);
+
+// ---- sound ----------------------------------------------------------------
+int LoadSound(const char* path, int buffers, int unionHandle);  // WAV; handle or -1
+int DeleteSound(int sound);
+int PlaySound(int sound, int mode, int fromStart);  // mode 1 once in background, 3 loop
+int StopSound(int sound);
+int IsSoundPlaying(int sound);  // 1 playing, 0 not, -1 bad handle
+int SetSoundVolume(int volume, int sound);  // 0..255
+int StartMusic(const char* path, int mode);  // MP3; mode 3 loops; 0 or -1
+int StopMusic();
+int SetMusicVolume(int volume);  // 0..255; 0 keeps the piece running silently
+
+// ---- input ----------------------------------------------------------------
+enum KitKey : int {
+  KEY_ESCAPE = 1,
+  KEY_RETURN = 28,
+  KEY_Z = 44,
+  KEY_X = 45,
+  KEY_C = 46,
+  KEY_UP = 200,
+  KEY_LEFT = 203,
+  KEY_RIGHT = 205,
+  KEY_DOWN = 208,
+};
+enum KitPadMask : int {
+  PAD_DOWN = 1,
+  PAD_LEFT = 2,
+  PAD_RIGHT = 4,
+  PAD_UP = 8,
+  PAD_BUTTON_1 = 16,  // button n is bit 3 + n: 16, 32, ..., 8192 (button 10)
+};
+enum KitPadInput : int {
+  PAD_INPUT_1 = 1,        // pad 1 alone
+  PAD_INPUT_KEY_PAD1 = 4097,  // keyboard arrows and pad 1 together
+};
+int IsKeyDown(int scanCode);           // 1 held, 0 not
+int ReadPad(int input);                // mask of KitPadMask bits
+int ReadMouseButtons();                // 1 left, 2 right
+int GetMousePosition(int* x, int* y);  // frame pixels
+int SetMousePosition(int x, int y);
+int ShowMouseCursor(int show);
+
+// ---- time and chance ------------------------------------------------------
+struct KitDateTime {
+  int year, month, day, hour, minute, second;
+};
+int GetLocalDateTime(KitDateTime* out);
+int SeedRandom(int seed);
+int Random(int n);  // uniform 0..n inclusive; fixed sequence for a seed
+
+// ---- data files -----------------------------------------------------------
+int SetArchiveExtension(const char* extension);
+int SetArchiveKey(const char* key);  // nullptr: no key
+int SetArchiveEnabled(int enabled);
+int OpenDataFile(const char* path);  // handle > 0, or 0 on failure; at most 512 open
+int ReadDataByte(int file);          // next byte, or 255 at the end of the file
+size_t ReadData(int file, void* buffer, size_t size);  // bytes read
+enum KitSeek : int { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
+int64_t SeekDataFile(int file, int64_t offset, int origin);  // new position, clamped
+int64_t TellDataFile(int file);
+int64_t DataFileSize(int file);
+int IsDataFileEnd(int file);
+int CloseDataFile(int file);
+
+// ---- operating system -----------------------------------------------------
+// The modal "Error" message box with an OK button, owned by the game window.
+void ShowErrorBox(const char* text);
+// True when the game's window is the active one (always true when headless
+// unless the script took the focus away).
+bool IsGameWindowActive();

@@ -1,0 +1,8 @@
+// Placeholder until this scene is written: hands over at once.
+#include "app/game_state.h"
+#include "app/scenes.h"
+
+int32_t SceneStageSelect() {
+  sceneId = 5;
+  return 0;
+}
