@@ -1,0 +1,26 @@
+// The seam between the kit's data files and the archive reader.
+//
+// The data-file layer asks the archive reader first for every data path;
+// only when no archive covers the path does it go to the file system.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+void ArchiveSetExtension(const char* extension);
+void ArchiveSetKey(const char* key);  // nullptr: no key
+void ArchiveSetEnabled(int enabled);
+
+// Directory (native, UTF-8; "" = the working directory) in which archive
+// files are looked for, next to the plain data directories.
+void ArchiveSetRoot(const char* directory);
+
+// Looks a CP932 data path up in the archives.
+//   1: an archive holds the entry; its decoded bytes are in *contents.
+//   0: no archive covers the path: the caller falls back to plain files.
+//  -1: an archive covers the path but the entry is missing or damaged:
+//      the open fails, with no fallback.
+int ArchiveOpenEntry(const char* path, std::vector<uint8_t>* contents);
+
+// Closes every archive (at kit end).
+void ArchiveCloseAll();
