@@ -1,0 +1,30 @@
+// Start-up and the scene loop, split out of GameMain so that tests and the
+// headless runner can use the pieces.
+#pragma once
+
+#include <cstdint>
+
+using SceneFunction = int32_t (*)();
+
+// What GameMain does after loading the save file: sceneId = 1, the kit set up
+// (window "Orbelle ver 1.00", 854 x 480), the shared fonts, the random seed
+// from the date and time, the start values of GameState, archive access with
+// `archiveKey`, the pointer picture and the 24 sound effects. Returns -1 when
+// KitInit fails (nothing else is done then), else 0.
+int32_t StartUpGame(const char* archiveKey);
+
+// The eight shared fonts of fontHandle / fontSize, and the colour key.
+void CreateSharedFonts();
+
+// Runs scenes[sceneId - 1] until one returns -1. Leaving scenes 3..8 with a
+// changed sceneId or -1 writes the save file stamped for currentSlot. A
+// sceneId outside 1..8 ends the loop (no save). Returns the last result.
+int32_t RunSceneLoop(const SceneFunction scenes[8]);
+
+// The real scene table, by sceneId - 1.
+extern const SceneFunction kGameScenes[8];
+
+// Hook for the headless runner: when set, GameMain calls it once after
+// start-up and before the first scene (to pick the start scene, preset
+// GameState or reseed). The game binary leaves it null.
+extern void (*beforeFirstScene)();

@@ -1,0 +1,71 @@
+// SAVE.SYS: the settings and the three save slots, and the automatic save.
+//
+// SaveData is the one in-memory mirror of the file; it is written whole each
+// time anything in it changes. File layout (122 bytes, little-endian, no
+// padding):
+//   0  int32 checksum      4 reservedFlag   5 bgmOff   6 seOff
+//   7  int32 keyBinding[4] (decide 7, cancel 11, special 15, start 19)
+//   23, 56, 89: slot 0, 1, 2, 33 bytes each:
+//      +0 slotUsed  +1 int32 progress  +5 int32 difficulty
+//      +9 savedAt: int32 year, month, day, hour, minute, second
+// The checksum is the wrap-around 32-bit sum of every other field taken as
+// its integer value.
+//
+// A save is written to "SAVE.SYS.tmp" beside the file and renamed over it, so
+// a failed or interrupted write leaves the previous file whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct DateTime {
+  int32_t year, month, day, hour, minute, second;
+};
+
+struct SaveRecord {
+  int32_t checksum;
+  uint8_t reservedFlag;  // kept as read, counted in the checksum, else unused
+  uint8_t bgmOff;        // 1 = music muted
+  uint8_t seOff;         // 1 = effects muted
+  int32_t keyBinding[4]; // pad button masks: decide, cancel, special, start
+  uint8_t slotUsed[3];
+  int32_t progress[3];    // story progress 0..7
+  int32_t difficulty[3];  // 0 Easy, 1 Normal, 2 Hard, 3 Lunatic
+  DateTime savedAt[3];
+};
+
+// The one save record of the game.
+extern SaveRecord SaveData;
+
+constexpr size_t kSaveFileSize = 122;
+extern const char* const kSaveFileName;  // "SAVE.SYS"
+
+// Reads SAVE.SYS into SaveData. A missing file is created with defaults
+// (returns true, no message); a damaged one (checksum mismatch or wrong
+// length) is reset to defaults and rewritten, "Save Fileが壊れています" is
+// shown, and it returns false.
+bool LoadSave();
+// Every field to its default, all slots stamped with now, file written.
+void InitSave();
+// slot 0..2 stamps that slot's savedAt with now first; 3 writes the settings
+// without stamping; above 3 shows "Save Num Over" and writes nothing. A write
+// that fails shows "Auto Saveに失敗しました" and returns false.
+bool WriteSave(SaveRecord& save, int32_t slot);
+int32_t SaveChecksum(const SaveRecord& save);
+
+// The 122 bytes of the file for `save` (with its checksum field as it is), and
+// the reverse. Used by the loader and writer; handy for tests.
+void EncodeSave(const SaveRecord& save, uint8_t out[kSaveFileSize]);
+void DecodeSave(const uint8_t in[kSaveFileSize], SaveRecord& save);
+
+// Slot accessors on currentSlot (GetProgress takes the slot). An index outside
+// 0..2 shows "Save Num Over" and changes nothing (getters return 0). The
+// setters write the file, stamping the slot.
+int32_t GetProgress(int32_t slot, const SaveRecord& save);
+void SetProgress(int32_t value);
+int32_t GetDifficulty();
+void SetDifficulty(int32_t value);
+// Empties currentSlot (used 0, progress 0, difficulty 1, stamped) and writes.
+void ResetSlot();
+// Flips bgmOff, sets the music volume (128 on, 0 off), writes the settings.
+void ToggleBgm();
