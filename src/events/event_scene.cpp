@@ -1,8 +1,209 @@
-// Placeholder until this scene is written: hands over at once.
+// Scene 6: plays story event `eventNo`, raises the slot's story progress where
+// the event closes a stage, and hands over to the next scene.
+#include "events/event_scene.h"
+
+#include <memory>
+
 #include "app/game_state.h"
 #include "app/scenes.h"
+#include "platform/kit.h"
+#include "save/save_data.h"
+
+namespace {
+
+struct EventPictures {
+  int32_t events[3];       // the event numbers of the row (0 = unused)
+  const char* figureDir;
+  const char* background;
+  const char* figurePicture;  // "" = none until the text loads one
+  int32_t textY;
+};
+
+const EventPictures kPictures[] = {
+    {{1}, "KUVA\\CHAR\\ganth_bt", "bg_s1_01.png", "_01.png", 300},
+    {{2}, "KUVA\\CHAR\\dova_bt", "bg_s2_01.png", "", 300},
+    {{3}, "KUVA\\CHAR\\ribo_bt", "bg_s3_01.png", "_01.png", 300},
+    {{4}, "KUVA\\CHAR\\pirm_bt", "bg_s4_01.png", "_01.png", 300},
+    {{5}, "KUVA\\CHAR\\fel_bt", "bg_s5_01.png", "_01.png", 40},
+    {{6}, "KUVA\\CHAR\\lumbe_bt", "bg_ex_01.png", "", 300},
+    {{7}, "KUVA\\CHAR\\wena_ev", "bg_over.png", "_07.png", 300},
+    {{12, 22, 32}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_05.png", 300},
+    {{13}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_01.png", 300},
+    {{23}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_02.png", 300},
+    {{33}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_03.png", 300},
+    {{14}, "KUVA\\CHAR\\pirm_ev", "bg_s4_02.png", "_02.png", 300},
+    {{24}, "KUVA\\CHAR\\pirm_ev", "bg_s4_02.png", "_03.png", 300},
+    {{34}, "KUVA\\CHAR\\pirm_ev", "bg_s4_02.png", "_01.png", 300},
+    {{15, 25, 35}, "KUVA\\CHAR\\fel_ev", "bg_s5_02.png", "_02.png", 300},
+    {{31}, "KUVA\\CHAR\\ganth_ev", "bg_s1_02.png", "_01.png", 300},
+    {{36}, "KUVA\\CHAR\\lumbe_bt", "bg_ex_01.png", "_07.png", 300},
+    {{37}, "KUVA\\CHAR\\wena_ev", "bg_wena_03.png", "_04.png", 300},
+    {{47}, "KUVA\\CHAR\\wena_ev", "bg_wena_02.png", "_01.png", 300},
+    {{57}, "KUVA\\CHAR\\wena_bt", "bg_s5_01.png", "_01.png", 300},
+};
+// Any number not in the table: the placeholder background, no figure.
+const EventPictures kOtherPictures = {{0}, "KUVA\\CHAR\\wena_ev", "道中画面・背景B.png", "", 300};
+
+const EventPictures& PicturesFor(int32_t eventNo) {
+  for (const EventPictures& row : kPictures) {
+    for (int32_t n : row.events) {
+      if (n != 0 && n == eventNo) return row;
+    }
+  }
+  return kOtherPictures;
+}
+
+void RaiseProgressTo(int32_t value) {
+  if (GetProgress(currentSlot, SaveData) < value) SetProgress(value);
+}
+
+// Where the story goes after the event, and the progress it has earned.
+void HandOver(int32_t event) {
+  if (event >= 1 && event <= 6) {
+    sceneId = 5;  // the match: the sender set the stage and round
+  } else if ((event >= 12 && event <= 14) || (event >= 22 && event <= 24) ||
+             (event >= 31 && event <= 34)) {
+    RaiseProgressTo(stageNo);
+    sceneId = 4;
+  } else if (event == 15 || event == 25 || event == 35) {
+    RaiseProgressTo(5);
+    sceneId = 4;
+    eventNo = 57;  // the stage map then leads to the ending
+  } else if (event == 36 || event == 37) {
+    RaiseProgressTo(stageNo);
+    sceneId = 2;
+  } else if (event == 47) {
+    sceneId = 2;
+  } else if (event == 57) {
+    sceneId = 8;
+  } else {
+    sceneId = 1;
+  }
+}
+
+void DrawEventLayers(const EventScene& s) {
+  DrawSprite(s.background);
+  DrawSprite(s.figure.sprite);
+  DrawEventFigure(s.figure);
+  DrawEventText(s.text);
+  DrawSprite(s.text.white);
+}
+
+}  // namespace
+
+void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
+                         EventFigure& figure) {
+  const EventPictures& row = PicturesFor(eventNo);
+  snprintf(figure.sprite.dir, sizeof figure.sprite.dir, "%s", row.figureDir);
+  LoadSpriteImage(background, row.background);
+  // With no picture of its own the figure stays empty until the text loads
+  // one; the bare prefix names no file, so it is not asked for.
+  if (row.figurePicture[0] != '\0') LoadSpriteImage(figure.sprite, row.figurePicture);
+  text.textX = 40;
+  text.textY = row.textY;
+  switch (eventNo) {
+    case 1:
+    case 5:
+      figure.sprite.alpha = 0;  // the text fades the figure in
+      break;
+    case 4:
+      figure.sprite.alpha = 0;
+      SetFigureDark(figure);
+      break;
+    case 36:
+      SetFigureOverlay2(figure, "_08.png");
+      break;
+    case 37:
+      text.white.sprite.fadeStep = 1;  // a slow white flash
+      break;
+    default:
+      break;
+  }
+}
+
+void SetUpEventScene(EventScene& s) {
+  StopMusic();  // every event starts in silence; its text starts the music
+  s.eventNo = eventNo;
+  s.longFade = eventNo >= 10 ? 1 : 0;
+  InitSceneFrame(s.frame, FrameWithSystemMenu);
+  s.frame.drawFadeLayer = 0;  // the curtain below is the fade layer
+  InitBgSprite(s.curtain);
+  LoadSpriteImage(s.curtain, "black_back.png");
+  s.curtain.sprite.alpha = 255;
+  s.curtain.sprite.fadeStep = 4;
+  InitBgSprite(s.background);
+  InitEventFigure(s.figure);
+  InitEventText(s.text);
+  SelectEventPictures(s.eventNo, s.background, s.text, s.figure);
+  s.eventState = EventFadeIn;
+}
+
+void ReleaseEventScene(EventScene& s) {
+  ReleaseSceneFrame(s.frame);
+  ReleaseSprite(s.curtain);
+  ReleaseSprite(s.background);
+  ReleaseEventFigure(s.figure);
+  ReleaseEventText(s.text);
+}
+
+int32_t StepEventScene(EventScene& s) {
+  BeginFrame(s.frame);
+  const bool open = s.frame.overlay != Overlay::None;
+  if (!open) {
+    switch (s.eventState) {
+      case EventFadeIn:
+        if (FadeOutStep(s.curtain)) {
+          s.eventState = EventRun;
+          if (s.eventNo == 47) s.curtain.sprite.fadeStep = 1;
+        }
+        break;
+      case EventFadeOut:
+        if (FadeInStep(s.curtain)) s.eventState = EventExit;
+        break;
+      case EventExit:
+        HandOver(s.eventNo);
+        ReleaseEventScene(s);
+        return 1;
+      case EventTitleFadeOut:
+        if (FadeInStep(s.curtain)) s.eventState = EventTitleExit;
+        break;
+      case EventTitleExit:
+        sceneId = 2;
+        ReleaseEventScene(s);
+        return 1;
+      default:
+        break;
+    }
+  }
+  DrawEventLayers(s);
+  if (s.eventState == EventRun) {
+    // A shake already running goes on behind an open overlay.
+    if (s.background.shakeTimer != -1) ShakeBg(s.background, 0);
+    if (s.figure.shakeTimer != -1) ShakeFigure(s.figure, 0);
+    if (!open && RunEventText(s.text, s.eventNo, s.figure, s.background, s.curtain)) {
+      s.eventState = EventFadeOut;
+      if (s.longFade == 1) s.curtain.sprite.fadeStep = 1;
+    }
+  }
+  if (s.frame.overlay == Overlay::None) DrawSprite(s.curtain);
+  switch (EndFrame(s.frame)) {
+    case FrameQuit:
+      ReleaseEventScene(s);
+      return -1;
+    case FrameToTitle:
+      s.eventState = EventTitleFadeOut;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
 
 int32_t SceneEvent() {
-  sceneId = 8;
-  return 0;
+  auto scene = std::make_unique<EventScene>();
+  SetUpEventScene(*scene);
+  int32_t result;
+  while ((result = StepEventScene(*scene)) == 0) {
+  }
+  return result == -1 ? -1 : 0;
 }

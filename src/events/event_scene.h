@@ -1,0 +1,42 @@
+// The event scene: one piece of the story, told with a background, a
+// character picture and white text typed over both.
+#pragma once
+
+#include <cstdint>
+
+#include "app/frame.h"
+#include "events/event_player.h"
+#include "ui/sprite.h"
+
+enum EventState : int32_t {
+  EventFadeIn = 0,
+  EventRun = 1,
+  EventFadeOut = 2,
+  EventExit = 3,
+  EventTitleFadeOut = 12,
+  EventTitleExit = 13,
+};
+
+struct EventScene {
+  int32_t eventNo;
+  uint8_t longFade;     // 1: the closing fade moves the curtain by 1 a frame
+  int32_t eventState;
+  SceneFrame frame;     // overlays and the system menu
+  BgSprite curtain;     // the fade layer, black, fadeStep 4; the text can fade it too
+  BgSprite background;
+  EventFigure figure;
+  EventText text;
+};
+
+// Chooses the background, the figure's pictures and the text origin for an
+// event number.
+void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
+                         EventFigure& figure);
+
+// Stops the music and builds the scene for the global eventNo.
+void SetUpEventScene(EventScene& scene);
+// One frame: 0 go on, 1 the scene is done (sceneId set, everything freed),
+// -1 the player confirmed quitting (everything freed).
+int32_t StepEventScene(EventScene& scene);
+// Frees what the scene still holds (safe after a step returned nonzero).
+void ReleaseEventScene(EventScene& scene);
