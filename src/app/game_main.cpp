@@ -1,10 +1,26 @@
-// Placeholder entry routine; replaced by the real start-up and scene loop.
+// The entry routine: save file, kit, scene loop.
 #include "app/game_state.h"
 #include "app/scenes.h"
+#include "app/startup.h"
 #include "platform/kit.h"
+#include "save/save_data.h"
+
+#ifndef ORBELLE_ARCHIVE_KEY
+#define ORBELLE_ARCHIVE_KEY "ruvemo"
+#endif
+
+const SceneFunction kGameScenes[8] = {
+    SceneSplash, SceneTitle, SceneHub,       SceneStageSelect,
+    SceneBattle, SceneEvent, ScenePrologue,  SceneStaffRoll,
+};
 
 int32_t GameMain() {
-  if (KitInit() == -1) return -1;
+  currentSlot = 0;
+  // Read with plain file functions before the kit exists.
+  if (!LoadSave()) ShowErrorBox("Save Fileを初期化しました");
+  if (StartUpGame(ORBELLE_ARCHIVE_KEY) == -1) return -1;
+  if (beforeFirstScene != nullptr) beforeFirstScene();
+  RunSceneLoop(kGameScenes);
   KitEnd();
   return 0;
 }

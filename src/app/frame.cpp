@@ -1,0 +1,272 @@
+#include "app/frame.h"
+
+#include <cstdio>
+
+#include "app/game_state.h"
+#include "app/input.h"
+#include "platform/kit.h"
+#include "save/save_data.h"
+#include "ui/sound.h"
+
+namespace {
+
+void ReadPointerInto() {
+  int x = 0, y = 0;
+  GetMousePosition(&x, &y);
+  Input.mouseX = x;
+  Input.mouseY = y;
+}
+
+void PutPointer(int32_t x, int32_t y) {
+  SetMousePosition(x, y);
+  ReadPointerInto();
+}
+
+bool IsDialogOverlay(int32_t overlay) {
+  return overlay != Overlay::None && overlay != Overlay::SystemMenu;
+}
+
+}  // namespace
+
+CursorPoints YesNoCursorPoints() {
+  CursorPoints p{};
+  p.last = 1;
+  p.xs[0] = 370;
+  p.ys[0] = 275;
+  p.xs[1] = 484;
+  p.ys[1] = 275;
+  return p;
+}
+
+CursorPoints SystemMenuCursorPoints() {
+  CursorPoints p{};
+  p.last = 4;
+  for (int32_t i = 0; i < 5; ++i) {
+    p.xs[i] = 427;
+    p.ys[i] = 35 + 100 * i;
+  }
+  return p;
+}
+
+void DrawCursor(int32_t overlayOpen) {
+  ShowMouseCursor(0);
+  if (overlayOpen != 0 || sceneId == 2 || sceneId == 3) {
+    DrawImage(Input.mouseX - 16, Input.mouseY - 5, cursorImage, 1);
+  }
+}
+
+void MoveCursorByKeys() {
+  int x = 0, y = 0;
+  GetMousePosition(&x, &y);
+  bool moved = false;
+  if (Input.upHeld) {
+    y = y - 5 < 0 ? 0 : y - 5;
+    moved = true;
+  }
+  if (Input.downHeld) {
+    y = y + 5 > 480 ? 480 : y + 5;
+    moved = true;
+  }
+  if (Input.leftHeld) {
+    x = x - 5 < 0 ? 0 : x - 5;
+    moved = true;
+  }
+  if (Input.rightHeld) {
+    x = x + 5 > 854 ? 854 : x + 5;
+    moved = true;
+  }
+  if (moved) PutPointer(x, y);
+}
+
+void StepCursorPoints(CursorPoints& points, int32_t delta) {
+  points.index += delta;
+  while (points.index > points.last) points.index -= points.last + 1;
+  while (points.index < 0) points.index += points.last + 1;
+  int x = 0, y = 0;
+  GetMousePosition(&x, &y);
+  if (x < 0 || x > 854 || y < 0 || y > 480 || !IsGameWindowActive()) return;
+  PutPointer(points.xs[points.index], points.ys[points.index]);
+}
+
+void ResetCursorPoints(CursorPoints& points) {
+  seSkipOnce[4 - 1] = 1;
+  points.index = 0;
+  PutPointer(points.xs[0], points.ys[0]);
+}
+
+void InitSceneFrame(SceneFrame& frame, int32_t options) {
+  frame.overlay = Overlay::None;
+  frame.previousOverlay = Overlay::None;
+  frame.hasSystemMenu = (options & FrameWithSystemMenu) ? 1 : 0;
+  frame.titleItemDisabled = (options & FrameTitleItemDisabled) ? 1 : 0;
+  frame.drawFadeLayer = 1;
+
+  InitConfirmDialog(frame.quitDialog);
+  snprintf(frame.quitDialog.question, sizeof frame.quitDialog.question, "%s",
+           "ゲームを終了してよろしいですか？");
+  // The title dialog and the menu pictures are loaded only where the menu exists.
+  frame.titleDialog = ConfirmDialog{};
+  if (frame.hasSystemMenu) InitConfirmDialog(frame.titleDialog);
+  snprintf(frame.titleDialog.question, sizeof frame.titleDialog.question, "%s",
+           "タイトルに戻ってよろしいですか？");
+
+  InitBgSprite(frame.menuBackdrop);
+  frame.menuBackdrop.sprite.alpha = 200;
+  if (frame.hasSystemMenu) LoadSpriteImage(frame.menuBackdrop, "black_back.png");
+  for (int32_t i = 0; i < 5; ++i) {
+    Button& item = frame.menuItems[i];
+    InitButton(item);
+    SetButtonText(item, "", 267, 10 + 100 * i, 160, 25, 7);
+    item.textMode = 1;
+    item.edgeColour[0] = item.edgeColour[1] = item.edgeColour[2] = 255;
+    item.hoverColour[0] = 30;
+    item.hoverColour[1] = 60;
+    item.hoverColour[2] = 255;
+  }
+  snprintf(frame.menuItems[2].label, sizeof frame.menuItems[2].label, "%s", " タイトルに戻る");
+  snprintf(frame.menuItems[3].label, sizeof frame.menuItems[3].label, "%s", " ゲームを終わる");
+  snprintf(frame.menuItems[4].label, sizeof frame.menuItems[4].label, "%s", "　ゲームに戻る");
+
+  InitBgSprite(frame.fade);
+  LoadSpriteImage(frame.fade, "black_back.png");
+
+  frame.yesNoPoints = YesNoCursorPoints();
+  frame.menuPoints = SystemMenuCursorPoints();
+}
+
+void ReleaseSceneFrame(SceneFrame& frame) {
+  ReleaseConfirmDialog(frame.quitDialog);
+  ReleaseConfirmDialog(frame.titleDialog);
+  for (Button& item : frame.menuItems) ReleaseButton(item);
+  ReleaseSprite(frame.menuBackdrop);
+  ReleaseSprite(frame.fade);
+}
+
+void BeginFrame(SceneFrame& frame) {
+  if (ProcessMessages() != 0 && frame.overlay == Overlay::None) {
+    frame.overlay = Overlay::QuitDialog;
+  }
+  // The right click and start key checked here are those of the previous
+  // frame's sample: the menu opens on the frame after the release.
+  if (frame.hasSystemMenu && (Input.mouseRightClick || Input.startPressed)) {
+    Input.mouseRightClick = 0;
+    Input.startPressed = 0;
+    if (frame.overlay == Overlay::None) {
+      PlaySe(8, 1);
+      frame.overlay = Overlay::SystemMenu;
+    }
+  }
+  ClearScreen();
+  SampleMouse();
+  SampleKeys();
+
+  const bool firstFrame = frame.overlay != frame.previousOverlay;
+  if (IsDialogOverlay(frame.overlay)) {
+    if (firstFrame) ResetCursorPoints(frame.yesNoPoints);
+    if (Input.leftPressed) {
+      Input.leftPressed = 0;
+      StepCursorPoints(frame.yesNoPoints, -1);
+    }
+    if (Input.rightPressed) {
+      Input.rightPressed = 0;
+      StepCursorPoints(frame.yesNoPoints, 1);
+    }
+  } else if (frame.overlay == Overlay::SystemMenu) {
+    if (firstFrame) ResetCursorPoints(frame.menuPoints);
+    if (Input.upPressed) {
+      Input.upPressed = 0;
+      StepCursorPoints(frame.menuPoints, -1);
+    }
+    if (Input.downPressed) {
+      Input.downPressed = 0;
+      StepCursorPoints(frame.menuPoints, 1);
+    }
+  }
+  frame.previousOverlay = frame.overlay;
+}
+
+void RunSystemMenu(SceneFrame& frame) {
+  DrawSprite(frame.menuBackdrop);
+  Button* items = frame.menuItems;
+  snprintf(items[0].label, sizeof items[0].label, "%s",
+           SaveData.seOff == 1 ? "効果音をONにする" : "効果音をOFFにする");
+  snprintf(items[1].label, sizeof items[1].label, "%s",
+           SaveData.bgmOff == 1 ? "ＢＧＭをONにする" : "ＢＧＭをOFFにする");
+  for (int32_t i = 0; i < 5; ++i) {
+    const int32_t disabled = (i == 2 && frame.titleItemDisabled) ? 1 : 0;
+    if (UpdateButton(items[i], disabled) != 2) continue;
+    switch (i) {
+      case 0:
+        SaveData.seOff = SaveData.seOff == 1 ? 0 : 1;
+        WriteSave(SaveData, 3);
+        break;
+      case 1:
+        SaveData.bgmOff = SaveData.bgmOff == 1 ? 0 : 1;
+        SetMusicVolume(SaveData.bgmOff == 1 ? 0 : 128);
+        WriteSave(SaveData, 3);
+        break;
+      case 2:
+        frame.overlay = Overlay::TitleDialog;
+        break;
+      case 3:
+        frame.overlay = Overlay::QuitDialog;
+        break;
+      default:
+        frame.overlay = Overlay::None;
+        PlaySe(1, 0);
+        PlaySe(2, 1);
+        break;
+    }
+    return;  // the items after a clicked one are not processed this frame
+  }
+  if (Input.mouseRightClick || Input.cancelPressed) {
+    Input.mouseRightClick = 0;
+    Input.cancelPressed = 0;
+    frame.overlay = Overlay::None;
+    PlaySe(1, 0);
+    PlaySe(2, 1);
+  }
+}
+
+int32_t EndFrame(SceneFrame& frame) {
+  int32_t result = FrameGoOn;
+  switch (frame.overlay) {
+    case Overlay::None:
+      if (frame.drawFadeLayer) DrawSprite(frame.fade);
+      break;
+    case Overlay::QuitDialog: {
+      const int32_t answer = RunConfirmDialog(frame.quitDialog);
+      if (answer == 1) return FrameQuit;
+      if (answer == 2) {
+        frame.overlay = Overlay::None;
+        Input.mouseRightClick = 0;
+        Input.cancelPressed = 0;
+      }
+      break;
+    }
+    case Overlay::TitleDialog: {
+      const int32_t answer = RunConfirmDialog(frame.titleDialog);
+      if (answer == 1) result = FrameToTitle;
+      if (answer != 0) {
+        frame.overlay = Overlay::None;
+        Input.mouseRightClick = 0;
+        Input.cancelPressed = 0;
+      }
+      break;
+    }
+    case Overlay::SystemMenu:
+      RunSystemMenu(frame);
+      break;
+    default:
+      break;  // the scene's own questions
+  }
+  DrawCursor(frame.overlay);
+  FlipScreen();
+  if (IsGameWindowActive()) {
+    const bool closeAsked = IsKeyDown(KEY_ESCAPE) != 0 || PollCloseRequest(1) == 1;
+    const bool canOpen = frame.overlay == Overlay::None ||
+                         (frame.hasSystemMenu && frame.overlay == Overlay::SystemMenu);
+    if (closeAsked && canOpen) frame.overlay = Overlay::QuitDialog;
+  }
+  return result;
+}

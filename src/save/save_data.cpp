@@ -1,0 +1,220 @@
+#include "save/save_data.h"
+
+#include <cstdio>
+
+#include "app/game_state.h"
+#include "platform/kit.h"
+
+SaveRecord SaveData;
+const char* const kSaveFileName = "SAVE.SYS";
+
+namespace {
+
+// The new file is written here first and then renamed over SAVE.SYS, so a
+// failed or interrupted write never leaves a half-written save behind.
+const char* const kSaveTempName = "SAVE.SYS.tmp";
+
+DateTime Now() {
+  KitDateTime t{};
+  GetLocalDateTime(&t);
+  return DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second};
+}
+
+void Put32(uint8_t* p, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+int32_t Get32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) |
+                              (static_cast<uint32_t>(p[3]) << 24));
+}
+
+constexpr size_t kSlotOffset = 23;
+constexpr size_t kSlotSize = 33;
+
+bool IsSlotIndex(int32_t slot) { return static_cast<uint32_t>(slot) <= 2u; }
+
+// Writes SaveData-shaped `save` (checksum recomputed) as the whole file.
+bool WriteSaveFile(SaveRecord& save) {
+  save.checksum = SaveChecksum(save);
+  uint8_t bytes[kSaveFileSize];
+  EncodeSave(save, bytes);
+  FILE* f = fopen(kSaveTempName, "wb");
+  if (f == nullptr) return false;
+  bool ok = fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+  ok = (fflush(f) == 0) && ok;
+  ok = (fclose(f) == 0) && ok;
+  if (ok) ok = rename(kSaveTempName, kSaveFileName) == 0;
+  if (!ok) remove(kSaveTempName);
+  return ok;
+}
+
+void SetDefaults(SaveRecord& save) {
+  const DateTime now = Now();
+  save.checksum = 0;
+  save.reservedFlag = 0;
+  save.bgmOff = 0;
+  save.seOff = 0;
+  save.keyBinding[0] = 16;
+  save.keyBinding[1] = 32;
+  save.keyBinding[2] = 64;
+  save.keyBinding[3] = 4096;
+  for (int i = 0; i < 3; ++i) {
+    save.slotUsed[i] = 0;
+    save.progress[i] = 0;
+    save.difficulty[i] = 1;
+    save.savedAt[i] = now;
+  }
+}
+
+}  // namespace
+
+int32_t SaveChecksum(const SaveRecord& save) {
+  uint32_t sum = save.reservedFlag + save.bgmOff + save.seOff;
+  for (int32_t k : save.keyBinding) sum += static_cast<uint32_t>(k);
+  for (int i = 0; i < 3; ++i) {
+    const DateTime& t = save.savedAt[i];
+    sum += save.slotUsed[i];
+    sum += static_cast<uint32_t>(save.progress[i]) + static_cast<uint32_t>(save.difficulty[i]);
+    sum += static_cast<uint32_t>(t.year) + static_cast<uint32_t>(t.month) +
+           static_cast<uint32_t>(t.day) + static_cast<uint32_t>(t.hour) +
+           static_cast<uint32_t>(t.minute) + static_cast<uint32_t>(t.second);
+  }
+  return static_cast<int32_t>(sum);
+}
+
+void EncodeSave(const SaveRecord& save, uint8_t out[kSaveFileSize]) {
+  Put32(out, save.checksum);
+  out[4] = save.reservedFlag;
+  out[5] = save.bgmOff;
+  out[6] = save.seOff;
+  for (int i = 0; i < 4; ++i) Put32(out + 7 + 4 * i, save.keyBinding[i]);
+  for (int i = 0; i < 3; ++i) {
+    uint8_t* slot = out + kSlotOffset + kSlotSize * i;
+    const DateTime& t = save.savedAt[i];
+    slot[0] = save.slotUsed[i];
+    Put32(slot + 1, save.progress[i]);
+    Put32(slot + 5, save.difficulty[i]);
+    const int32_t fields[6] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    for (int k = 0; k < 6; ++k) Put32(slot + 9 + 4 * k, fields[k]);
+  }
+}
+
+void DecodeSave(const uint8_t in[kSaveFileSize], SaveRecord& save) {
+  save.checksum = Get32(in);
+  save.reservedFlag = in[4];
+  save.bgmOff = in[5];
+  save.seOff = in[6];
+  for (int i = 0; i < 4; ++i) save.keyBinding[i] = Get32(in + 7 + 4 * i);
+  for (int i = 0; i < 3; ++i) {
+    const uint8_t* slot = in + kSlotOffset + kSlotSize * i;
+    save.slotUsed[i] = slot[0];
+    save.progress[i] = Get32(slot + 1);
+    save.difficulty[i] = Get32(slot + 5);
+    DateTime& t = save.savedAt[i];
+    t.year = Get32(slot + 9);
+    t.month = Get32(slot + 13);
+    t.day = Get32(slot + 17);
+    t.hour = Get32(slot + 21);
+    t.minute = Get32(slot + 25);
+    t.second = Get32(slot + 29);
+  }
+}
+
+void InitSave() {
+  SetDefaults(SaveData);
+  if (!WriteSaveFile(SaveData)) ShowErrorBox("Auto Saveに失敗しました");
+}
+
+bool WriteSave(SaveRecord& save, int32_t slot) {
+  if (static_cast<uint32_t>(slot) > 3u) {
+    ShowErrorBox("Save Num Over");
+    return false;
+  }
+  if (slot <= 2) save.savedAt[slot] = Now();
+  if (!WriteSaveFile(save)) {
+    ShowErrorBox("Auto Saveに失敗しました");
+    return false;
+  }
+  return true;
+}
+
+bool LoadSave() {
+  FILE* f = fopen(kSaveFileName, "rb");
+  if (f == nullptr) {
+    InitSave();  // a first start
+    return true;
+  }
+  // One byte more than the file should hold, to tell a long file from a good one.
+  uint8_t bytes[kSaveFileSize + 1];
+  const size_t got = fread(bytes, 1, sizeof bytes, f);
+  fclose(f);
+  if (got == kSaveFileSize) {
+    SaveRecord read{};
+    DecodeSave(bytes, read);
+    if (read.checksum == SaveChecksum(read)) {
+      SaveData = read;
+      return true;
+    }
+  }
+  InitSave();  // every slot is lost
+  ShowErrorBox("Save Fileが壊れています");
+  return false;
+}
+
+int32_t GetProgress(int32_t slot, const SaveRecord& save) {
+  if (!IsSlotIndex(slot)) {
+    ShowErrorBox("Save Num Over");
+    return 0;
+  }
+  return save.progress[slot];
+}
+
+void SetProgress(int32_t value) {
+  if (!IsSlotIndex(currentSlot)) {
+    ShowErrorBox("Save Num Over");
+    return;
+  }
+  SaveData.progress[currentSlot] = value;
+  WriteSave(SaveData, currentSlot);
+}
+
+int32_t GetDifficulty() {
+  if (!IsSlotIndex(currentSlot)) {
+    ShowErrorBox("Save Num Over");
+    return 0;
+  }
+  return SaveData.difficulty[currentSlot];
+}
+
+void SetDifficulty(int32_t value) {
+  if (!IsSlotIndex(currentSlot)) {
+    ShowErrorBox("Save Num Over");
+    return;
+  }
+  SaveData.difficulty[currentSlot] = value;
+  WriteSave(SaveData, currentSlot);
+}
+
+void ResetSlot() {
+  if (!IsSlotIndex(currentSlot)) {
+    ShowErrorBox("Save Num Over");
+    return;
+  }
+  SaveData.slotUsed[currentSlot] = 0;
+  SaveData.progress[currentSlot] = 0;
+  SaveData.difficulty[currentSlot] = 1;
+  SaveData.savedAt[currentSlot] = Now();
+  WriteSave(SaveData, currentSlot);
+}
+
+void ToggleBgm() {
+  SaveData.bgmOff = SaveData.bgmOff == 1 ? 0 : 1;
+  SetMusicVolume(SaveData.bgmOff == 1 ? 0 : 128);
+  WriteSave(SaveData, 3);
+}
