@@ -1,0 +1,123 @@
+#include "battle/match_hud.h"
+
+#include <cstdio>
+
+#include "app/game_state.h"
+#include "platform/kit.h"
+#include "ui/sound.h"
+#include "words/word_bar.h"
+
+namespace {
+
+void DrawCentred(const char* text, int32_t y, uint32_t colour) {
+  const int32_t w = MeasureText(text, fontHandle[7]);
+  DrawText((854 - w) / 2, y, text, colour, fontHandle[7], MakeColor(255, 255, 255));
+}
+
+}  // namespace
+
+int32_t StepMatchTimer(int32_t set, WordBar& bar) {
+  bar.timeLeftPrev = bar.timeLeft;
+  if (set != 0) {
+    bar.timeLeft = bar.timeLeftPrev = set;
+  } else {
+    bar.timeLeft -= 1;
+    if (bar.timeLeft < 0) bar.timeLeft = 0;
+  }
+  if (bar.timeLeft / 60 < 10 && bar.timeLeft / 60 != bar.timeLeftPrev / 60) PlaySe(12, 1);
+  return bar.timeLeft;
+}
+
+void InitGauges(Gauges& g) {
+  InitSprite(g.sprite);
+  g.sprite.x = 40;
+  g.sprite.y = 400;
+  g.playerGauge = 4000;
+  g.opponentGauge = 4000;
+}
+
+void DrawGauges(const Gauges& g) {
+  char text[16];
+  const int32_t y = g.sprite.y + g.sprite.pivotY - fontSize[3] / 2;
+  const uint32_t black = MakeColor(0, 0, 0);
+  const uint32_t white = MakeColor(255, 255, 255);
+  snprintf(text, sizeof text, "%04d", g.playerGauge);
+  DrawText(g.sprite.x, y, text, black, fontHandle[7], white);
+  snprintf(text, sizeof text, "%04d", g.opponentGauge);
+  DrawText(g.sprite.x + 690, y, text, black, fontHandle[7], white);
+}
+
+void InitSpCounter(SpCounter& c) {
+  InitSprite(c.sprite);
+  c.sprite.image = LoadImage("KUVA\\PINPON\\sp_counter.png", 0);
+  c.sprite.x = 175;
+  c.sprite.y = 450;
+  c.charge = 0;
+  c.chargeTimer = 300;
+}
+
+void StepSpCounter(SpCounter& c) {
+  c.chargeTimer -= 1;
+  if (c.chargeTimer > 0) return;
+  c.chargeTimer = 0;
+  c.charge += 1;
+  if (c.charge > 12) c.charge = 12;
+  PlaySe(19, 1);
+  c.chargeTimer = 300;
+}
+
+void DrawSpCounter(const SpCounter& c) {
+  for (int32_t i = 0; i < c.charge; ++i) {
+    Sprite icon = c.sprite;
+    icon.x = 175 + 44 * i;
+    DrawSprite(icon);
+  }
+}
+
+void InitStageBanner(StageBanner& b, int32_t stage, int32_t round) {
+  InitSprite(b.sprite);
+  b.sprite.image = LoadImage("KUVA\\BG\\black_back.png", 0);
+  b.sprite.alpha = 192;
+  if (stage == 6) {
+    snprintf(b.title, sizeof b.title, "EX Stage");
+  } else if (stage == 7) {
+    snprintf(b.title, sizeof b.title, "Last Stage");
+  } else {
+    snprintf(b.title, sizeof b.title, "Stage %d-%d", stage, round);
+  }
+  snprintf(b.subtitle, sizeof b.subtitle, "Start");
+  b.subtitleDelay = 0;
+  b.subtitleDelayPrev = 0;
+}
+
+bool DrawStageBanner(StageBanner& b) {
+  DrawSprite(b.sprite);
+  const uint32_t blue = MakeColor(30, 60, 255);
+  DrawCentred(b.title, 120, blue);
+  const bool result = b.subtitleDelay == 0 && b.subtitleDelayPrev != 0;
+  b.subtitleDelayPrev = b.subtitleDelay;
+  b.subtitleDelay -= 1;
+  if (b.subtitleDelay >= 1) return result;
+  b.subtitleDelay = 0;
+  DrawCentred(b.subtitle, 180, blue);
+  return result;
+}
+
+void InitLivesIcon(LivesIcon& i) {
+  InitSprite(i.sprite);
+  i.sprite.image = LoadImage("KUVA\\PINPON\\racket_player_0.png", 0);
+  i.sprite.pivotX = 30;
+  i.sprite.pivotY = 30;
+  i.sprite.x = 385;
+  i.sprite.y = 340;
+  i.sprite.alpha = 180;
+  i.livesShown = lives;
+}
+
+void DrawLivesIcon(const LivesIcon& i) {
+  DrawSprite(i.sprite);
+  char text[16];
+  snprintf(text, sizeof text, "×%d", i.livesShown);
+  DrawText(425, 340 - fontSize[7] / 2, text, MakeColor(30, 60, 255), fontHandle[7],
+           MakeColor(255, 255, 255));
+}

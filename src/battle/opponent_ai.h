@@ -1,0 +1,27 @@
+// The opponent's racket: a target point by the round's mode, turned into four
+// virtual direction keys.
+#pragma once
+
+#include <cstdint>
+
+#include "battle/ufo.h"
+
+enum OpponentMode : int32_t { Patrol = 0, Chase = 1, Intercept = 2 };
+
+struct OpponentAi {
+  int32_t planTimer;  // Intercept: frames until the next plan
+  int32_t mode;       // OpponentMode
+  int32_t waypoint;   // Patrol: the current patrol point, 0..13
+  int32_t targetX;    // target of the racket's centre
+  int32_t targetY;
+};
+
+// The virtual keys, 0 or 1, written only by SteerOpponent.
+extern int32_t aiUp;
+extern int32_t aiDown;
+extern int32_t aiLeft;
+extern int32_t aiRight;
+
+void InitOpponentAi(OpponentAi& ai, int32_t mode);
+void PlanOpponentTarget(OpponentAi& ai, const Ufo ufos[10], int32_t racketX);
+void SteerOpponent(OpponentAi& ai, int32_t racketX, int32_t racketY);

@@ -1,0 +1,190 @@
+#include "battle/ufo_flight.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/game_state.h"
+#include "ui/sound.h"
+#include "words/word_ufo.h"
+
+namespace {
+
+// A direction shorter than this (a single-precision 0.0001) does not move.
+constexpr double kStillLimit = static_cast<double>(0.0001f);
+
+void Flash(Racket& racket) {
+  if (racket.atFrame != 0) return;
+  PlaySe(18, 1);
+  racket.atFrame = 1;
+  racket.atTimer = 3;
+}
+
+// Struck away from the racket centre (rx, ry).
+void Strike(Ufo& u, int32_t rx, int32_t ry) {
+  u.fracX = 0;
+  u.fracY = 0;
+  const int32_t dx = u.sprite.x - rx;
+  const int32_t dy = u.sprite.y - ry;
+  const int32_t sum = std::abs(dx) + std::abs(dy);
+  if (sum != 0) {  // centres on one point: keep the old direction
+    u.dirX = static_cast<double>(dx) / sum;
+    u.dirY = static_cast<double>(dy) / sum;
+  }
+  StrikeSpeed(u);
+}
+
+void React(Ufo& u, int32_t flags, const int32_t racketX[2], const int32_t racketY[2]) {
+  if (flags & WallLeft) {
+    u.fracX = 0;
+    if (u.dirX < 0) u.dirX = -u.dirX;
+  }
+  if (flags & WallRight) {
+    u.fracX = 0;
+    if (u.dirX > 0) u.dirX = -u.dirX;
+  }
+  if (flags & Above) {
+    u.fracY = 0;
+    if (u.dirY < 0) u.dirY = -u.dirY;
+  }
+  if (flags & Below) {
+    u.fracY = 0;
+    if (u.dirY > 0) u.dirY = -u.dirY;
+  }
+  // Both rackets at once: the opponent's strike decides the direction, and
+  // the speed rule runs twice.
+  if (flags & PlayerRacketContact) Strike(u, racketX[0], racketY[0]);
+  if (flags & OpponentRacketContact) Strike(u, racketX[1], racketY[1]);
+}
+
+}  // namespace
+
+int32_t ProbeUfo(const WallBlock walls[4], int32_t px, int32_t py, const int32_t racketX[2],
+                 const int32_t racketY[2], Racket& player, Racket& opponent) {
+  int32_t flags = 0;
+  for (int i = 0; i < 4; ++i) {
+    const WallBlock& w = walls[i];
+    if (w.active != 1) continue;
+    const int32_t wx = w.sprite.x;
+    const int32_t wy = w.sprite.y;
+    const int32_t left = wx - w.sprite.pivotX - 31;
+    const int32_t right = wx + w.sprite.pivotX + 31;
+    const int32_t top = wy - w.sprite.pivotY - 31;
+    const int32_t bottom = wy + w.sprite.pivotY + 31;
+    if (top <= py && py <= bottom) {
+      if (wx < px && px <= right) flags |= WallLeft;
+      if (left <= px && px <= wx) flags |= WallRight;
+    }
+    if (left <= px && px <= right) {
+      if (wy < py && py <= bottom) flags |= Above;
+      if (top <= py && py <= wy) flags |= Below;
+    }
+  }
+  if (py - 30 < 40) flags |= Above;
+  if (py + 30 > 440) flags |= Below;
+  Racket* rackets[2] = {&player, &opponent};
+  for (int i = 0; i < 2; ++i) {
+    const int32_t dx = px - racketX[i];
+    const int32_t dy = py - racketY[i];
+    if (dx * dx + dy * dy < contactDistSq + 3) {
+      flags |= (i == 0 ? PlayerRacketContact : OpponentRacketContact);
+      Flash(*rackets[i]);
+    }
+  }
+  return flags;
+}
+
+void MoveUfo(Ufo& u, const WallBlock walls[4], const int32_t racketX[2], const int32_t racketY[2],
+             Racket& player, Racket& opponent) {
+  const double s = std::fabs(u.dirX) + std::fabs(u.dirY);
+  if (s < kStillLimit || u.exitState != 0 || u.active == 0) return;
+  u.fracX += u.speed * u.dirX / s;
+  u.fracY += u.speed * u.dirY / s;
+  // The four tests of a pass see each other's reactions (a zeroed fracX in
+  // the first test stops the horizontal tests of the same pass).
+  auto tryStep = [&](int32_t nx, int32_t ny, double& frac, double undo) {
+    const int32_t flags = ProbeUfo(walls, nx, ny, racketX, racketY, player, opponent);
+    if (flags == 0) {
+      u.sprite.x = nx;
+      u.sprite.y = ny;
+      frac += undo;
+      return true;
+    }
+    React(u, flags, racketX, racketY);
+    return false;
+  };
+  bool moved;
+  do {
+    moved = false;
+    if (u.fracY <= -1 && tryStep(u.sprite.x, u.sprite.y - 1, u.fracY, 1)) moved = true;
+    if (u.fracY >= 1 && tryStep(u.sprite.x, u.sprite.y + 1, u.fracY, -1)) moved = true;
+    if (u.fracX <= -1 && tryStep(u.sprite.x - 1, u.sprite.y, u.fracX, 1)) moved = true;
+    if (u.fracX >= 1 && tryStep(u.sprite.x + 1, u.sprite.y, u.fracX, -1)) moved = true;
+  } while (moved);
+}
+
+bool StepUfoExit(const Sprite& marker, Ufo& u) {
+  if (u.exitState == 0) {
+    const int32_t x = u.sprite.x;
+    const int32_t y = u.sprite.y;
+    if (x + 30 < 160) {
+      u.exitState = 1;
+      PlaySe(16, 1);
+      u.exitSide = -1;
+      return true;
+    }
+    if (x - 30 > 694) {
+      u.exitState = 1;
+      PlaySe(16, 1);
+      u.exitSide = 1;
+      return true;
+    }
+    const int32_t vx = marker.x - x;
+    const int32_t vy = marker.y - y;
+    const int32_t d2 = vx * vx + vy * vy;
+    if (d2 < 100) {
+      u.exitState = 1;
+      PlaySe(16, 1);
+      u.exitSide = 0;
+      return true;
+    }
+    if (d2 < 3600) {
+      // The pull of the vanish point turns the direction towards it, also in
+      // frames in which the UFO does not move.
+      const int32_t sum = std::abs(vx) + std::abs(vy);
+      u.dirX += static_cast<double>(vx) / sum;
+      u.dirY += static_cast<double>(vy) / sum;
+      const double len = std::fabs(u.dirX) + std::fabs(u.dirY);
+      if (len != 0) {  // exactly opposed: the UFO stands still anyway
+        u.dirX /= len;
+        u.dirY /= len;
+      }
+    }
+  }
+  switch (u.exitState) {
+    case 1:
+      u.dirX = 0;
+      u.dirY = 0;
+      u.speed = 0;
+      u.sprite.alpha -= u.sprite.fadeStep;
+      u.wordShown = 1;
+      if (u.sprite.alpha <= 0) {
+        u.sprite.alpha = 0;
+        u.exitState = 2;
+        u.exitWait = 5;
+      }
+      break;
+    case 2:
+      u.exitWait -= 1;
+      if (u.exitWait <= 0) {
+        u.exitWait = 0;
+        u.exitState = 3;
+      }
+      break;
+    case 3:
+      ResetUfo(u);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
