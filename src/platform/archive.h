@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+// Extension of archive files, without the dot; an empty or longer than 63
+// characters text selects "PSF".
 void ArchiveSetExtension(const char* extension);
-void ArchiveSetKey(const char* key);  // nullptr: no key
+void ArchiveSetKey(const char* key);  // nullptr or "": no key; at most 12 characters count
 void ArchiveSetEnabled(int enabled);
 
 // Directory (native, UTF-8; "" = the working directory) in which archive
@@ -21,6 +23,9 @@ void ArchiveSetRoot(const char* directory);
 //  -1: an archive covers the path but the entry is missing or damaged:
 //      the open fails, with no fallback.
 int ArchiveOpenEntry(const char* path, std::vector<uint8_t>* contents);
+
+// Number of archives held open (referenced or kept for reuse); at most 512.
+int ArchiveOpenCount();
 
 // Closes every archive (at kit end).
 void ArchiveCloseAll();
