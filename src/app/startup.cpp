@@ -6,6 +6,7 @@
 #include "ui/sound.h"
 
 void (*beforeFirstScene)() = nullptr;
+void (*onSceneStart)(int32_t scene) = nullptr;
 
 void CreateSharedFonts() {
   // size, font type (2 smoothed, 3 smoothed with outline), outline size
@@ -61,6 +62,7 @@ int32_t RunSceneLoop(const SceneFunction scenes[8]) {
   while (result != -1) {
     const int32_t ran = sceneId;
     if (ran < 1 || ran > 8) return -1;  // no such scene: nothing could ever leave it
+    if (onSceneStart != nullptr) onSceneStart(ran);
     result = scenes[ran - 1]();
     if (ran >= 3 && (result == -1 || sceneId != ran)) {
       WriteSave(SaveData, currentSlot);  // the automatic save

@@ -28,3 +28,6 @@ extern const SceneFunction kGameScenes[8];
 // start-up and before the first scene (to pick the start scene, preset
 // GameState or reseed). The game binary leaves it null.
 extern void (*beforeFirstScene)();
+// Hook for the headless runner: called each time the scene loop starts a
+// scene function, with its sceneId. Null in the game.
+extern void (*onSceneStart)(int32_t scene);

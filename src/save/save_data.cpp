@@ -7,6 +7,7 @@
 
 SaveRecord SaveData;
 const char* const kSaveFileName = "SAVE.SYS";
+void (*onSaveWritten)(int32_t slot) = nullptr;
 
 namespace {
 
@@ -128,7 +129,11 @@ void DecodeSave(const uint8_t in[kSaveFileSize], SaveRecord& save) {
 
 void InitSave() {
   SetDefaults(SaveData);
-  if (!WriteSaveFile(SaveData)) ShowErrorBox("Auto Saveに失敗しました");
+  if (!WriteSaveFile(SaveData)) {
+    ShowErrorBox("Auto Saveに失敗しました");
+  } else if (onSaveWritten != nullptr) {
+    onSaveWritten(-1);
+  }
 }
 
 bool WriteSave(SaveRecord& save, int32_t slot) {
@@ -141,6 +146,7 @@ bool WriteSave(SaveRecord& save, int32_t slot) {
     ShowErrorBox("Auto Saveに失敗しました");
     return false;
   }
+  if (onSaveWritten != nullptr) onSaveWritten(slot);
   return true;
 }
 

@@ -53,6 +53,11 @@ void InitSave();
 bool WriteSave(SaveRecord& save, int32_t slot);
 int32_t SaveChecksum(const SaveRecord& save);
 
+// Hook for the headless runner: called after each successful write of the
+// file with the slot argument of WriteSave (3 for settings; -1 for the
+// defaults written by InitSave). Null in the game.
+extern void (*onSaveWritten)(int32_t slot);
+
 // The 122 bytes of the file for `save` (with its checksum field as it is), and
 // the reverse. Used by the loader and writer; handy for tests.
 void EncodeSave(const SaveRecord& save, uint8_t out[kSaveFileSize]);

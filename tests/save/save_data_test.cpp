@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ui/shell_test_env.h"
+
+using shelltest::Exists;
+using shelltest::ReadFile;
+using shelltest::WriteFile;
+
+namespace {
+
+// A record with a different value in every field, and the file it must give,
+// written out byte by byte.
+SaveRecord SampleRecord() {
+  SaveRecord s{};
+  s.reservedFlag = 0x7E;
+  s.bgmOff = 1;
+  s.seOff = 0;
+  s.keyBinding[0] = 0x10;
+  s.keyBinding[1] = 0x20;
+  s.keyBinding[2] = 0x1000;
+  s.keyBinding[3] = 0x01020304;
+  s.slotUsed[0] = 1;
+  s.slotUsed[1] = 0;
+  s.slotUsed[2] = 0xFF;
+  s.progress[0] = 7;
+  s.progress[1] = 0;
+  s.progress[2] = -2;
+  s.difficulty[0] = 3;
+  s.difficulty[1] = 1;
+  s.difficulty[2] = 0;
+  s.savedAt[0] = DateTime{2025, 12, 31, 23, 59, 58};
+  s.savedAt[1] = DateTime{2026, 1, 2, 3, 4, 5};
+  s.savedAt[2] = DateTime{1999, 6, 7, 8, 9, 10};
+  return s;
+}
+
+// Sum of the fields above, by hand: 0x7E + 1 + 0x10 + 0x20 + 0x1000 + 0x01020304
+// + (1 + 0xFF) + (7 - 2) + (3 + 1) + (2025+12+31+23+59+58) + (2026+1+2+3+4+5)
+// + (1999+6+7+8+9+10).
+constexpr int32_t kSampleChecksum = 0x7E + 1 + 0x10 + 0x20 + 0x1000 + 0x01020304 + 0x100 + 5 + 4 +
+                                    2208 + 2041 + 2039;
+
+const std::vector<uint8_t> kSampleFile = [] {
+  std::vector<uint8_t> b;
+  auto i32 = [&](uint32_t v) { shelltest::Put32(b, v); };
+  i32(kSampleChecksum);                          // 0
+  b.push_back(0x7E);                             // 4 reservedFlag
+  b.push_back(1);                                // 5 bgmOff
+  b.push_back(0);                                // 6 seOff
+  i32(0x10); i32(0x20); i32(0x1000); i32(0x01020304);  // 7, 11, 15, 19
+  b.push_back(1); i32(7); i32(3);                // 23 slot 0
+  for (uint32_t v : {2025, 12, 31, 23, 59, 58}) i32(v);
+  b.push_back(0); i32(0); i32(1);                // 56 slot 1
+  for (uint32_t v : {2026, 1, 2, 3, 4, 5}) i32(v);
+  b.push_back(0xFF); i32(static_cast<uint32_t>(-2)); i32(0);  // 89 slot 2
+  for (uint32_t v : {1999, 6, 7, 8, 9, 10}) i32(v);
+  return b;
+}();
+
+class SaveTest : public shelltest::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    StartKit();
+    headless::ClearTrace();
+  }
+};
+
+TEST_F(SaveTest, FileLayoutAndChecksumMatchAHandWrittenFile) {
+  ASSERT_EQ(kSampleFile.size(), 122u);
+  SaveRecord s = SampleRecord();
+  EXPECT_EQ(SaveChecksum(s), kSampleChecksum);
+  ASSERT_TRUE(WriteSave(s, 3));
+  const std::vector<uint8_t> file = ReadFile("SAVE.SYS");
+  ASSERT_EQ(file.size(), 122u);
+  for (size_t i = 0; i < file.size(); ++i) EXPECT_EQ(file[i], kSampleFile[i]) << "offset " << i;
+  EXPECT_FALSE(Exists("SAVE.SYS.tmp"));
+
+  // And back: every field comes in from the same offsets.
+  SaveData = SaveRecord{};
+  EXPECT_TRUE(LoadSave());
+  const SaveRecord expected = SampleRecord();
+  uint8_t a[122], b[122];
+  EncodeSave(SaveData, a);
+  EncodeSave(expected, b);
+  EXPECT_EQ(0, memcmp(a + 4, b + 4, 118));
+  EXPECT_EQ(SaveData.checksum, kSampleChecksum);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SaveTest, ChecksumWrapsAround) {
+  SaveRecord s{};
+  s.keyBinding[0] = INT32_MAX;
+  s.keyBinding[1] = 2;
+  EXPECT_EQ(SaveChecksum(s), INT32_MIN + 1);
+}
+
+TEST_F(SaveTest, MissingFileIsCreatedSilentlyWithDefaults) {
+  EXPECT_TRUE(LoadSave());
+  EXPECT_TRUE(Boxes().empty());
+  const std::vector<uint8_t> file = ReadFile("SAVE.SYS");
+  ASSERT_EQ(file.size(), 122u);
+  EXPECT_EQ(SaveData.keyBinding[0], 16);
+  EXPECT_EQ(SaveData.keyBinding[1], 32);
+  EXPECT_EQ(SaveData.keyBinding[2], 64);
+  EXPECT_EQ(SaveData.keyBinding[3], 4096);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(SaveData.slotUsed[i], 0);
+    EXPECT_EQ(SaveData.progress[i], 0);
+    EXPECT_EQ(SaveData.difficulty[i], 1);
+    EXPECT_EQ(SaveData.savedAt[i].year, 2026);
+    EXPECT_EQ(SaveData.savedAt[i].second, 7);
+  }
+  EXPECT_EQ(SaveData.checksum, SaveChecksum(SaveData));
+}
+
+// Damaged files: everything back to defaults, the file rewritten, one message.
+TEST_F(SaveTest, DamagedFilesAreReset) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> dateByte = kSampleFile;
+  dateByte[89 + 9 + 20] ^= 1;  // slot 2's second
+  std::vector<uint8_t> checksumByte = kSampleFile;
+  checksumByte[3] ^= 0x80;
+  std::vector<uint8_t> longer = kSampleFile;
+  longer.push_back(0);
+  std::vector<uint8_t> shorter(kSampleFile.begin(), kSampleFile.end() - 1);
+  const Case cases[] = {
+      {"one date byte changed", dateByte},
+      {"checksum changed", checksumByte},
+      {"one byte too long", longer},
+      {"one byte short", shorter},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("SAVE.SYS", c.bytes);
+    headless::ClearTrace();
+    SaveData = SampleRecord();
+    EXPECT_FALSE(LoadSave());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fileが壊れています"});
+    EXPECT_EQ(SaveData.slotUsed[0], 0);
+    EXPECT_EQ(SaveData.progress[0], 0);
+    EXPECT_EQ(SaveData.bgmOff, 0);
+    EXPECT_EQ(SaveData.savedAt[2].year, 2026);
+    const std::vector<uint8_t> file = ReadFile("SAVE.SYS");
+    ASSERT_EQ(file.size(), 122u);
+    SaveRecord reread{};
+    DecodeSave(file.data(), reread);
+    EXPECT_EQ(reread.checksum, SaveChecksum(reread));
+  }
+}
+
+TEST_F(SaveTest, SlotArgumentDecidesTheStamp) {
+  const SaveRecord before = SampleRecord();
+  SaveRecord s = before;
+  ASSERT_TRUE(WriteSave(s, 3));  // settings: no slot stamped
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.savedAt[i].year, before.savedAt[i].year);
+
+  ASSERT_TRUE(WriteSave(s, 1));
+  EXPECT_EQ(s.savedAt[0].year, 2025);
+  EXPECT_EQ(s.savedAt[2].year, 1999);
+  const DateTime stamp = s.savedAt[1];
+  EXPECT_EQ(stamp.year, 2026);
+  EXPECT_EQ(stamp.month, 3);
+  EXPECT_EQ(stamp.day, 4);
+  EXPECT_EQ(stamp.hour, 5);
+  EXPECT_EQ(stamp.minute, 6);
+  EXPECT_EQ(stamp.second, 7);
+  SaveRecord onDisk{};
+  DecodeSave(ReadFile("SAVE.SYS").data(), onDisk);
+  EXPECT_EQ(onDisk.savedAt[1].day, 4);
+  EXPECT_EQ(onDisk.checksum, SaveChecksum(onDisk));
+  EXPECT_TRUE(Boxes().empty());
+
+  // Out of range: a message, nothing written, nothing stamped.
+  const std::vector<uint8_t> file = ReadFile("SAVE.SYS");
+  for (int32_t slot : {4, -1}) {
+    headless::ClearTrace();
+    SaveRecord t = SampleRecord();
+    EXPECT_FALSE(WriteSave(t, slot));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Num Over"});
+    EXPECT_EQ(ReadFile("SAVE.SYS"), file);
+  }
+}
+
+// A write that fails half-way (disk full) or cannot start leaves the
+// previous file whole and says so.
+TEST_F(SaveTest, FailedWriteKeepsThePreviousFile) {
+  SaveRecord s = SampleRecord();
+  ASSERT_TRUE(WriteSave(s, 3));
+  const std::vector<uint8_t> good = ReadFile("SAVE.SYS");
+
+  struct Case {
+    const char* what;
+    void (*block)();
+  };
+  const Case cases[] = {
+      {"disk full during the write", [] { ASSERT_EQ(symlink("/dev/full", "SAVE.SYS.tmp"), 0); }},
+      {"cannot create the file", [] { ASSERT_EQ(mkdir("SAVE.SYS.tmp", 0777), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.block();
+    headless::ClearTrace();
+    s.progress[0] = 5;
+    EXPECT_FALSE(WriteSave(s, 0));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Auto Saveに失敗しました"});
+    EXPECT_EQ(ReadFile("SAVE.SYS"), good);
+    rmdir("SAVE.SYS.tmp");
+    unlink("SAVE.SYS.tmp");
+  }
+  // The next save tries again and succeeds.
+  EXPECT_TRUE(WriteSave(s, 0));
+  EXPECT_EQ(ReadFile("SAVE.SYS")[24], 5);
+}
+
+TEST_F(SaveTest, InitSaveThatCannotWriteKeepsDefaultsInMemory) {
+  ASSERT_EQ(mkdir("SAVE.SYS.tmp", 0777), 0);
+  SaveData = SampleRecord();
+  EXPECT_TRUE(LoadSave());  // missing file: a first start
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Auto Saveに失敗しました"});
+  EXPECT_EQ(SaveData.keyBinding[3], 4096);
+  EXPECT_EQ(SaveData.slotUsed[0], 0);
+  EXPECT_FALSE(Exists("SAVE.SYS"));
+}
+
+TEST_F(SaveTest, SlotAccessorsUseTheCurrentSlot) {
+  SaveData = SampleRecord();
+  currentSlot = 2;
+  SetProgress(6);
+  SetDifficulty(2);
+  EXPECT_EQ(GetProgress(2, SaveData), 6);
+  EXPECT_EQ(GetDifficulty(), 2);
+  EXPECT_EQ(SaveData.savedAt[2].year, 2026);
+  EXPECT_EQ(SaveData.savedAt[0].year, 2025);
+  SaveRecord onDisk{};
+  DecodeSave(ReadFile("SAVE.SYS").data(), onDisk);
+  EXPECT_EQ(onDisk.progress[2], 6);
+  EXPECT_EQ(onDisk.difficulty[2], 2);
+
+  currentSlot = 0;
+  ResetSlot();
+  EXPECT_EQ(SaveData.slotUsed[0], 0);
+  EXPECT_EQ(SaveData.progress[0], 0);
+  EXPECT_EQ(SaveData.difficulty[0], 1);
+  EXPECT_EQ(SaveData.savedAt[0].year, 2026);
+  EXPECT_EQ(SaveData.progress[2], 6);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SaveTest, SlotIndexOutOfRangeChangesNothing) {
+  SaveData = SampleRecord();
+  const SaveRecord before = SaveData;
+  for (int32_t slot : {3, -1}) {
+    currentSlot = slot;
+    headless::ClearTrace();
+    EXPECT_EQ(GetProgress(slot, SaveData), 0);
+    EXPECT_EQ(GetDifficulty(), 0);
+    SetProgress(1);
+    SetDifficulty(1);
+    ResetSlot();
+    EXPECT_EQ(Boxes().size(), 5u);
+    for (const std::string& box : Boxes()) EXPECT_EQ(box, "Save Num Over");
+    uint8_t now[122], then[122];
+    EncodeSave(SaveData, now);
+    EncodeSave(before, then);
+    EXPECT_EQ(memcmp(now, then, 122), 0);
+  }
+  EXPECT_FALSE(Exists("SAVE.SYS"));
+}
+
+TEST_F(SaveTest, ToggleBgmFlipsTheSwitchAndWritesSettingsOnly) {
+  SaveData = SampleRecord();  // bgmOff 1
+  ToggleBgm();
+  EXPECT_EQ(SaveData.bgmOff, 0);
+  EXPECT_EQ(headless::MusicVolume(), 128);
+  SaveRecord onDisk{};
+  DecodeSave(ReadFile("SAVE.SYS").data(), onDisk);
+  EXPECT_EQ(onDisk.bgmOff, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(onDisk.savedAt[i].year, SampleRecord().savedAt[i].year);
+  SaveData.bgmOff = 7;  // anything but 1 counts as on
+  ToggleBgm();
+  EXPECT_EQ(SaveData.bgmOff, 1);
+  EXPECT_EQ(headless::MusicVolume(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Shared by the shell's tests (save, ui, app): a scratch working directory,
+// the headless kit started on it, and tiny data files written on the spot.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "app/input.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "save/save_data.h"
+#include "ui/sound.h"
+
+namespace shelltest {
+
+inline void MakeDirs(const std::string& path) {
+  std::string part;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!part.empty()) mkdir(part.c_str(), 0777);
+    }
+    if (i < path.size()) part += path[i];
+  }
+}
+
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos) MakeDirs(path.substr(0, slash));
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+inline std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  int c;
+  while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+  fclose(f);
+  return bytes;
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(v & 0xFF);
+  b.push_back((v >> 8) & 0xFF);
+}
+inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+// A silent 8-bit mono WAV lasting `frames` game frames (at 60 per second).
+inline std::vector<uint8_t> Wav(int frames) {
+  const uint32_t rate = 6000;
+  const uint32_t samples = rate * frames / 60;
+  std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
+  Put32(b, 36 + samples);
+  for (char c : std::string("WAVEfmt ")) b.push_back(c);
+  Put32(b, 16);
+  Put16(b, 1);
+  Put16(b, 1);
+  Put32(b, rate);
+  Put32(b, rate);
+  Put16(b, 1);
+  Put16(b, 8);
+  for (char c : std::string("data")) b.push_back(c);
+  Put32(b, samples);
+  b.insert(b.end(), samples, 128);
+  return b;
+}
+
+// A 24-bit BMP of one colour.
+inline std::vector<uint8_t> Bmp(int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
+  const int row = (w * 3 + 3) & ~3;
+  std::vector<uint8_t> b = {'B', 'M'};
+  Put32(b, 54 + row * h);
+  Put32(b, 0);
+  Put32(b, 54);
+  Put32(b, 40);
+  Put32(b, w);
+  Put32(b, h);
+  Put16(b, 1);
+  Put16(b, 24);
+  Put32(b, 0);
+  Put32(b, row * h);
+  Put32(b, 2835);
+  Put32(b, 2835);
+  Put32(b, 0);
+  Put32(b, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      b.push_back(bl);
+      b.push_back(g);
+      b.push_back(r);
+    }
+    for (int p = w * 3; p < row; ++p) b.push_back(0);
+  }
+  return b;
+}
+
+// Test fixture: a fresh scratch directory as the working directory and data
+// root, the headless kit started at a fixed date, fresh shell globals.
+class ShellTest : public ::testing::Test {
+ protected:
+  std::string dir;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/orbelle-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    headless::Reset();
+    headless::Select(true);
+    headless::SetDataRoot(dir.c_str());
+    headless::SetStartTime(KitDateTime{2026, 3, 4, 5, 6, 7});
+    ResetInput();
+    SaveData = SaveRecord{};
+    SaveData.keyBinding[0] = 16;
+    SaveData.keyBinding[1] = 32;
+    SaveData.keyBinding[2] = 64;
+    SaveData.keyBinding[3] = 4096;
+    for (int i = 0; i < 24; ++i) {
+      seHandle[i] = 0;
+      seSkipOnce[i] = 0;
+    }
+    currentSlot = 0;
+    sceneId = 5;
+    forcedMatchResult = 0;
+  }
+
+  void TearDown() override {
+    headless::Reset();
+    if (chdir(oldCwd) != 0) perror("chdir");
+    const std::string rm = "rm -rf '" + dir + "'";
+    if (system(rm.c_str()) != 0) perror("rm");
+  }
+
+  void StartKit() { ASSERT_EQ(KitInit(), 0); }
+
+  // Writes the 24 effects (each lasting `frames`) and loads them.
+  void LoadEffects(int frames = 30) {
+    for (int n = 1; n <= 24; ++n) {
+      char name[64];
+      snprintf(name, sizeof name, "KUVA/SE/se%02d.wav", n);
+      WriteFile(dir + "/" + name, Wav(frames));
+    }
+    LoadSoundEffects();
+  }
+
+  // Effect numbers started since the last ClearTrace, in order.
+  static std::vector<int> EffectsStarted() {
+    std::vector<int> out;
+    for (const auto& e : headless::Trace()) {
+      if (e.kind != kit::TraceKind::SoundStart) continue;
+      const size_t at = e.path.find("se");
+      if (at != std::string::npos) out.push_back(atoi(e.path.c_str() + at + 2));
+    }
+    return out;
+  }
+
+  // Message boxes shown, as the CP932 texts the game passed.
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (const auto& e : headless::Trace()) {
+      if (e.kind == kit::TraceKind::MessageBox) out.push_back(e.path);
+    }
+    return out;
+  }
+
+ private:
+  char oldCwd[4096];
+};
+
+}  // namespace shelltest

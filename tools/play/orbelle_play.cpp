@@ -1,0 +1,416 @@
+// orbelle-play: runs GameMain on the headless device.
+//
+//   orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]
+//                [--seed N] [--date "YYYY-MM-DD HH:MM:SS"] [--shots DIR] [--trace]
+//                [--start SCENE] [--set NAME=VALUE]...
+//
+// Output (UTF-8, one line each; flows parse it, keep it stable):
+//   frame F scene S stage N round R event E lives L slot C hubmode H
+//   frame F box TEXT
+//   with --trace also: frame F se N | frame F bgm NAME | frame F bgm stop |
+//                      frame F save SLOT (-1: defaults written) | frame F missing PATH
+//   frames F scenes S1,S2,...
+//   result R            (GameMain's value, or "none" when the frame limit stopped it)
+// Exit status 0 when the game ended or the frame limit was reached, 2 for a
+// bad option or script line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "app/scenes.h"
+#include "app/startup.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "save/save_data.h"
+
+#ifndef ORBELLE_DATA_DIR
+#define ORBELLE_DATA_DIR "game"
+#endif
+
+namespace {
+
+constexpr int kDefaultFrames = 36000;  // ten minutes of play
+
+struct Options {
+  std::string workdir;
+  std::string data = ORBELLE_DATA_DIR;
+  std::string script;
+  std::string shots;
+  long frames = kDefaultFrames;
+  bool haveSeed = false;
+  long seed = 0;
+  KitDateTime date{2026, 1, 1, 12, 0, 0};
+  bool trace = false;
+  int start = 0;  // 0: the splash, as the game starts
+  std::vector<std::pair<std::string, long>> sets;
+};
+
+// Frame-bound actions that the device does not know: shots and match results.
+struct Action {
+  enum Kind { Shot, Win, Lose } kind;
+  std::string name;
+};
+
+Options options;
+std::multimap<int, Action> actions;
+std::vector<int> scenesStarted;
+
+struct FrameLimitReached {};
+
+[[noreturn]] void Fail(const std::string& message) {
+  fprintf(stderr, "orbelle-play: %s\n", message.c_str());
+  exit(2);
+}
+
+bool ParseLong(const std::string& text, long& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool ParseDate(const std::string& text, KitDateTime& out) {
+  KitDateTime d{};
+  char tail = 0;
+  if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &d.year, &d.month, &d.day, &d.hour, &d.minute,
+             &d.second, &tail) != 6) {
+    return false;
+  }
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 ||
+      d.minute < 0 || d.minute > 59 || d.second < 0 || d.second > 59) {
+    return false;
+  }
+  out = d;
+  return true;
+}
+
+bool KeyCode(const std::string& name, int& code) {
+  static const std::pair<const char*, int> kKeys[] = {
+      {"Z", KEY_Z},   {"X", KEY_X},         {"C", KEY_C},          {"Return", KEY_RETURN},
+      {"Esc", KEY_ESCAPE}, {"Up", KEY_UP}, {"Down", KEY_DOWN}, {"Left", KEY_LEFT},
+      {"Right", KEY_RIGHT},
+  };
+  for (const auto& k : kKeys) {
+    if (name == k.first) {
+      code = k.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ParseScript(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) Fail("cannot read script " + file);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const auto bad = [&](const std::string& why) {
+      Fail(file + ":" + std::to_string(number) + ": " + why + ": " + line);
+    };
+    const size_t hash = line.find('#');
+    std::istringstream words(hash == std::string::npos ? line : line.substr(0, hash));
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    long frameValue = 0;
+    if (!ParseLong(w[0], frameValue) || frameValue < 0 || frameValue > INT_MAX - 1) {
+      bad("bad frame number");
+    }
+    const int frame = static_cast<int>(frameValue);
+    if (w.size() < 2) bad("missing verb");
+    const std::string& verb = w[1];
+    const size_t args = w.size() - 2;
+    const auto needArgs = [&](size_t n) {
+      if (args != n) bad("'" + verb + "' takes " + std::to_string(n) + " argument(s)");
+    };
+    const auto coord = [&](const std::string& text) {
+      long v = 0;
+      if (!ParseLong(text, v) || v < -100000 || v > 100000) bad("bad coordinate");
+      return static_cast<int>(v);
+    };
+    if (verb == "press" || verb == "release" || verb == "tap") {
+      needArgs(1);
+      int code = 0;
+      if (!KeyCode(w[2], code)) bad("unknown key (Z X C Return Esc Up Down Left Right)");
+      if (verb != "release") headless::Schedule(frame, headless::KeyDown, code);
+      if (verb == "release") headless::Schedule(frame, headless::KeyUp, code);
+      if (verb == "tap") headless::Schedule(frame + 1, headless::KeyUp, code);
+    } else if (verb == "move") {
+      needArgs(2);
+      headless::Schedule(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
+    } else if (verb == "click" || verb == "rclick") {
+      needArgs(2);
+      const int button = verb == "click" ? 1 : 2;
+      headless::Schedule(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
+      headless::Schedule(frame, headless::MouseDown, button);
+      headless::Schedule(frame + 1, headless::MouseUp, button);
+    } else if (verb == "pad") {
+      needArgs(2);
+      int mask = 0;
+      long n = 0;
+      if (ParseLong(w[2], n) && n >= 1 && n <= 10) {
+        mask = headless::PadButtonMask(static_cast<int>(n));
+      } else if (w[2] == "Up") {
+        mask = PAD_UP;
+      } else if (w[2] == "Down") {
+        mask = PAD_DOWN;
+      } else if (w[2] == "Left") {
+        mask = PAD_LEFT;
+      } else if (w[2] == "Right") {
+        mask = PAD_RIGHT;
+      } else {
+        bad("pad button is 1..10 or Up Down Left Right");
+      }
+      if (w[3] == "down") {
+        headless::Schedule(frame, headless::PadDown, mask);
+      } else if (w[3] == "up") {
+        headless::Schedule(frame, headless::PadUp, mask);
+      } else {
+        bad("pad takes down or up");
+      }
+    } else if (verb == "focus") {
+      needArgs(1);
+      if (w[2] == "on") {
+        headless::Schedule(frame, headless::FocusOn);
+      } else if (w[2] == "off") {
+        headless::Schedule(frame, headless::FocusOff);
+      } else {
+        bad("focus takes on or off");
+      }
+    } else if (verb == "close") {
+      needArgs(0);
+      headless::Schedule(frame, headless::CloseButton);
+    } else if (verb == "quit") {
+      needArgs(0);
+      headless::Schedule(frame, headless::Quit);
+    } else if (verb == "shot") {
+      needArgs(1);
+      if (w[2].find('/') != std::string::npos || w[2] == "." || w[2] == "..") {
+        bad("shot name must be a plain file name");
+      }
+      actions.emplace(frame, Action{Action::Shot, w[2]});
+    } else if (verb == "win" || verb == "lose") {
+      needArgs(0);
+      actions.emplace(frame, Action{verb == "win" ? Action::Win : Action::Lose, ""});
+    } else {
+      bad("unknown verb");
+    }
+  }
+}
+
+int32_t* StateField(const std::string& name) {
+  if (name == "stage") return &stageNo;
+  if (name == "round") return &roundNo;
+  if (name == "lives") return &lives;
+  if (name == "event") return &eventNo;
+  if (name == "slot") return &currentSlot;
+  if (name == "hubmode") return &hubMode;
+  return nullptr;
+}
+
+void ParseOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Fail("option " + arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--workdir") {
+      options.workdir = value();
+    } else if (arg == "--data") {
+      options.data = value();
+    } else if (arg == "--script") {
+      options.script = value();
+    } else if (arg == "--shots") {
+      options.shots = value();
+    } else if (arg == "--frames") {
+      const std::string v = value();
+      if (!ParseLong(v, options.frames) || options.frames < 0 || options.frames > INT_MAX - 1) {
+        Fail("--frames: not a frame count: " + v);
+      }
+    } else if (arg == "--seed") {
+      const std::string v = value();
+      if (!ParseLong(v, options.seed) || options.seed < INT_MIN || options.seed > INT_MAX) {
+        Fail("--seed: not a number: " + v);
+      }
+      options.haveSeed = true;
+    } else if (arg == "--date") {
+      const std::string v = value();
+      if (!ParseDate(v, options.date)) Fail("--date: expected \"YYYY-MM-DD HH:MM:SS\": " + v);
+    } else if (arg == "--trace") {
+      options.trace = true;
+    } else if (arg == "--start") {
+      const std::string v = value();
+      long scene = 0;
+      if (!ParseLong(v, scene) || scene < 1 || scene > 8) Fail("--start: scene is 1..8: " + v);
+      options.start = static_cast<int>(scene);
+    } else if (arg == "--set") {
+      const std::string v = value();
+      const size_t eq = v.find('=');
+      long number = 0;
+      const std::string name = eq == std::string::npos ? v : v.substr(0, eq);
+      if (eq == std::string::npos || !ParseLong(v.substr(eq + 1), number) || number < INT_MIN ||
+          number > INT_MAX) {
+        Fail("--set: expected NAME=NUMBER: " + v);
+      }
+      if (name != "newgame" && StateField(name) == nullptr) {
+        Fail("--set: unknown field " + name +
+             " (stage round lives event slot hubmode newgame)");
+      }
+      options.sets.emplace_back(name, number);
+    } else if (arg == "--help" || arg == "-h") {
+      printf(
+          "usage: orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]\n"
+          "                    [--seed N] [--date \"YYYY-MM-DD HH:MM:SS\"] [--shots DIR] "
+          "[--trace]\n"
+          "                    [--start SCENE] [--set NAME=VALUE]...\n");
+      exit(0);
+    } else {
+      Fail("unknown option " + arg);
+    }
+  }
+}
+
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+// The last backslash-separated part of a data path.
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void PrintTraceEntry(const headless::TraceEntry& e) {
+  using kit::TraceKind;
+  switch (e.kind) {
+    case TraceKind::MessageBox:
+      printf("frame %d box %s\n", e.frame, e.text.c_str());
+      break;
+    case TraceKind::SoundStart: {
+      if (!options.trace) break;
+      int n = 0;
+      if (sscanf(BaseName(e.path).c_str(), "se%d.wav", &n) == 1) printf("frame %d se %d\n", e.frame, n);
+      break;
+    }
+    case TraceKind::MusicStart:
+      if (options.trace) printf("frame %d bgm %s\n", e.frame, BaseName(e.text).c_str());
+      break;
+    case TraceKind::MusicStop:
+      if (options.trace) printf("frame %d bgm stop\n", e.frame);
+      break;
+    case TraceKind::Missing:
+      if (options.trace) printf("frame %d missing %s\n", e.frame, e.text.c_str());
+      break;
+    default:
+      break;
+  }
+}
+
+void OnFrame(int frame) {
+  // A shot shows the frame as it was presented: taken when the next one begins.
+  const auto shots = actions.equal_range(frame - 1);
+  for (auto it = shots.first; it != shots.second; ++it) {
+    if (it->second.kind != Action::Shot) continue;
+    const std::string file = options.shots + "/" + it->second.name + ".png";
+    if (!headless::SaveFramePng(file.c_str())) {
+      fprintf(stderr, "orbelle-play: cannot write %s\n", file.c_str());
+    }
+  }
+  const auto now = actions.equal_range(frame);
+  for (auto it = now.first; it != now.second; ++it) {
+    if (it->second.kind == Action::Win) forcedMatchResult = 1;
+    if (it->second.kind == Action::Lose) forcedMatchResult = 2;
+  }
+  if (frame >= options.frames) throw FrameLimitReached{};
+}
+
+void BeforeFirstScene() {
+  if (options.haveSeed) SeedRandom(static_cast<int>(options.seed));
+  if (options.start != 0) sceneId = options.start;
+  for (const auto& [name, number] : options.sets) {
+    if (name == "newgame") {
+      newGameFlag = static_cast<uint8_t>(number);
+    } else {
+      *StateField(name) = static_cast<int32_t>(number);
+    }
+  }
+}
+
+void OnSceneStart(int32_t scene) {
+  scenesStarted.push_back(scene);
+  printf("frame %d scene %d stage %d round %d event %d lives %d slot %d hubmode %d\n",
+         headless::FrameNumber(), scene, stageNo, roundNo, eventNo, lives, currentSlot, hubMode);
+}
+
+void OnSaveWritten(int32_t slot) {
+  if (options.trace) printf("frame %d save %d\n", headless::FrameNumber(), slot);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ParseOptions(argc, argv);
+  options.data = Absolute(options.data);
+  if (!options.script.empty()) ParseScript(options.script);
+
+  if (options.workdir.empty()) {
+    char pattern[] = "/tmp/orbelle-play-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) Fail("cannot create a working directory");
+    options.workdir = pattern;
+  } else if (mkdir(options.workdir.c_str(), 0777) != 0 && errno != EEXIST) {
+    Fail("cannot create working directory " + options.workdir);
+  }
+  options.workdir = Absolute(options.workdir);
+  if (options.shots.empty()) options.shots = options.workdir;
+  options.shots = Absolute(options.shots);
+  if (mkdir(options.shots.c_str(), 0777) != 0 && errno != EEXIST) {
+    Fail("cannot create shots directory " + options.shots);
+  }
+  if (chdir(options.workdir.c_str()) != 0) Fail("cannot enter " + options.workdir);
+
+  headless::Select(true);
+  headless::SetDataRoot(options.data.c_str());
+  headless::SetStartTime(options.date);
+  headless::SetTraceHook(PrintTraceEntry);
+  headless::SetFrameHook(OnFrame);
+  beforeFirstScene = BeforeFirstScene;
+  onSceneStart = OnSceneStart;
+  onSaveWritten = OnSaveWritten;
+
+  std::string result;
+  try {
+    result = std::to_string(GameMain());
+  } catch (const FrameLimitReached&) {
+    result = "none";
+  }
+  std::string list;
+  for (size_t i = 0; i < scenesStarted.size(); ++i) {
+    list += (i ? "," : "") + std::to_string(scenesStarted[i]);
+  }
+  printf("frames %d scenes %s\n", headless::FrameNumber(), list.c_str());
+  printf("result %s\n", result.c_str());
+  fflush(stdout);
+  // Exit without unwinding the game's globals: the kit may still be running
+  // when the frame limit stopped the game.
+  _exit(0);
+}
