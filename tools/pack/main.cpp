@@ -1,0 +1,471 @@
+// orbelle-pack: builds, lists, extracts and verifies the game's archive files.
+//
+//   orbelle-pack pack DIR OUT.PSF [--key KEY] [--store] [--update]
+//   orbelle-pack list ARCHIVE [--key KEY]
+//   orbelle-pack extract ARCHIVE DIR [--key KEY]
+//   orbelle-pack verify ARCHIVE DIR [--key KEY]
+//
+// Names on disk are UTF-8; inside the archive they are CP932, as the game
+// writes its data paths.
+#include <dirent.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/archive_reader.h"
+#include "platform/archive_writer.h"
+
+#ifndef ORBELLE_ARCHIVE_KEY
+#define ORBELLE_ARCHIVE_KEY "ruvemo"
+#endif
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: orbelle-pack pack DIR OUT.PSF [--key KEY] [--store] [--update]\n"
+    "       orbelle-pack list ARCHIVE [--key KEY]\n"
+    "       orbelle-pack extract ARCHIVE DIR [--key KEY]\n"
+    "       orbelle-pack verify ARCHIVE DIR [--key KEY]\n"
+    "\n"
+    "  pack     store every file below DIR in a new archive (compressed where it\n"
+    "           saves space; --store keeps every file as it is; --update does\n"
+    "           nothing when OUT.PSF is newer than everything below DIR)\n"
+    "  list     show the entries of an archive\n"
+    "  extract  write the entries of an archive below DIR\n"
+    "  verify   check that every entry equals the file it came from below DIR\n"
+    "\n"
+    "The key defaults to the game's (\"" ORBELLE_ARCHIVE_KEY "\"); --key \"\" means no key.\n";
+
+void Fail(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  fputs("orbelle-pack: ", stderr);
+  vfprintf(stderr, format, args);
+  fputc('\n', stderr);
+  va_end(args);
+}
+
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+std::string Megabytes(uint64_t bytes) {
+  char text[32];
+  snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+  return text;
+}
+
+// ---- names ------------------------------------------------------------------
+
+bool Convert(const char* to, const char* from, const std::string& in, std::string* out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == iconv_t(-1)) return false;
+  std::string result(in.size() * 4 + 4, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = result.data();
+  size_t dstLeft = result.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) && srcLeft == 0 &&
+                  iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
+  iconv_close(cd);
+  if (!ok) return false;
+  result.resize(result.size() - dstLeft);
+  *out = result;
+  return true;
+}
+
+bool ToCp932(const std::string& utf8, std::string* cp932) { return Convert("CP932", "UTF-8", utf8, cp932); }
+bool ToUtf8(const std::string& cp932, std::string* utf8) { return Convert("UTF-8", "CP932", cp932, utf8); }
+
+// An archive path (CP932, '\\'-separated) as a native relative path.
+bool NativePath(const std::string& inner, std::string* native) {
+  std::string utf8;
+  if (!ToUtf8(inner, &utf8)) return false;
+  // After conversion every remaining backslash is a separator (a 0x5C second
+  // byte has become part of a multi-byte UTF-8 character).
+  std::replace(utf8.begin(), utf8.end(), '\\', '/');
+  *native = utf8;
+  return true;
+}
+
+// ---- files ------------------------------------------------------------------
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes->clear();
+  uint8_t buffer[1 << 16];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+  const bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  return close(fd) == 0 && done == size;
+}
+
+std::vector<std::string> SortedNames(const std::string& dir, bool* ok) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  *ok = d != nullptr;
+  if (!d) return names;
+  while (dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Loads the tree below `dir` into `node`. Fails naming the file at fault.
+bool LoadTree(const std::string& dir, ArchiveNode* node, uint64_t* bytes) {
+  bool ok;
+  std::vector<std::string> names = SortedNames(dir, &ok);
+  if (!ok) {
+    Fail("cannot read directory %s: %s", dir.c_str(), strerror(errno));
+    return false;
+  }
+  for (const std::string& name : names) {
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+      Fail("cannot read %s: %s", path.c_str(), strerror(errno));
+      return false;
+    }
+    ArchiveNode child;
+    if (!ToCp932(name, &child.name)) {
+      Fail("%s: the name cannot be written in CP932", path.c_str());
+      return false;
+    }
+    // All three times are the modification time, so that packing the same
+    // files again gives the same archive.
+    const uint64_t time = ArchiveFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    child.createdTime = child.accessedTime = child.writtenTime = time;
+    if (S_ISDIR(st.st_mode)) {
+      child.directory = true;
+      if (!LoadTree(path, &child, bytes)) return false;
+    } else if (S_ISREG(st.st_mode)) {
+      if (!ReadWholeFile(path, &child.contents)) {
+        Fail("cannot read %s: %s", path.c_str(), strerror(errno));
+        return false;
+      }
+      *bytes += child.contents.size();
+    } else {
+      Fail("%s: neither a file nor a directory", path.c_str());
+      return false;
+    }
+    node->children.push_back(std::move(child));
+  }
+  return true;
+}
+
+// Newest modification time below `dir` (the directory itself included).
+bool NewestTime(const std::string& path, timespec* newest) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  const timespec& t = st.st_mtim;
+  if (t.tv_sec > newest->tv_sec || (t.tv_sec == newest->tv_sec && t.tv_nsec > newest->tv_nsec)) *newest = t;
+  if (!S_ISDIR(st.st_mode)) return true;
+  bool ok;
+  for (const std::string& name : SortedNames(path, &ok))
+    if (!NewestTime(path + "/" + name, newest)) return false;
+  return ok;
+}
+
+bool UpToDate(const std::string& dir, const std::string& out) {
+  struct stat archive;
+  if (stat(out.c_str(), &archive) != 0) return false;
+  timespec newest = {0, 0};
+  if (!NewestTime(dir, &newest)) return false;
+  // A new packer may write another format or key.
+  NewestTime("/proc/self/exe", &newest);
+  const timespec& a = archive.st_mtim;
+  return a.tv_sec > newest.tv_sec || (a.tv_sec == newest.tv_sec && a.tv_nsec > newest.tv_nsec);
+}
+
+// ---- commands -----------------------------------------------------------------
+
+struct Options {
+  std::vector<std::string> args;
+  std::string key = ORBELLE_ARCHIVE_KEY;
+  bool store = false;
+  bool update = false;
+};
+
+const char* KeyOf(const Options& o) { return o.key.empty() ? nullptr : o.key.c_str(); }
+
+int Pack(const Options& o) {
+  const std::string& dir = o.args[0];
+  const std::string& out = o.args[1];
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    Fail("%s is not a directory", dir.c_str());
+    return kExitFailure;
+  }
+  if (o.update && UpToDate(dir, out)) {
+    printf("%s is up to date\n", out.c_str());
+    return 0;
+  }
+  const double start = Now();
+  ArchiveNode root;
+  root.directory = true;
+  uint64_t plainBytes = 0;
+  if (!LoadTree(dir, &root, &plainBytes)) return kExitFailure;
+
+  const bool tty = isatty(STDERR_FILENO);
+  double lastShown = start;  // nothing shown for work that ends quickly
+  bool shown = false;
+  ArchiveWriteOptions options;
+  options.key = KeyOf(o);
+  options.store = o.store;
+  options.progress = [&](size_t done, size_t total, const std::string&) {
+    const double now = Now();
+    if (done == total ? !shown : now - lastShown < (tty ? 0.2 : 5.0)) return;
+    lastShown = now;
+    shown = true;
+    fprintf(stderr, tty ? "\r%s: %zu/%zu files" : "%s: %zu/%zu files\n", out.c_str(), done, total);
+    if (tty && done == total) fputc('\n', stderr);
+  };
+  std::vector<uint8_t> image;
+  std::string error;
+  if (!ArchiveWrite(root, options, &image, &error)) {
+    Fail("%s: %s", dir.c_str(), error.c_str());
+    return kExitFailure;
+  }
+  // Written beside the target and renamed, so a failed run leaves no
+  // half-written archive behind.
+  const std::string temporary = out + ".tmp" + std::to_string(getpid());
+  if (!WriteWholeFile(temporary, image.data(), image.size()) || rename(temporary.c_str(), out.c_str()) != 0) {
+    Fail("cannot write %s: %s", out.c_str(), strerror(errno));
+    unlink(temporary.c_str());
+    return kExitFailure;
+  }
+  printf("%s: %s packed into %s (%.1f%%) in %.2f s\n", out.c_str(), Megabytes(plainBytes).c_str(),
+         Megabytes(image.size()).c_str(), plainBytes ? 100.0 * double(image.size()) / double(plainBytes) : 100.0,
+         Now() - start);
+  return 0;
+}
+
+bool OpenArchive(const std::string& path, const Options& o, ArchiveImage* image) {
+  if (access(path.c_str(), R_OK) != 0) {
+    Fail("cannot read %s: %s", path.c_str(), strerror(errno));
+    return false;
+  }
+  if (!ArchiveImageOpen(image, path.c_str(), KeyOf(o))) {
+    Fail("%s is not an archive (or was written with another key)", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+int List(const Options& o) {
+  ArchiveImage image;
+  if (!OpenArchive(o.args[0], o, &image)) return kExitFailure;
+  printf("%10s %10s  %s\n", "size", "stored", "name");
+  uint64_t files = 0, bytes = 0;
+  bool named = true;
+  const bool ok = ArchiveWalk(image, [&](const std::string& path, const ArchiveEntryInfo& e) {
+    std::string native;
+    if (!NativePath(path, &native)) {
+      named = false;
+      return false;
+    }
+    if (e.IsDirectory()) {
+      printf("%10s %10s  %s/\n", "", "", native.c_str());
+    } else {
+      const std::string stored = e.compressed ? std::to_string(e.packedSize) : "as is";
+      printf("%10u %10s  %s\n", e.dataSize, stored.c_str(), native.c_str());
+      ++files;
+      bytes += e.dataSize;
+    }
+    return true;
+  });
+  if (!ok || !named) {
+    Fail("%s: the archive's tables are damaged", o.args[0].c_str());
+    return kExitFailure;
+  }
+  printf("%llu files, %s, version %u\n", (unsigned long long)files, Megabytes(bytes).c_str(), image.version);
+  ArchiveImageClose(&image);
+  return 0;
+}
+
+int Extract(const Options& o) {
+  ArchiveImage image;
+  if (!OpenArchive(o.args[0], o, &image)) return kExitFailure;
+  const std::string& dir = o.args[1];
+  if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    Fail("cannot create %s: %s", dir.c_str(), strerror(errno));
+    return kExitFailure;
+  }
+  int failures = 0;
+  uint64_t files = 0;
+  const bool ok = ArchiveWalk(image, [&](const std::string& path, const ArchiveEntryInfo& e) {
+    std::string native;
+    if (!NativePath(path, &native)) {
+      Fail("%s: a name is not CP932", o.args[0].c_str());
+      ++failures;
+      return false;
+    }
+    const std::string target = dir + "/" + native;
+    if (e.IsDirectory()) {
+      if (mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) {
+        Fail("cannot create %s: %s", target.c_str(), strerror(errno));
+        ++failures;
+        return false;
+      }
+      return true;
+    }
+    std::vector<uint8_t> contents;
+    if (!ArchiveReadContents(image, e, &contents)) {
+      Fail("%s: entry %s is damaged", o.args[0].c_str(), native.c_str());
+      ++failures;
+      return true;
+    }
+    if (!WriteWholeFile(target, contents.data(), contents.size())) {
+      Fail("cannot write %s: %s", target.c_str(), strerror(errno));
+      ++failures;
+      return false;
+    }
+    ++files;
+    return true;
+  });
+  if (!ok) {
+    Fail("%s: the archive's tables are damaged", o.args[0].c_str());
+    return kExitFailure;
+  }
+  printf("%llu files extracted into %s\n", (unsigned long long)files, dir.c_str());
+  return failures ? kExitFailure : 0;
+}
+
+// Relative paths of every file below `dir`.
+void CollectFiles(const std::string& dir, const std::string& prefix, std::vector<std::string>* files) {
+  bool ok;
+  for (const std::string& name : SortedNames(dir, &ok)) {
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) continue;
+    const std::string rel = prefix.empty() ? name : prefix + "/" + name;
+    if (S_ISDIR(st.st_mode))
+      CollectFiles(path, rel, files);
+    else
+      files->push_back(rel);
+  }
+}
+
+int Verify(const Options& o) {
+  ArchiveImage image;
+  if (!OpenArchive(o.args[0], o, &image)) return kExitFailure;
+  const std::string& dir = o.args[1];
+  std::vector<std::string> inArchive;
+  int differences = 0;
+  auto differ = [&](const char* format, const std::string& what) {
+    fprintf(stderr, format, what.c_str());
+    fputc('\n', stderr);
+    ++differences;
+  };
+  const bool ok = ArchiveWalk(image, [&](const std::string& path, const ArchiveEntryInfo& e) {
+    std::string native;
+    if (!NativePath(path, &native)) {
+      differ("a name is not CP932: %s", path);
+      return true;
+    }
+    if (e.IsDirectory()) return true;
+    inArchive.push_back(native);
+    std::vector<uint8_t> packed, plain;
+    if (!ArchiveReadContents(image, e, &packed))
+      differ("damaged entry: %s", native);
+    else if (!ReadWholeFile(dir + "/" + native, &plain))
+      differ("missing from the directory: %s", native);
+    else if (packed != plain)
+      differ("differs: %s", native);
+    return true;
+  });
+  if (!ok) {
+    Fail("%s: the archive's tables are damaged", o.args[0].c_str());
+    return kExitFailure;
+  }
+  std::vector<std::string> onDisk;
+  CollectFiles(dir, "", &onDisk);
+  std::sort(inArchive.begin(), inArchive.end());
+  for (const std::string& f : onDisk)
+    if (!std::binary_search(inArchive.begin(), inArchive.end(), f)) differ("missing from the archive: %s", f);
+  if (differences) {
+    Fail("%s: %d difference%s from %s", o.args[0].c_str(), differences, differences == 1 ? "" : "s", dir.c_str());
+    return kExitFailure;
+  }
+  printf("%s: all %zu files equal those in %s\n", o.args[0].c_str(), inArchive.size(), dir.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+    fputs(kUsage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? kExitUsage : 0;
+  }
+  const std::string command = argv[1];
+  Options o;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--key") {
+      if (i + 1 >= argc) {
+        Fail("--key needs a value");
+        return kExitUsage;
+      }
+      o.key = argv[++i];
+    } else if (a == "--store" && command == "pack") {
+      o.store = true;
+    } else if (a == "--update" && command == "pack") {
+      o.update = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      Fail("unknown option %s for %s", a.c_str(), command.c_str());
+      return kExitUsage;
+    } else {
+      o.args.push_back(a);
+    }
+  }
+  struct Command {
+    const char* name;
+    size_t args;
+    int (*run)(const Options&);
+  };
+  static const Command commands[] = {{"pack", 2, Pack}, {"list", 1, List}, {"extract", 2, Extract}, {"verify", 2, Verify}};
+  for (const Command& c : commands) {
+    if (command != c.name) continue;
+    if (o.args.size() != c.args) {
+      Fail("%s takes %zu argument%s\n", c.name, c.args, c.args == 1 ? "" : "s");
+      fputs(kUsage, stderr);
+      return kExitUsage;
+    }
+    return c.run(o);
+  }
+  Fail("unknown command %s", command.c_str());
+  fputs(kUsage, stderr);
+  return kExitUsage;
+}
