@@ -260,6 +260,19 @@ bool ArchiveReadContents(const ArchiveImage& image, const ArchiveEntryInfo& info
 
 namespace {
 
+// A stored name a listing can show and an extraction can write: not empty,
+// not "." or "..", and no separator outside a two-byte character.
+bool UsableName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (IsLeadByte(uint8_t(name[i])) && i + 1 < name.size())
+      ++i;
+    else if (IsSeparator(uint8_t(name[i])))
+      return false;
+  }
+  return true;
+}
+
 struct WalkState {
   std::unordered_set<uint32_t> seen;  // directory records visited
   uint64_t budget;                    // entries a sound table can hold
@@ -282,6 +295,7 @@ bool WalkDirectory(const ArchiveImage& image, uint32_t directoryOffset, const st
     if (!ArchiveReadEntry(image, uint32_t(first + uint64_t(i) * image.entrySize), &entry) ||
         !ArchiveEntryName(image, entry, &name))
       return false;
+    if (!UsableName(name)) return false;
     const std::string path = prefix.empty() ? name : prefix + "\\" + name;
     if (!visit(path, entry)) {
       state->stop = true;

@@ -72,7 +72,8 @@ bool ArchiveReadFile(const ArchiveImage& image, uint64_t fileOffset, void* buffe
 // Visits every entry below the root, parents before children, with its inner
 // path (CP932 stored names joined by '\\'); a visitor returning false ends
 // the walk early (which is not a failure). Stops and returns false when the
-// tables are damaged: a record outside the table, a directory reached twice
+// tables are damaged: a record outside the table, a stored name that is
+// empty, "." or ".." or holds a separator, a directory reached twice
 // (a cycle or a shared subtree) or nesting deeper than any real tree.
 bool ArchiveWalk(const ArchiveImage& image,
                  const std::function<bool(const std::string& path, const ArchiveEntryInfo& info)>& visit);

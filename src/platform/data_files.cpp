@@ -1,0 +1,271 @@
+// Data files: CP932 data paths served from archives or from plain files.
+//
+// Every open first asks the archive reader; only when no archive covers the
+// path does it go to the file system. There the path's separators (either
+// slash; the second byte of a two-byte character is never one) become '/',
+// each component is converted to UTF-8, and when the exact name does not
+// exist a component is matched ignoring the case of ASCII letters.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/archive.h"
+#include "platform/headless.h"
+#include "platform/kit_core.h"
+
+namespace kit {
+namespace {
+
+constexpr int kMaxOpen = 512;
+
+struct DataFile {
+  bool used = false;
+  bool memory = false;
+  std::vector<uint8_t> bytes;  // archive entries
+  FILE* file = nullptr;        // plain files
+  int64_t size = 0;
+  int64_t position = 0;
+};
+
+DataFile files[kMaxOpen];
+
+bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+std::vector<std::string> SplitPath(const char* path, bool* absolute) {
+  std::vector<std::string> parts;
+  std::string current;
+  const auto* p = reinterpret_cast<const uint8_t*>(path);
+  *absolute = (*p == '/' || *p == '\\');
+  while (*p) {
+    if (IsLeadByte(*p) && p[1]) {
+      current.push_back(static_cast<char>(p[0]));
+      current.push_back(static_cast<char>(p[1]));
+      p += 2;
+      continue;
+    }
+    if (*p == '\\' || *p == '/') {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(static_cast<char>(*p));
+    }
+    ++p;
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 && y < 0x80) {
+      if (std::tolower(x) != std::tolower(y)) return false;
+    } else if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Native path of a data path, following the exact name where it exists
+// and a case-insensitive match otherwise. "" when nothing matches.
+std::string ResolvePlainPath(const char* dataPath) {
+  bool absolute = false;
+  std::vector<std::string> parts = SplitPath(dataPath, &absolute);
+  if (parts.empty()) return "";
+  std::string base;
+  if (absolute) {
+    base = "";
+  } else {
+    base = State().dataRoot;
+    if (!base.empty() && base.back() == '/') base.pop_back();
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string name = Cp932ToUtf8(parts[i].data(), parts[i].size());
+    std::string prefix = base.empty() ? (absolute ? "/" : "") : base + "/";
+    std::string exact = prefix + name;
+    if (Exists(exact)) {
+      base = exact;
+      continue;
+    }
+    DIR* dir = opendir(base.empty() ? (absolute ? "/" : ".") : base.c_str());
+    if (!dir) return "";
+    std::string found;
+    std::vector<std::string> candidates;
+    while (dirent* e = readdir(dir)) {
+      if (SameIgnoringAsciiCase(name, e->d_name)) candidates.push_back(e->d_name);
+    }
+    closedir(dir);
+    if (candidates.empty()) return "";
+    // Several names differing only in case: take the first in byte order, so
+    // the choice does not depend on the directory's order.
+    std::sort(candidates.begin(), candidates.end());
+    base = prefix + candidates.front();
+  }
+  return base;
+}
+
+DataFile* Get(int handle) {
+  if (handle < 1 || handle > kMaxOpen) return nullptr;
+  DataFile& f = files[handle - 1];
+  return f.used ? &f : nullptr;
+}
+
+}  // namespace
+
+void DataFilesEnd() {
+  for (int i = 1; i <= kMaxOpen; ++i)
+    if (files[i - 1].used) CloseDataFile(i);
+}
+
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out) {
+  int h = OpenDataFile(path);
+  if (h == 0) return false;
+  int64_t size = DataFileSize(h);
+  out->resize(static_cast<size_t>(size));
+  size_t got = size > 0 ? ReadData(h, out->data(), out->size()) : 0;
+  out->resize(got);
+  CloseDataFile(h);
+  return true;
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+int SetArchiveExtension(const char* extension) {
+  ArchiveSetExtension(extension);
+  return 0;
+}
+
+int SetArchiveKey(const char* key) {
+  ArchiveSetKey(key);
+  return 0;
+}
+
+int SetArchiveEnabled(int enabled) {
+  ArchiveSetEnabled(enabled);
+  return 0;
+}
+
+int OpenDataFile(const char* path) {
+  if (!path || !*path) {
+    if (path) TraceMissing(path);
+    return 0;
+  }
+  int slot = -1;
+  for (int i = 0; i < kMaxOpen; ++i) {
+    if (!files[i].used) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot < 0) {
+    if (State().logEnabled) std::fprintf(stderr, "orbelle: too many data files open at once\n");
+    TraceMissing(path);
+    return 0;
+  }
+  DataFile& f = files[slot];
+  std::vector<uint8_t> bytes;
+  int r = ArchiveOpenEntry(path, &bytes);
+  if (r < 0) {
+    TraceMissing(path);
+    return 0;
+  }
+  if (r > 0) {
+    f = DataFile{};
+    f.used = true;
+    f.memory = true;
+    f.bytes = std::move(bytes);
+    f.size = static_cast<int64_t>(f.bytes.size());
+    return slot + 1;
+  }
+  std::string native = ResolvePlainPath(path);
+  FILE* file = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  struct stat st;
+  if (!file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (file) std::fclose(file);
+    TraceMissing(path);
+    return 0;
+  }
+  f = DataFile{};
+  f.used = true;
+  f.file = file;
+  f.size = static_cast<int64_t>(st.st_size);
+  return slot + 1;
+}
+
+size_t ReadData(int handle, void* buffer, size_t size) {
+  DataFile* f = Get(handle);
+  if (!f || !buffer) return 0;
+  int64_t left = f->size - f->position;
+  if (left <= 0) return 0;
+  size_t n = std::min<size_t>(size, static_cast<size_t>(left));
+  if (f->memory) {
+    std::memcpy(buffer, f->bytes.data() + f->position, n);
+  } else {
+    if (fseeko(f->file, f->position, SEEK_SET) != 0) return 0;
+    n = std::fread(buffer, 1, n, f->file);
+  }
+  f->position += static_cast<int64_t>(n);
+  return n;
+}
+
+int ReadDataByte(int handle) {
+  uint8_t b;
+  if (ReadData(handle, &b, 1) != 1) return 255;
+  return b;
+}
+
+int64_t SeekDataFile(int handle, int64_t offset, int origin) {
+  DataFile* f = Get(handle);
+  if (!f) return -1;
+  int64_t base = origin == SEEK_FROM_CURRENT ? f->position : origin == SEEK_FROM_END ? f->size : 0;
+  int64_t p;
+  if (__builtin_add_overflow(base, offset, &p)) p = offset < 0 ? 0 : f->size;
+  f->position = std::clamp<int64_t>(p, 0, f->size);
+  return f->position;
+}
+
+int64_t TellDataFile(int handle) {
+  DataFile* f = Get(handle);
+  return f ? f->position : -1;
+}
+
+int64_t DataFileSize(int handle) {
+  DataFile* f = Get(handle);
+  return f ? f->size : -1;
+}
+
+int IsDataFileEnd(int handle) {
+  DataFile* f = Get(handle);
+  if (!f) return 1;
+  return f->position >= f->size ? 1 : 0;
+}
+
+int CloseDataFile(int handle) {
+  DataFile* f = Get(handle);
+  if (!f) return -1;
+  if (f->file) std::fclose(f->file);
+  *f = DataFile{};
+  return 0;
+}
+
+namespace headless {
+int OpenDataFiles() {
+  int n = 0;
+  for (const auto& f : kit::files) n += f.used ? 1 : 0;
+  return n;
+}
+}  // namespace headless

@@ -1,0 +1,433 @@
+// Pictures and the compositor: the 854 x 480 frame, decoded pictures as
+// premultiplied ARGB32 pixman images, drawing with pivot, scale, angle and
+// mirror, and the blend modes.
+#include "platform/graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/kit_core.h"
+
+namespace kit {
+namespace {
+
+struct Picture {
+  pixman_image_t* keyed = nullptr;  // the colour key made see-through
+  pixman_image_t* plain = nullptr;  // as stored; equals `keyed` when no pixel is the key
+  // `plain` seen as a8r8g8b8 when it is stored as x8r8g8b8: resampling at
+  // the edges must see transparent outside, not black.
+  pixman_image_t* plainAlpha = nullptr;
+  int width = 0, height = 0;
+};
+
+struct Graphics {
+  std::vector<uint32_t> frame = std::vector<uint32_t>(kFrameWidth * kFrameHeight, 0xFF000000u);
+  pixman_image_t* target = nullptr;
+  std::vector<uint32_t> scratch = std::vector<uint32_t>(kFrameWidth * kFrameHeight, 0);
+  pixman_image_t* scratchImage = nullptr;
+  std::vector<Picture*> pictures;  // handle h is pictures[h - 1]
+  int blendMode = 0, blendParam = 255;
+  // Pure green is the colour key unless the game picks another.
+  uint32_t keyColour = 0x00FF00u;
+  int live = 0;
+};
+
+Graphics& G() {
+  static Graphics g;
+  return g;
+}
+
+void EnsureTarget() {
+  Graphics& g = G();
+  if (!g.target) {
+    g.target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameWidth, kFrameHeight, g.frame.data(),
+                                        kFrameWidth * 4);
+    g.scratchImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameWidth, kFrameHeight,
+                                              g.scratch.data(), kFrameWidth * 4);
+  }
+}
+
+Picture* GetPicture(int handle) {
+  Graphics& g = G();
+  if (handle < 1 || handle > static_cast<int>(g.pictures.size())) return nullptr;
+  return g.pictures[handle - 1];
+}
+
+void FreePicture(Picture* p) {
+  if (p->plainAlpha && p->plainAlpha != p->plain) pixman_image_unref(p->plainAlpha);
+  if (p->plain && p->plain != p->keyed) pixman_image_unref(p->plain);
+  if (p->keyed) pixman_image_unref(p->keyed);
+  delete p;
+}
+
+// Clips (dx, dy, w, h) to the frame, moving the source offsets along.
+bool Clip(int& dx, int& dy, int& w, int& h, int& sx, int& sy, int& mx, int& my) {
+  if (dx < 0) {
+    sx -= dx;
+    mx -= dx;
+    w += dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    my -= dy;
+    h += dy;
+    dy = 0;
+  }
+  w = std::min(w, kFrameWidth - dx);
+  h = std::min(h, kFrameHeight - dy);
+  return w > 0 && h > 0;
+}
+
+// frame.rgb = max(0, frame.rgb - src.rgb * weight / 255), row by row. The
+// frame's alpha stays 255.
+void SubtractRows(const uint32_t* src, int srcStride, int dx, int dy, int w, int h, int weight) {
+  Graphics& g = G();
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i w16 = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i round = _mm_set1_epi16(128);
+  for (int row = 0; row < h; ++row) {
+    uint32_t* d = g.frame.data() + (dy + row) * kFrameWidth + dx;
+    const uint32_t* s = src + row * srcStride;
+    int i = 0;
+    if (weight >= 255) {
+      for (; i + 4 <= w; i += 4) {
+        __m128i sv = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), rgbMask);
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_subs_epu8(dv, sv));
+      }
+    } else {
+      for (; i + 4 <= w; i += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i lo = _mm_unpacklo_epi8(sv, zero);
+        __m128i hi = _mm_unpackhi_epi8(sv, zero);
+        // x * w / 255, rounded: t = x * w + 128; (t + (t >> 8)) >> 8
+        lo = _mm_add_epi16(_mm_mullo_epi16(lo, w16), round);
+        hi = _mm_add_epi16(_mm_mullo_epi16(hi, w16), round);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        __m128i scaled = _mm_and_si128(_mm_packus_epi16(lo, hi), rgbMask);
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_subs_epu8(dv, scaled));
+      }
+    }
+    for (; i < w; ++i) {
+      uint32_t sp = s[i], dp = d[i];
+      uint32_t out = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) {
+        int sc = (sp >> shift) & 0xFF;
+        int t = sc * weight + 128;
+        sc = (t + (t >> 8)) >> 8;
+        int dc = static_cast<int>((dp >> shift) & 0xFF) - sc;
+        out |= static_cast<uint32_t>(dc < 0 ? 0 : dc) << shift;
+      }
+      d[i] = out;
+    }
+  }
+}
+
+pixman_image_t* SolidAlpha(int alpha) {
+  pixman_color_t c{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
+  return pixman_image_create_solid_fill(&c);
+}
+
+// Composites src (through mask, if any) onto the frame rectangle under the
+// blend mode. `weight` is the opacity 0..255 the blend mode gives.
+void Composite(pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int mx, int my, int dx, int dy,
+               int w, int h) {
+  Graphics& g = G();
+  EnsureTarget();
+  if (!Clip(dx, dy, w, h, sx, sy, mx, my)) return;
+  int mode = g.blendMode;
+  if (mode == 3) {
+    // Subtractive: the source, made opaque-weighted by its own alpha and the
+    // mask, taken off the frame, clamped at 0.
+    pixman_image_composite32(PIXMAN_OP_SRC, src, mask, g.scratchImage, sx, sy, mx, my, 0, 0, w, h);
+    SubtractRows(g.scratch.data(), kFrameWidth, dx, dy, w, h, 255);
+    return;
+  }
+  pixman_image_composite32(mode == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, g.target, sx, sy, mx,
+                           my, dx, dy, w, h);
+}
+
+int BlendWeight() {
+  const Graphics& g = G();
+  if (g.blendMode == 0) return 255;
+  return std::clamp(g.blendParam, 0, 255);
+}
+
+// Draws a picture with no transform, its top-left at (x, y).
+void DrawPlain(pixman_image_t* img, int x, int y, int w, int h) {
+  Graphics& g = G();
+  int weight = BlendWeight();
+  if (weight == 0) return;
+  if (g.blendMode == 3) {
+    // Fast path: subtract straight from the picture's rows.
+    int dx = x, dy = y, sx = 0, sy = 0, mx = 0, my = 0;
+    if (!Clip(dx, dy, w, h, sx, sy, mx, my)) return;
+    const uint32_t* base = pixman_image_get_data(img);
+    int stride = pixman_image_get_stride(img) / 4;
+    SubtractRows(base + sy * stride + sx, stride, dx, dy, w, h, weight);
+    return;
+  }
+  pixman_image_t* mask = weight < 255 ? SolidAlpha(weight) : nullptr;
+  Composite(img, mask, 0, 0, 0, 0, x, y, w, h);
+  if (mask) pixman_image_unref(mask);
+}
+
+}  // namespace
+
+void GraphicsInit() {
+  Graphics& g = G();
+  EnsureTarget();
+  std::fill(g.frame.begin(), g.frame.end(), 0xFF000000u);
+  g.blendMode = 0;
+  g.blendParam = 255;
+}
+
+void GraphicsEnd() {
+  Graphics& g = G();
+  for (Picture*& p : g.pictures) {
+    if (p) FreePicture(p);
+    p = nullptr;
+  }
+  g.pictures.clear();
+  g.live = 0;
+}
+
+int LiveImageCount() { return G().live; }
+
+const uint32_t* FramePixels() { return G().frame.data(); }
+
+void DrawThroughMask(pixman_image_t* mask, int x, int y, int w, int h, uint32_t colour) {
+  Graphics& g = G();
+  int a = ((colour >> 24) & 0xFF) * BlendWeight() / 255;
+  if (a == 0) return;
+  auto premul = [a](uint32_t c) { return static_cast<uint16_t>((c & 0xFF) * a / 255 * 257); };
+  pixman_color_t c{premul(colour >> 16), premul(colour >> 8), premul(colour), static_cast<uint16_t>(a * 257)};
+  pixman_image_t* src = pixman_image_create_solid_fill(&c);
+  (void)g;
+  Composite(src, mask, 0, 0, 0, 0, x, y, w, h);
+  pixman_image_unref(src);
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+int SetDrawTarget(int target) {
+  // Only the back buffer exists.
+  return target == -2 ? 0 : -1;
+}
+
+int SetTransparentColor(int r, int g, int b) {
+  G().keyColour = (static_cast<uint32_t>(r & 0xFF) << 16) | (static_cast<uint32_t>(g & 0xFF) << 8) |
+                  static_cast<uint32_t>(b & 0xFF);
+  return 0;
+}
+
+int ClearScreen() {
+  std::fill(G().frame.begin(), G().frame.end(), 0xFF000000u);
+  return 0;
+}
+
+int LoadImage(const char* path, int) {
+  if (!path) return -1;
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeDataFile(path, &bytes)) return -1;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!s) {
+    TraceMissing(path);
+    return -1;
+  }
+  const int w = s->w, h = s->h;
+  Graphics& g = G();
+  auto* p = new Picture;
+  p->width = w;
+  p->height = h;
+  pixman_image_t* plain = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, w * 4);
+  bool anyKey = false, anyAlpha = false;
+  SDL_LockSurface(s);
+  uint32_t* out = pixman_image_get_data(plain);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      uint32_t px = row[x];
+      uint32_t a = px >> 24;
+      if (a == 255 && (px & 0xFFFFFF) == g.keyColour) anyKey = true;
+      if (a != 255) {
+        anyAlpha = true;
+        uint32_t r = ((px >> 16) & 0xFF) * a / 255, gg = ((px >> 8) & 0xFF) * a / 255, b = (px & 0xFF) * a / 255;
+        px = (a << 24) | (r << 16) | (gg << 8) | b;
+      }
+      out[y * w + x] = px;
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  if (!anyAlpha && !anyKey) {
+    // Fully opaque: pixman then copies instead of blending.
+    pixman_image_t* opaque =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, nullptr, w * 4);
+    std::memcpy(pixman_image_get_data(opaque), out, static_cast<size_t>(w) * h * 4);
+    pixman_image_unref(plain);
+    plain = opaque;
+    p->plainAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixman_image_get_data(opaque), w * 4);
+  } else {
+    p->plainAlpha = plain;
+  }
+  p->plain = plain;
+  if (anyKey) {
+    p->keyed = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, w * 4);
+    uint32_t* k = pixman_image_get_data(p->keyed);
+    const uint32_t* src = pixman_image_get_data(plain);
+    for (int i = 0; i < w * h; ++i) {
+      uint32_t px = src[i];
+      // The key is matched on the stored colour (before premultiplying).
+      k[i] = ((px >> 24) == 255 && (px & 0xFFFFFF) == g.keyColour) ? 0u : px;
+    }
+  } else {
+    p->keyed = plain;
+  }
+  g.pictures.push_back(p);
+  ++g.live;
+  return static_cast<int>(g.pictures.size());
+}
+
+int DeleteImage(int image) {
+  Picture* p = GetPicture(image);
+  if (!p) return -1;
+  FreePicture(p);
+  G().pictures[image - 1] = nullptr;
+  --G().live;
+  return 0;
+}
+
+int GetImageSize(int image, int* width, int* height) {
+  Picture* p = GetPicture(image);
+  if (!p) return -1;
+  if (width) *width = p->width;
+  if (height) *height = p->height;
+  return 0;
+}
+
+int DrawImage(int x, int y, int image, int transparent) {
+  Picture* p = GetPicture(image);
+  if (!p) return -1;
+  DrawPlain(transparent ? p->keyed : p->plain, x, y, p->width, p->height);
+  return 0;
+}
+
+int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale, double angle, int image,
+                     int transparent, int mirror) {
+  Picture* p = GetPicture(image);
+  if (!p) return -1;
+  if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const bool turned = std::fabs(s) > 1e-12 || c < 0;
+  if (scale == 1.0 && !turned && !mirror) {
+    DrawPlain(transparent ? p->keyed : p->plain, x - pivotX, y - pivotY, p->width, p->height);
+    return 0;
+  }
+  pixman_image_t* img = (transparent && p->keyed != p->plain) ? p->keyed : p->plainAlpha;
+  int weight = BlendWeight();
+  if (weight == 0) return 0;
+  const double m = mirror ? -1.0 : 1.0;
+  // Screen point D of picture point P: D = (x, y) + R(angle) * scale * M * (P - pivot),
+  // with M the mirror about the pivot's vertical line. pixman wants the
+  // inverse, from screen to picture.
+  pixman_f_transform ft;
+  ft.m[0][0] = m * c / scale;
+  ft.m[0][1] = m * s / scale;
+  ft.m[0][2] = pivotX - ft.m[0][0] * x - ft.m[0][1] * y;
+  ft.m[1][0] = -s / scale;
+  ft.m[1][1] = c / scale;
+  ft.m[1][2] = pivotY - ft.m[1][0] * x - ft.m[1][1] * y;
+  ft.m[2][0] = 0;
+  ft.m[2][1] = 0;
+  ft.m[2][2] = 1;
+  // Bounds on screen from the four corners.
+  double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+  const double cornersX[4] = {0.0, static_cast<double>(p->width), 0.0, static_cast<double>(p->width)};
+  const double cornersY[4] = {0.0, 0.0, static_cast<double>(p->height), static_cast<double>(p->height)};
+  for (int i = 0; i < 4; ++i) {
+    double px = m * (cornersX[i] - pivotX) * scale, py = (cornersY[i] - pivotY) * scale;
+    double dx = x + c * px - s * py, dy = y + s * px + c * py;
+    minX = std::min(minX, dx);
+    maxX = std::max(maxX, dx);
+    minY = std::min(minY, dy);
+    maxY = std::max(maxY, dy);
+  }
+  if (maxX < 0 || maxY < 0 || minX > kFrameWidth || minY > kFrameHeight) return 0;
+  int bx = static_cast<int>(std::floor(std::max(minX, -1.0))), by = static_cast<int>(std::floor(std::max(minY, -1.0)));
+  int ex = static_cast<int>(std::ceil(std::min(maxX, kFrameWidth + 1.0)));
+  int ey = static_cast<int>(std::ceil(std::min(maxY, kFrameHeight + 1.0)));
+  pixman_transform t;
+  if (!pixman_transform_from_pixman_f_transform(&t, &ft)) return 0;
+  pixman_image_set_transform(img, &t);
+  // Nearest where every picture pixel lands on whole screen pixels (whole
+  // scales, quarter turns, mirroring): crisp. Bilinear otherwise (the
+  // balloons growing, tilted pictures), where nearest would shimmer.
+  const bool quarter = std::fabs(s) < 1e-9 || std::fabs(c) < 1e-9;
+  const bool exact = quarter && scale == std::floor(scale);
+  pixman_image_set_filter(img, exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_t* mask = weight < 255 ? SolidAlpha(weight) : nullptr;
+  Composite(img, mask, bx, by, 0, 0, bx, by, ex - bx, ey - by);
+  if (mask) pixman_image_unref(mask);
+  pixman_image_set_transform(img, nullptr);
+  pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  return 0;
+}
+
+int SetBlendMode(int mode, int param) {
+  // 0 plain, 1 alpha, 2 additive, 3 subtractive; anything else is plain.
+  G().blendMode = (mode >= 0 && mode <= 3) ? mode : 0;
+  G().blendParam = std::clamp(param, 0, 255);
+  return 0;
+}
+
+uint32_t MakeColor(int r, int g, int b) {
+  return 0xFF000000u | (static_cast<uint32_t>(r & 0xFF) << 16) | (static_cast<uint32_t>(g & 0xFF) << 8) |
+         static_cast<uint32_t>(b & 0xFF);
+}
+
+int DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x1 == x2 || y1 == y2) return 0;
+  colour |= 0xFF000000u;
+  if (fill) {
+    DrawThroughMask(nullptr, x1, y1, x2 - x1, y2 - y1, colour);
+  } else {
+    DrawThroughMask(nullptr, x1, y1, x2 - x1, 1, colour);
+    if (y2 - y1 > 1) DrawThroughMask(nullptr, x1, y2 - 1, x2 - x1, 1, colour);
+    if (y2 - y1 > 2) {
+      DrawThroughMask(nullptr, x1, y1 + 1, 1, y2 - y1 - 2, colour);
+      if (x2 - x1 > 1) DrawThroughMask(nullptr, x2 - 1, y1 + 1, 1, y2 - y1 - 2, colour);
+    }
+  }
+  return 0;
+}
+
+namespace headless {
+bool SaveFramePng(const char* fileName) {
+  if (!fileName) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(G().frame.data(), kFrameWidth, kFrameHeight, 32,
+                                                      kFrameWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  int r = IMG_SavePNG(s, fileName);
+  SDL_FreeSurface(s);
+  return r == 0;
+}
+}  // namespace headless

@@ -1,0 +1,432 @@
+// Set-up and end, the frame, input state, the clock, random numbers and the
+// CP932 conversions of the kit.
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/archive.h"
+#include "platform/headless.h"
+#include "platform/kit_core.h"
+
+namespace kit {
+
+Core& State() {
+  static Core core;
+  return core;
+}
+
+// ---- input state ------------------------------------------------------------------
+
+void InputKey(int code, bool down) {
+  if (code < 0 || code > 255) return;
+  InputState& in = State().input;
+  in.keyHeld[code] = down ? 1 : 0;
+  if (down) in.keyLatch[code] = 1;
+}
+
+void InputMouseButton(int mask, bool down) {
+  InputState& in = State().input;
+  if (down) {
+    in.mouseHeld |= mask;
+    in.mouseLatch |= mask;
+  } else {
+    in.mouseHeld &= ~mask;
+  }
+}
+
+void InputPad(int mask, bool down) {
+  InputState& in = State().input;
+  if (down) {
+    in.padHeld |= mask;
+    in.padLatch |= mask;
+  } else {
+    in.padHeld &= ~mask;
+  }
+}
+
+void ClearInputLatches() {
+  InputState& in = State().input;
+  std::memset(in.keyLatch, 0, sizeof in.keyLatch);
+  in.mouseLatch = 0;
+  in.padLatch = 0;
+}
+
+// ---- CP932 ------------------------------------------------------------------------
+
+namespace {
+std::string Convert(const char* to, const char* from, const char* text, size_t length) {
+  std::string out;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == (iconv_t)-1) return std::string(text, length);
+  char* in = const_cast<char*>(text);
+  size_t inLeft = length;
+  char buffer[512];
+  while (inLeft > 0) {
+    char* o = buffer;
+    size_t oLeft = sizeof buffer;
+    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+    out.append(buffer, o - buffer);
+    if (r == (size_t)-1) {
+      if (errno == E2BIG) continue;
+      // A byte the table does not know (or a cut-off two-byte character):
+      // shown as '?', the rest goes on.
+      out.push_back('?');
+      ++in;
+      --inLeft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+}  // namespace
+
+std::string Cp932ToUtf8(const char* text, size_t length) {
+  return Convert("UTF-8", "CP932", text, length);
+}
+
+std::string Utf8ToCp932(const std::string& text) {
+  return Convert("CP932", "UTF-8", text.data(), text.size());
+}
+
+// ---- trace ------------------------------------------------------------------------
+
+namespace {
+struct TraceLog {
+  std::vector<headless::TraceEntry> entries;
+  std::function<void(const headless::TraceEntry&)> hook;
+  std::vector<std::string> boxes;
+};
+TraceLog& Log() {
+  static TraceLog log;
+  return log;
+}
+}  // namespace
+
+void Trace(TraceKind kind, int handle, const std::string& path, const std::string& text, int value) {
+  headless::TraceEntry e{State().frame, kind, handle, path, text, value};
+  if (kind == TraceKind::MessageBox) Log().boxes.push_back(text);
+  Log().entries.push_back(e);
+  if (Log().hook) Log().hook(Log().entries.back());
+}
+
+void TraceMissing(const char* path) {
+  Trace(TraceKind::Missing, 0, path, Cp932ToUtf8(path, std::strlen(path)), 0);
+}
+
+// ---- the frame counter --------------------------------------------------------------
+
+namespace {
+std::function<void(int)>& FrameHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+}  // namespace
+
+void FrameAdvanced() {
+  Core& s = State();
+  ClearInputLatches();
+  ++s.frame;
+  if (s.device) s.device->FrameStarted(s.frame);
+  if (FrameHook()) FrameHook()(s.frame);
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+// ---- set-up and end -----------------------------------------------------------------
+
+int SetScreenMode(int width, int height, int, int) {
+  // The frame is always 854 x 480; other sizes are refused.
+  if (width != kFrameWidth || height != kFrameHeight) return -1;
+  return 0;
+}
+
+int SetWindowed(int windowed) {
+  State().config.windowed = windowed != 0;
+  return 0;
+}
+
+int SetWindowTitle(const char* title) {
+  if (!title) return -1;
+  State().config.title = Cp932ToUtf8(title, std::strlen(title));
+  if (State().running) State().device->TitleChanged();
+  return 0;
+}
+
+int SetRunWhileInactive(int run) {
+  State().config.runWhileInactive = run != 0;
+  return 0;
+}
+
+int SetKitLogEnabled(int enabled) {
+  State().logEnabled = enabled != 0;
+  return 0;
+}
+
+int KitInit() {
+  Core& s = State();
+  if (s.running) return 0;
+  s.input = InputState{};
+  s.frame = 0;
+  headless::ClearTrace();
+  s.device = s.headless ? NewHeadlessDevice() : NewSdlDevice();
+  if (!s.device->Open(s.config)) {
+    delete s.device;
+    s.device = nullptr;
+    return -1;
+  }
+  s.running = true;
+  ArchiveSetRoot(s.dataRoot.c_str());
+  GraphicsInit();
+  if (!TextInit()) {
+    std::fprintf(stderr,
+                 "orbelle: no Japanese font found; texts will not show. "
+                 "Install the IPAGothic font (Debian package fonts-ipafont-gothic).\n");
+  }
+  SoundInit();
+  s.device->FrameStarted(0);
+  return 0;
+}
+
+int KitEnd() {
+  Core& s = State();
+  if (!s.running) return -1;
+  SoundEnd();
+  TextEnd();
+  GraphicsEnd();
+  DataFilesEnd();
+  ArchiveCloseAll();
+  s.device->Close();
+  delete s.device;
+  s.device = nullptr;
+  s.running = false;
+  headless::ClearSchedule();
+  s.input = InputState{};
+  return 0;
+}
+
+int SetCloseButtonEnabled(int enabled) {
+  State().config.closeButtonEnabled = enabled != 0;
+  return 0;
+}
+
+// ---- frame ----------------------------------------------------------------------
+
+int ProcessMessages() {
+  Core& s = State();
+  if (!s.running) return -1;
+  int r = s.device->Pump();
+  // A quit request is reported once; the game turns it into its quit
+  // question, and asking again is up to the system.
+  if (s.input.quitRequest) {
+    s.input.quitRequest = false;
+    return -1;
+  }
+  return r;
+}
+
+int PollCloseRequest(int clear) {
+  Core& s = State();
+  int r = s.input.closeRequest ? 1 : 0;
+  if (clear) s.input.closeRequest = false;
+  return r;
+}
+
+int FlipScreen() {
+  Core& s = State();
+  if (!s.running) return -1;
+  s.device->Present(FramePixels());
+  FrameAdvanced();
+  return 0;
+}
+
+// ---- input ------------------------------------------------------------------------
+
+int IsKeyDown(int scanCode) {
+  if (scanCode < 0 || scanCode > 255) return 0;
+  const InputState& in = State().input;
+  return (in.keyHeld[scanCode] | in.keyLatch[scanCode]) ? 1 : 0;
+}
+
+int ReadPad(int input) {
+  const InputState& in = State().input;
+  int mask = 0;
+  if (input == PAD_INPUT_1 || input == PAD_INPUT_KEY_PAD1) mask |= in.padHeld | in.padLatch;
+  if (input == PAD_INPUT_KEY_PAD1 || input == 0x1000) {
+    // The keyboard lends its arrows to the pad reading; its other keys are
+    // read with IsKeyDown.
+    if (IsKeyDown(KEY_DOWN)) mask |= PAD_DOWN;
+    if (IsKeyDown(KEY_LEFT)) mask |= PAD_LEFT;
+    if (IsKeyDown(KEY_RIGHT)) mask |= PAD_RIGHT;
+    if (IsKeyDown(KEY_UP)) mask |= PAD_UP;
+  }
+  return mask;
+}
+
+int ReadMouseButtons() {
+  const InputState& in = State().input;
+  return in.mouseHeld | in.mouseLatch;
+}
+
+int GetMousePosition(int* x, int* y) {
+  const InputState& in = State().input;
+  if (x) *x = in.mouseX;
+  if (y) *y = in.mouseY;
+  return 0;
+}
+
+int SetMousePosition(int x, int y) {
+  Core& s = State();
+  s.input.mouseX = x;
+  s.input.mouseY = y;
+  if (s.running) s.device->WarpMouse(x, y);
+  return 0;
+}
+
+int ShowMouseCursor(int show) {
+  if (State().running) State().device->ShowCursor(show != 0);
+  return 0;
+}
+
+// ---- time and chance ------------------------------------------------------------
+
+int GetLocalDateTime(KitDateTime* out) {
+  if (!out) return -1;
+  Core& s = State();
+  if (s.device) {
+    s.device->LocalTime(out);
+  } else {
+    *out = KitDateTime{2026, 1, 1, 12, 0, 0};
+    if (!s.headless) {
+      std::unique_ptr<Device> d(NewSdlDevice());
+      d->LocalTime(out);
+    }
+  }
+  return 0;
+}
+
+namespace {
+// xorshift128+ seeded through splitmix64: small, fast, and the same
+// sequence for a seed on every platform.
+struct Rng {
+  uint64_t s0 = 0x9E3779B97F4A7C15ull, s1 = 0xBF58476D1CE4E5B9ull;
+  uint64_t Next() {
+    uint64_t a = s0, b = s1;
+    s0 = b;
+    a ^= a << 23;
+    s1 = a ^ b ^ (a >> 17) ^ (b >> 26);
+    return s1 + b;
+  }
+} rng;
+uint64_t SplitMix(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+int SeedRandom(int seed) {
+  uint64_t x = static_cast<uint32_t>(seed);
+  rng.s0 = SplitMix(x);
+  rng.s1 = SplitMix(x);
+  if ((rng.s0 | rng.s1) == 0) rng.s1 = 1;
+  return 0;
+}
+
+int Random(int n) {
+  // Uniform over 0..n by rejection; n < 1 gives 0.
+  if (n < 1) return 0;
+  uint64_t range = static_cast<uint64_t>(n) + 1;
+  uint64_t limit = UINT64_MAX - UINT64_MAX % range;
+  uint64_t v;
+  do {
+    v = rng.Next();
+  } while (v >= limit);
+  return static_cast<int>(v % range);
+}
+
+// ---- operating system -----------------------------------------------------------
+
+void ShowErrorBox(const char* text) {
+  if (!text) return;
+  Core& s = State();
+  std::string utf8 = Cp932ToUtf8(text, std::strlen(text));
+  Trace(TraceKind::MessageBox, 0, text, utf8, 0);
+  if (s.headless) return;
+  if (s.device) {
+    s.device->ShowMessage(text, utf8);
+  } else {
+    std::unique_ptr<Device> d(NewSdlDevice());
+    d->ShowMessage(text, utf8);
+  }
+}
+
+bool IsGameWindowActive() {
+  const Core& s = State();
+  return s.running && s.input.active;
+}
+
+// ---- the headless API (parts that live in the core) ------------------------------
+
+namespace headless {
+
+void Select(bool on) { State().headless = on; }
+bool Selected() { return State().headless; }
+
+void SetDataRoot(const char* directory) {
+  State().dataRoot = directory ? directory : "";
+  ArchiveSetRoot(State().dataRoot.c_str());
+}
+std::string DataRoot() { return State().dataRoot; }
+
+int FrameNumber() { return State().frame; }
+const uint32_t* FramePixels() { return kit::FramePixels(); }
+
+uint32_t Pixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return 0;
+  return kit::FramePixels()[y * kFrameWidth + x];
+}
+
+std::vector<uint32_t> GrabFrame() {
+  const uint32_t* p = kit::FramePixels();
+  return std::vector<uint32_t>(p, p + kFrameWidth * kFrameHeight);
+}
+
+void SetFrameHook(std::function<void(int)> hook) { FrameHook() = std::move(hook); }
+
+const std::vector<TraceEntry>& Trace() { return Log().entries; }
+void ClearTrace() {
+  Log().entries.clear();
+  Log().boxes.clear();
+}
+void SetTraceHook(std::function<void(const TraceEntry&)> hook) { Log().hook = std::move(hook); }
+std::vector<std::string> MessageBoxes() { return Log().boxes; }
+
+int LiveImages() { return kit::LiveImageCount(); }
+int LiveFonts() { return kit::LiveFontCount(); }
+int LiveSounds() { return kit::LiveSoundCount(); }
+
+void ResetDevice();  // headless device: schedule and start time
+
+void Reset() {
+  if (State().running) KitEnd();
+  ClearTrace();
+  Log().hook = nullptr;
+  FrameHook() = nullptr;
+  ResetDevice();
+  SetDataRoot("");
+  Core& s = State();
+  bool headlessChoice = s.headless;
+  s.config = Config{};
+  s.headless = headlessChoice;
+  s.logEnabled = true;
+  SeedRandom(0);
+}
+
+}  // namespace headless

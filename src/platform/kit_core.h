@@ -1,0 +1,122 @@
+// Inside the kit: the state every part of the kit shares, and the device
+// interface through which the core reaches the outside world.
+//
+// The core (pictures, text, data files, random numbers, the clock, input
+// state) is the same with or without a screen; a device supplies the window,
+// the event pump, audio and message boxes. Two devices exist: the SDL one and
+// the headless one used by tests and the headless runner.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+
+namespace kit {
+
+constexpr int kFrameWidth = 854;
+constexpr int kFrameHeight = 480;
+
+// Held input as the devices report it. A key, button or pad bit that went
+// down at any moment since the last FlipScreen is also latched, so a press
+// and release between two frames still reads as held for one frame.
+struct InputState {
+  uint8_t keyHeld[256] = {};
+  uint8_t keyLatch[256] = {};
+  int mouseX = 0, mouseY = 0;
+  int mouseHeld = 0, mouseLatch = 0;  // 1 left, 2 right
+  int padHeld = 0, padLatch = 0;      // pad 1, KitPadMask bits
+  bool active = true;
+  bool closeRequest = false;
+  bool quitRequest = false;
+};
+
+void InputKey(int code, bool down);
+void InputMouseButton(int mask, bool down);
+void InputPad(int mask, bool down);
+void ClearInputLatches();
+
+struct Config {
+  int width = kFrameWidth, height = kFrameHeight;
+  bool windowed = true;
+  std::string title;  // UTF-8
+  bool runWhileInactive = true;
+  bool closeButtonEnabled = true;
+};
+
+// What a device supplies. All pixel data handed over is ARGB32, 854 x 480.
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual bool Open(const Config& config) = 0;
+  virtual void Close() = 0;
+  // Pumps events into the input state; -1 when the system asks the program
+  // to end. While the window is inactive and the game does not run inactive,
+  // waits for activation.
+  virtual int Pump() = 0;
+  // Shows the frame and paces to 60 frames per second.
+  virtual void Present(const uint32_t* pixels) = 0;
+  // Called after the frame counter has advanced (script, simulated sound).
+  virtual void FrameStarted(int frame) = 0;
+  virtual void LocalTime(KitDateTime* out) = 0;
+  virtual void WarpMouse(int x, int y) = 0;
+  virtual void ShowCursor(bool show) = 0;
+  virtual void ShowMessage(const char* cp932, const std::string& utf8) = 0;
+  virtual void TitleChanged() {}
+
+  // Sound. `frames` is the WAV's play length in frames (rounded up).
+  virtual int SoundCreate(const std::vector<uint8_t>& wav, int buffers, int frames) = 0;
+  virtual void SoundDestroy(int slot) = 0;
+  virtual void SoundPlay(int slot, bool loop) = 0;
+  virtual void SoundStop(int slot) = 0;
+  virtual bool SoundPlaying(int slot) = 0;
+  virtual void SoundVolume(int slot, int volume) = 0;  // 0..255
+  virtual bool MusicStart(std::vector<uint8_t>&& bytes, bool loop) = 0;
+  virtual void MusicStop() = 0;
+  virtual void MusicVolume(int volume) = 0;  // 0..255
+};
+
+Device* NewSdlDevice();
+Device* NewHeadlessDevice();
+
+struct Core {
+  Config config;
+  Device* device = nullptr;
+  bool running = false;
+  bool headless = false;  // device chosen for the next KitInit
+  InputState input;
+  int frame = 0;
+  std::string dataRoot;  // native, UTF-8; "" = the working directory
+  bool logEnabled = true;
+};
+Core& State();
+
+// ---- shared helpers ----------------------------------------------------------
+std::string Cp932ToUtf8(const char* text, size_t length);
+std::string Utf8ToCp932(const std::string& text);
+// Reads a whole data file through the data-file layer; false when it cannot
+// be opened. Records the failure in the trace.
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out);
+
+// Parts of the kit with their own life cycle (called by KitInit / KitEnd).
+void GraphicsInit();
+void GraphicsEnd();
+int LiveImageCount();
+bool TextInit();  // false when no usable face was found
+void TextEnd();
+int LiveFontCount();
+void SoundInit();
+void SoundEnd();
+int LiveSoundCount();
+void DataFilesEnd();
+const uint32_t* FramePixels();
+void FrameAdvanced();  // the clock's frame count moved on (headless idle frames too)
+
+// Trace of what the game asked of the outside world.
+enum class TraceKind;
+void Trace(TraceKind kind, int handle, const std::string& path, const std::string& text, int value);
+void TraceMissing(const char* path);
+
+}  // namespace kit

@@ -1,0 +1,240 @@
+// Text: fonts of the IPAGothic face (any Japanese face when it is missing),
+// CP932 strings converted and rendered once and kept as alpha masks, drawn
+// in any colour.
+//
+// Choices of ours: the width MeasureText gives is the advance of the glyphs,
+// the same for a font with or without an outline, so text laid out by
+// widths keeps the same spacing in both; an outline of n pixels surrounds
+// the glyphs, reaching n pixels left of and above (x, y). Font handles 0 and
+// -1 draw nothing and measure 0, like pictures.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/kit_core.h"
+
+namespace kit {
+namespace {
+
+struct Font {
+  int size = 16, type = 2, edge = 0;
+  TTF_Font* body = nullptr;
+  TTF_Font* outline = nullptr;  // type 3 with an edge
+};
+
+struct Rendered {
+  int width = 0;  // advance, what MeasureText reports
+  bool drawn = false;
+  pixman_image_t* body = nullptr;
+  int bodyW = 0, bodyH = 0;
+  pixman_image_t* outline = nullptr;
+  int outlineW = 0, outlineH = 0;
+};
+
+struct TextState {
+  bool ttfReady = false;
+  std::string facePath;  // "" when no face was found
+  std::vector<Font*> fonts;
+  int live = 0;
+  int defaultSize = 16, defaultThickness = 1;
+  std::unordered_map<std::string, Rendered> cache;
+};
+
+TextState& T() {
+  static TextState t;
+  return t;
+}
+
+constexpr size_t kCacheLimit = 4096;
+
+std::string FindFace() {
+  std::string path;
+  if (!FcInit()) return path;
+  auto match = [](FcPattern* pattern, const char* wantFamily) -> std::string {
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    std::string out;
+    if (found) {
+      FcChar8* file = nullptr;
+      FcChar8* family = nullptr;
+      FcLangSet* langs = nullptr;
+      bool familyOk = !wantFamily ||
+                      (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch &&
+                       std::strcmp(reinterpret_cast<const char*>(family), wantFamily) == 0);
+      bool japanese = FcPatternGetLangSet(found, FC_LANG, 0, &langs) == FcResultMatch &&
+                      FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+      if (familyOk && japanese && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
+        out = reinterpret_cast<const char*>(file);
+      FcPatternDestroy(found);
+    }
+    FcPatternDestroy(pattern);
+    return out;
+  };
+  path = match(FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic")), "IPAGothic");
+  if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja:spacing=mono")), nullptr);
+  if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja")), nullptr);
+  return path;
+}
+
+Font* GetFont(int handle) {
+  TextState& t = T();
+  if (handle < 1 || handle > static_cast<int>(t.fonts.size())) return nullptr;
+  return t.fonts[handle - 1];
+}
+
+void FreeRendered(Rendered& r) {
+  if (r.body) pixman_image_unref(r.body);
+  if (r.outline) pixman_image_unref(r.outline);
+  r.body = r.outline = nullptr;
+}
+
+void ClearCache() {
+  for (auto& [key, r] : T().cache) FreeRendered(r);
+  T().cache.clear();
+}
+
+pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* h) {
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  if (!s) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (!argb) return nullptr;
+  *w = argb->w;
+  *h = argb->h;
+  int stride = (argb->w + 3) & ~3;
+  pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, argb->w, argb->h, nullptr, stride);
+  auto* out = reinterpret_cast<uint8_t*>(pixman_image_get_data(mask));
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) out[y * stride + x] = static_cast<uint8_t>(row[x] >> 24);
+  }
+  SDL_FreeSurface(argb);
+  return mask;
+}
+
+Rendered* Lookup(int handle, const char* text, int length, bool draw) {
+  Font* f = GetFont(handle);
+  if (!f || !text || !f->body) return nullptr;
+  size_t n = length < 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length));
+  if (n == 0) return nullptr;
+  std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
+  key.append(text, n);
+  TextState& t = T();
+  auto it = t.cache.find(key);
+  if (it == t.cache.end()) {
+    if (t.cache.size() >= kCacheLimit) ClearCache();
+    Rendered r;
+    std::string utf8 = Cp932ToUtf8(text, n);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r.width = w;
+    it = t.cache.emplace(std::move(key), r).first;
+  }
+  Rendered& r = it->second;
+  if (draw && !r.drawn) {
+    r.drawn = true;
+    std::string utf8 = Cp932ToUtf8(text, n);
+    r.body = AlphaMask(f->body, utf8, &r.bodyW, &r.bodyH);
+    if (f->outline) r.outline = AlphaMask(f->outline, utf8, &r.outlineW, &r.outlineH);
+  }
+  return &r;
+}
+
+}  // namespace
+
+bool TextInit() {
+  TextState& t = T();
+  if (!t.ttfReady) t.ttfReady = TTF_Init() == 0;
+  if (t.facePath.empty()) t.facePath = FindFace();
+  return t.ttfReady && !t.facePath.empty();
+}
+
+void TextEnd() {
+  TextState& t = T();
+  ClearCache();
+  for (Font*& f : t.fonts) {
+    if (f) {
+      if (f->body) TTF_CloseFont(f->body);
+      if (f->outline) TTF_CloseFont(f->outline);
+      delete f;
+    }
+    f = nullptr;
+  }
+  t.fonts.clear();
+  t.live = 0;
+  if (t.ttfReady) TTF_Quit();
+  t.ttfReady = false;
+}
+
+int LiveFontCount() { return T().live; }
+
+}  // namespace kit
+
+using namespace kit;
+
+int CreateFont(int size, int thickness, int type, int edgeSize) {
+  TextState& t = T();
+  (void)thickness;  // one weight: the face's own
+  if (!t.ttfReady) return -1;
+  if (size <= 0) size = t.defaultSize;
+  if (size > 512) return -1;
+  auto* f = new Font;
+  f->size = size;
+  f->type = type;
+  f->edge = type == 3 ? std::max(0, std::min(edgeSize, 32)) : 0;
+  if (!t.facePath.empty()) {
+    f->body = TTF_OpenFont(t.facePath.c_str(), size);
+    if (f->body && f->edge > 0) {
+      f->outline = TTF_OpenFont(t.facePath.c_str(), size);
+      if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
+    }
+  }
+  t.fonts.push_back(f);
+  ++t.live;
+  return static_cast<int>(t.fonts.size());
+}
+
+int DeleteFont(int font) {
+  Font* f = GetFont(font);
+  if (!f) return -1;
+  // Cached strings of this handle go too; the handle is never reused.
+  ClearCache();
+  if (f->body) TTF_CloseFont(f->body);
+  if (f->outline) TTF_CloseFont(f->outline);
+  delete f;
+  T().fonts[font - 1] = nullptr;
+  --T().live;
+  return 0;
+}
+
+int SetDefaultFontSize(int size) {
+  if (size > 0) T().defaultSize = size;
+  return 0;
+}
+
+int SetDefaultFontThickness(int thickness) {
+  T().defaultThickness = thickness;
+  return 0;
+}
+
+int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour) {
+  Rendered* r = Lookup(font, text, -1, true);
+  if (!r) return font >= 1 && GetFont(font) ? 0 : -1;
+  Font* f = GetFont(font);
+  if (r->outline) DrawThroughMask(r->outline, x - f->edge, y - f->edge, r->outlineW, r->outlineH, edgeColour | 0xFF000000u);
+  if (r->body) DrawThroughMask(r->body, x, y, r->bodyW, r->bodyH, colour | 0xFF000000u);
+  return 0;
+}
+
+int MeasureText(const char* text, int font, int length) {
+  Rendered* r = Lookup(font, text, length, false);
+  return r ? r->width : 0;
+}

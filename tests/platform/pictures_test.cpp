@@ -1,0 +1,146 @@
+// Picture placement and blending, checked pixel by pixel on the headless frame.
+#include <cmath>
+
+#include "support/kit_fixture.h"
+
+namespace {
+
+using kittest::HeadlessKit;
+
+constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+class Pictures : public HeadlessKit {
+ protected:
+  // A 4 x 2 picture: a red pixel at (0, 0), the rest blue; (3, 1) pure green.
+  int Marker() {
+    std::vector<uint32_t> px(8, kBlue);
+    px[0] = kRed;
+    px[7] = kGreen;
+    Png("KUVA/m.png", 4, 2, px);
+    return LoadImage("KUVA\\m.png", 0);
+  }
+  // Screen positions of the frame's red and green pixels.
+  static std::vector<std::pair<int, int>> Where(uint32_t colour) {
+    std::vector<std::pair<int, int>> at;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 854; ++x)
+        if (headless::Pixel(x, y) == colour) at.emplace_back(x, y);
+    return at;
+  }
+};
+
+TEST_F(Pictures, DrawImagePutsTheTopLeftCornerAndKeysGreen) {
+  int img = Marker();
+  ASSERT_GT(img, 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(GetImageSize(img, &w, &h), 0);
+  EXPECT_EQ(w * 100 + h, 402);
+  DrawImage(100, 50, img, 1);
+  EXPECT_EQ(headless::Pixel(100, 50), kRed);
+  EXPECT_EQ(headless::Pixel(103, 50), kBlue);
+  EXPECT_EQ(headless::Pixel(103, 51), kBlack);  // the key shows what lay beneath
+  DrawImage(200, 50, img, 0);
+  EXPECT_EQ(headless::Pixel(203, 51), kGreen);  // not keyed without the flag
+}
+
+struct Placement {
+  const char* name;
+  int pivotX, pivotY;
+  double scale, angle;
+  int mirror;
+  std::vector<std::pair<int, int>> red;  // where picture pixel (0, 0) lands
+  std::pair<int, int> corner;            // where picture pixel (3, 1) lands (drawn untransparent)
+};
+
+TEST_F(Pictures, DrawImageRotatedPlacesPivotScaleAngleAndMirror) {
+  int img = Marker();
+  const double q = std::acos(0.0);  // a quarter turn
+  const Placement cases[] = {
+      {"pivot", 1, 1, 1.0, 0.0, 0, {{399, 299}}, {402, 300}},
+      {"quarter turn clockwise", 0, 0, 1.0, q, 0, {{399, 300}}, {398, 303}},
+      {"half turn", 0, 0, 1.0, 2 * q, 0, {{399, 299}}, {396, 298}},
+      {"mirror about the pivot", 0, 0, 1.0, 0.0, 1, {{399, 300}}, {396, 301}},
+      {"scale 2", 0, 0, 2.0, 0.0, 0, {{400, 300}, {401, 300}, {400, 301}, {401, 301}}, {407, 303}},
+  };
+  for (const Placement& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScreen();
+    DrawImageRotated(400, 300, c.pivotX, c.pivotY, c.scale, c.angle, img, 0, c.mirror);
+    EXPECT_EQ(Where(kRed), c.red);
+    EXPECT_EQ(headless::Pixel(c.corner.first, c.corner.second), kGreen);
+  }
+}
+
+TEST_F(Pictures, AlphaBlendingMixesByTheParameter) {
+  Png("a.png", 2, 2, std::vector<uint32_t>(4, kWhite));
+  int img = LoadImage("a.png", 0);
+  SetBlendMode(1, 128);
+  DrawImage(10, 10, img, 1);
+  SetBlendMode(0, 0);
+  uint32_t p = headless::Pixel(10, 10);
+  EXPECT_EQ(p >> 24, 0xFFu);
+  EXPECT_NEAR(static_cast<int>(p & 0xFF), 128, 1);
+  // Blending 0 leaves the frame as it was; a half-transparent picture pixel
+  // counts with its own alpha.
+  SetBlendMode(1, 0);
+  DrawImage(20, 10, img, 1);
+  SetBlendMode(0, 0);
+  EXPECT_EQ(headless::Pixel(20, 10), kBlack);
+  Png("half.png", 1, 1, {0x80FFFFFFu});
+  DrawImage(30, 10, LoadImage("half.png", 0), 1);
+  EXPECT_NEAR(static_cast<int>(headless::Pixel(30, 10) & 0xFF), 128, 1);
+}
+
+TEST_F(Pictures, SubtractiveBlendingTakesOffScaledAndClampsAtZero) {
+  // Frame grey 200; subtract (100, 250, 0) scaled by 128/255.
+  DrawBox(0, 0, 854, 480, MakeColor(200, 200, 200), 1);
+  Png("s.png", 16, 4, std::vector<uint32_t>(64, 0xFF64FA00u));
+  int img = LoadImage("s.png", 0);
+  SetBlendMode(3, 128);
+  DrawImage(5, 5, img, 1);
+  DrawImageRotated(100, 100, 0, 0, 1.0, 0.5, img, 1, 0);  // the resampled path
+  SetBlendMode(3, 255);
+  DrawImage(5, 20, img, 1);
+  SetBlendMode(0, 0);
+  for (int x : {5, 6, 9, 20}) {  // both the vector loop and the tail
+    EXPECT_EQ(headless::Pixel(x, 5), 0xFF000000u | (150u << 16) | (75u << 8) | 200u) << x;
+  }
+  EXPECT_EQ(headless::Pixel(5, 20), 0xFF000000u | (100u << 16) | (0u << 8) | 200u);  // green clamped at 0
+  EXPECT_EQ(headless::Pixel(102, 102) >> 24, 0xFFu);
+  EXPECT_EQ((headless::Pixel(102, 102) >> 8) & 0xFF, 75u);
+}
+
+TEST_F(Pictures, HandlesZeroMinusOneAndDeletedDrawNothing) {
+  int img = Marker();
+  ASSERT_EQ(DeleteImage(img), 0);
+  EXPECT_EQ(headless::LiveImages(), 0);
+  for (int h : {0, -1, img, 9999}) {
+    DrawImage(0, 0, h, 1);
+    DrawImageRotated(10, 10, 0, 0, 1.0, 0.3, h, 1, 1);
+    EXPECT_EQ(DeleteImage(h), -1);
+  }
+  EXPECT_EQ(Where(kBlack).size(), 854u * 480u);
+}
+
+TEST_F(Pictures, BadOrMissingPicturesFailAndAreTraced) {
+  Write("bad.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
+  EXPECT_EQ(LoadImage("bad.png", 0), -1);
+  EXPECT_EQ(LoadImage("none.png", 0), -1);
+  ASSERT_EQ(headless::Trace().size(), 2u);
+  EXPECT_EQ(headless::Trace()[0].kind, kit::TraceKind::Missing);
+  EXPECT_EQ(headless::Trace()[1].path, "none.png");
+}
+
+TEST_F(Pictures, BoxesFillExclusiveOfTheFarCornerOrOutline) {
+  DrawBox(10, 10, 14, 13, kWhite, 1);
+  EXPECT_EQ(headless::Pixel(13, 12), kWhite);
+  EXPECT_EQ(headless::Pixel(14, 12), kBlack);
+  EXPECT_EQ(headless::Pixel(13, 13), kBlack);
+  DrawBox(20, 20, 25, 25, kWhite, 0);
+  EXPECT_EQ(headless::Pixel(20, 24), kWhite);
+  EXPECT_EQ(headless::Pixel(24, 22), kWhite);
+  EXPECT_EQ(headless::Pixel(22, 22), kBlack);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "support/kit_fixture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kittest {
+
+std::string MakeTempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/orbelle-test-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) return "";
+  return buffer.data();
+}
+
+// (No <filesystem>: it pulls in <chrono>, which the game's character set
+// flags do not compile, and this file is part of every test program.)
+void RemoveTree(const std::string& path) {
+  if (path.empty()) return;
+  nftw(
+      path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+namespace {
+// Creates the directories leading to `file`; returns the full path.
+std::string Prepare(const std::string& root, const std::string& relative) {
+  std::string full = root + "/" + relative;
+  for (size_t i = root.size() + 1; i < full.size(); ++i) {
+    if (full[i] == '/') mkdir(full.substr(0, i).c_str(), 0755);
+  }
+  return full;
+}
+}  // namespace
+
+void WriteBytes(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes) {
+  std::string p = Prepare(root, relative);
+  FILE* f = std::fopen(p.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << p;
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+void WritePng(const std::string& root, const std::string& relative, int width, int height,
+              const std::vector<uint32_t>& argb) {
+  std::string p = Prepare(root, relative);
+  std::vector<uint32_t> copy(argb);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), width, height, 32, width * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(IMG_SavePNG(s, p.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+void WriteWav(const std::string& root, const std::string& relative, int samples, int rate) {
+  std::vector<uint8_t> b;
+  auto u32 = [&b](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&b](uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  uint32_t dataBytes = static_cast<uint32_t>(samples) * 2;
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  u32(36 + dataBytes);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  u32(dataBytes);
+  for (int i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i % 50) * 200));
+  WriteBytes(root, relative, b);
+}
+
+void HeadlessKit::SetUp() {
+  headless::Select(true);
+  headless::Reset();
+  dataDir = MakeTempDir();
+  ASSERT_FALSE(dataDir.empty());
+  headless::SetDataRoot(dataDir.c_str());
+  if (startKit) Start();
+}
+
+void HeadlessKit::Start() {
+  ASSERT_EQ(KitInit(), 0);
+  SetTransparentColor(0, 255, 0);
+}
+
+void HeadlessKit::TearDown() {
+  headless::Reset();
+  RemoveTree(dataDir);
+}
+
+}  // namespace kittest
