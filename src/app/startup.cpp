@@ -7,6 +7,7 @@
 
 void (*beforeFirstScene)() = nullptr;
 void (*onSceneStart)(int32_t scene) = nullptr;
+int32_t sceneLoopResult = 0;
 
 void CreateSharedFonts() {
   // size, font type (2 smoothed, 3 smoothed with outline), outline size
@@ -61,12 +62,16 @@ int32_t RunSceneLoop(const SceneFunction scenes[8]) {
   int32_t result = 0;
   while (result != -1) {
     const int32_t ran = sceneId;
-    if (ran < 1 || ran > 8) return -1;  // no such scene: nothing could ever leave it
+    if (ran < 1 || ran > 8) {  // no such scene: nothing could ever leave it
+      result = -1;
+      break;
+    }
     if (onSceneStart != nullptr) onSceneStart(ran);
     result = scenes[ran - 1]();
     if (ran >= 3 && (result == -1 || sceneId != ran)) {
       WriteSave(SaveData, currentSlot);  // the automatic save
     }
   }
+  sceneLoopResult = result;
   return result;
 }

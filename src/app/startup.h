@@ -21,6 +21,10 @@ void CreateSharedFonts();
 // sceneId outside 1..8 ends the loop (no save). Returns the last result.
 int32_t RunSceneLoop(const SceneFunction scenes[8]);
 
+// The result that ended the last RunSceneLoop: -1 when the player confirmed
+// quitting (or no scene could run).
+extern int32_t sceneLoopResult;
+
 // The real scene table, by sceneId - 1.
 extern const SceneFunction kGameScenes[8];
 

@@ -10,7 +10,9 @@
 //   with --trace also: frame F se N | frame F bgm NAME | frame F bgm stop |
 //                      frame F save SLOT (-1: defaults written) | frame F missing PATH
 //   frames F scenes S1,S2,...
-//   result R            (GameMain's value, or "none" when the frame limit stopped it)
+//   result R            how the game ended: -1 when the player quit (the value
+//                       that ended the scene loop) or the kit could not start;
+//                       "none" when the frame limit stopped it
 // Exit status 0 when the game ended or the frame limit was reached, 2 for a
 // bad option or script line.
 #include <sys/stat.h>
@@ -399,7 +401,8 @@ int main(int argc, char** argv) {
 
   std::string result;
   try {
-    result = std::to_string(GameMain());
+    const int32_t returned = GameMain();
+    result = std::to_string(returned == -1 ? -1 : sceneLoopResult);
   } catch (const FrameLimitReached&) {
     result = "none";
   }
