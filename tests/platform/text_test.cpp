@@ -1,0 +1,93 @@
+// Text widths and placement with the shared fonts of the game.
+#include "support/kit_fixture.h"
+
+namespace {
+
+using kittest::HeadlessKit;
+
+struct FontCase {
+  int size, type, edge;
+};
+// The eight fonts the game creates at start-up.
+constexpr FontCase kFonts[] = {{12, 2, 1}, {14, 2, 1}, {16, 2, 1}, {28, 2, 1},
+                               {40, 2, 1}, {52, 2, 1}, {14, 3, 2}, {28, 3, 3}};
+
+// (This file is compiled without the game's CP932 literals: bytes are escaped.)
+const char kAscii[] = "Score 12";                                // 8 half-width
+const char kFull[] = "\x82\xa0\x83\x5c\x95\x5c\x82\x60";           // "あソ表Ａ": 4 full-width
+const char kMixed[] = "HP\x82\xcc\x83\x5c 9";                    // "HPのソ 9": 2 full + 4 half
+
+TEST_F(HeadlessKit, MeasureTextGivesHalfAndFullWidthsInEverySharedFont) {
+  for (const FontCase& f : kFonts) {
+    SCOPED_TRACE(testing::Message() << "size " << f.size << " type " << f.type);
+    int font = CreateFont(f.size, 1, f.type, f.edge);
+    ASSERT_GT(font, 0);
+    EXPECT_EQ(MeasureText(kAscii, font), 8 * f.size / 2);
+    EXPECT_EQ(MeasureText(kFull, font), 4 * f.size);
+    EXPECT_EQ(MeasureText(kMixed, font), 2 * f.size + 4 * f.size / 2);
+    EXPECT_EQ(MeasureText(kFull, font, 2), f.size);  // one two-byte character
+    EXPECT_EQ(MeasureText("", font), 0);
+  }
+  EXPECT_EQ(headless::LiveFonts(), 8);
+}
+
+// Bounds of the pixels that differ from black.
+struct Box {
+  int x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
+};
+Box Inked(uint32_t only = 0) {
+  Box b;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 854; ++x) {
+      uint32_t p = headless::Pixel(x, y);
+      if (p == 0xFF000000u || (only && p != only)) continue;
+      b.x0 = std::min(b.x0, x);
+      b.y0 = std::min(b.y0, y);
+      b.x1 = std::max(b.x1, x);
+      b.y1 = std::max(b.y1, y);
+    }
+  return b;
+}
+
+TEST_F(HeadlessKit, DrawTextStaysInsideItsBoxFromTheTopLeft) {
+  int font = CreateFont(28, 1, 2, 1);
+  const char block[] = "\x81\xa1";  // "■", a full square that fills its cell
+  DrawText(100, 200, block, MakeColor(255, 255, 255), font);
+  Box b = Inked();
+  EXPECT_GE(b.x0, 100);
+  EXPECT_GE(b.y0, 200);
+  EXPECT_LT(b.x1, 100 + MeasureText(block, font));
+  EXPECT_LT(b.y1, 200 + 28 + 2);
+  EXPECT_LT(b.x0, 100 + 4);  // and fills most of it
+  EXPECT_GT(b.x1, 100 + 28 - 5);
+}
+
+TEST_F(HeadlessKit, OutlinedTextDrawsItsEdgeColourAroundTheBody) {
+  int font = CreateFont(28, 1, 3, 3);
+  const char block[] = "\x81\xa1";
+  const uint32_t body = MakeColor(30, 60, 255), edge = MakeColor(255, 255, 255);
+  DrawText(100, 200, block, body, font, edge);
+  Box inner = Inked(body), outer = Inked(edge);
+  ASSERT_GE(inner.x1, 0);
+  ASSERT_GE(outer.x1, 0);
+  EXPECT_LT(outer.x0, inner.x0);
+  EXPECT_GT(outer.x1, inner.x1);
+  EXPECT_LE(inner.x0 - outer.x0, 3 + 1);
+  // The same text without an edge colour argument has a black outline.
+  ClearScreen();
+  DrawText(100, 200, block, body, font);
+  EXPECT_EQ(Inked(edge).x1, -1);
+}
+
+TEST_F(HeadlessKit, BadFontHandlesDrawAndMeasureNothing) {
+  int font = CreateFont(16, 1, 2, 1);
+  ASSERT_EQ(DeleteFont(font), 0);
+  for (int h : {0, -1, font, 77}) {
+    EXPECT_EQ(MeasureText(kAscii, h), 0);
+    DrawText(10, 10, kAscii, MakeColor(255, 255, 255), h);
+  }
+  EXPECT_EQ(Inked().x1, -1);
+  EXPECT_EQ(headless::LiveFonts(), 0);
+}
+
+}  // namespace
