@@ -1,8 +1,531 @@
-// Placeholder until this scene is written: hands over at once.
+#include "battle/battle_scene.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 #include "app/game_state.h"
+#include "app/input.h"
 #include "app/scenes.h"
+#include "battle/launch.h"
+#include "battle/ufo_flight.h"
+#include "platform/kit.h"
+#include "save/save_data.h"
+#include "ui/sound.h"
+#include "words/phrase.h"
+
+namespace {
+
+constexpr double kMarkerTurn = 0.008726646;  // half a degree a frame
+constexpr int32_t kFadeStep = 4;
+
+enum StepKind : int32_t { NoStep, TwiceDPlus3, Quarter, Half, ThreeQuarters, DPlus1 };
+
+struct StageRow {
+  int32_t stage, round;
+  const char* music;
+  CharacterId character;
+  bool racket;
+  int32_t mode;
+  StepKind step;
+  int32_t wordSet;
+  int32_t opponentGauge;
+  int32_t wallCount;
+  int32_t walls[4];
+};
+
+// Rounds 1 to 3 of stages 1 to 5 are played against a mascot head (8 when
+// stage + round is even, 9 when odd), without an opponent racket.
+const StageRow kStages[] = {
+    {1, 1, "bgm07.mp3", 8, false, 0, NoStep, 0, 1000, 0, {}},
+    {1, 2, "bgm07.mp3", 9, false, 0, NoStep, 0, 1000, 1, {3}},
+    {1, 3, "bgm07.mp3", 8, false, 0, NoStep, 0, 1000, 1, {7}},
+    {1, 4, "bgm08.mp3", 1, true, Patrol, TwiceDPlus3, 1, 3000, 0, {}},
+    {2, 1, "bgm07.mp3", 9, false, 0, NoStep, 0, 1500, 0, {}},
+    {2, 2, "bgm07.mp3", 8, false, 0, NoStep, 0, 1500, 1, {0}},
+    {2, 3, "bgm07.mp3", 9, false, 0, NoStep, 0, 1500, 1, {11}},
+    {2, 4, "bgm09.mp3", 2, true, Chase, Quarter, 2, 4000, 0, {}},
+    {3, 1, "bgm07.mp3", 8, false, 0, NoStep, 0, 2000, 2, {3, 4}},
+    {3, 2, "bgm07.mp3", 9, false, 0, NoStep, 0, 2000, 2, {1, 2}},
+    {3, 3, "bgm07.mp3", 8, false, 0, NoStep, 0, 2000, 2, {7, 8}},
+    {3, 4, "bgm10.mp3", 3, true, Chase, Half, 3, 5000, 0, {}},
+    {4, 1, "bgm13.mp3", 9, false, 0, NoStep, 0, 2500, 2, {3, 7}},
+    {4, 2, "bgm13.mp3", 8, false, 0, NoStep, 0, 2500, 4, {3, 4, 5, 6}},
+    {4, 3, "bgm13.mp3", 9, false, 0, NoStep, 0, 2500, 2, {12, 13}},
+    {4, 4, "bgm11.mp3", 4, true, Intercept, Half, 4, 5000, 0, {}},
+    {5, 1, "bgm13.mp3", 8, false, 0, NoStep, 0, 3000, 4, {7, 8, 9, 10}},
+    {5, 2, "bgm13.mp3", 9, false, 0, NoStep, 0, 3000, 4, {3, 4, 7, 8}},
+    {5, 3, "bgm13.mp3", 8, false, 0, NoStep, 0, 3000, 4, {5, 9, 3, 7}},
+    {5, 4, "bgm03.mp3", 5, true, Intercept, ThreeQuarters, 5, 6000, 0, {}},
+    {6, 1, "bgm03.mp3", 6, true, Intercept, ThreeQuarters, 6, 7000, 0, {}},
+    {7, 1, "bgm03.mp3", 7, true, Intercept, DPlus1, 7, 9999, 0, {}},
+};
+
+const StageRow* FindStage(int32_t stage, int32_t round) {
+  for (const StageRow& row : kStages) {
+    if (row.stage == stage && row.round == round) return &row;
+  }
+  return nullptr;
+}
+
+// Pixels per frame of the opponent racket at difficulty d (0..3).
+double OpponentStep(StepKind kind, int32_t d) {
+  switch (kind) {
+    case TwiceDPlus3: return 2 * d + 3;
+    case Quarter: return (d + 1) * 0.25;
+    case Half: return (d + 1) * 0.5;
+    case ThreeQuarters: return (d + 1) * 0.75;
+    case DPlus1: return d + 1;
+    default: return 4.0;
+  }
+}
+
+void InitMarker(Sprite& marker, int32_t y) {
+  InitSprite(marker);
+  snprintf(marker.dir, sizeof marker.dir, "%s", "KUVA\\PINPON\\");
+  marker.pivotX = 25;
+  marker.pivotY = 25;
+  marker.x = 427;
+  marker.y = y;
+}
+
+bool LastStage(const BattleScene& s) { return s.stageAtEntry == 7; }
+
+void DrawWalls(const BattleScene& s) {
+  for (const WallBlock& w : s.walls) {
+    if (w.active) DrawSprite(w.sprite);
+  }
+}
+
+void DrawCharacters(BattleScene& s) {
+  DrawSprite(s.companion.sprite);
+  DrawCharacterOverlay(s.companion);
+  DrawSprite(s.opponent.sprite);
+  DrawCharacterOverlay(s.opponent);
+}
+
+void DrawIntro(BattleScene& s) {
+  DrawSprite(s.background);
+  DrawSprite(s.companion.sprite);
+  DrawSprite(s.opponent.sprite);
+  DrawWordBar(s.wordBar);
+  DrawSprite(s.spawnMarker);
+  DrawSprite(s.vanishMarker);
+  DrawRacketPlain(s.playerRacket);
+  DrawRacketPlain(s.opponentRacket);
+  DrawSpCounter(s.spCounter);
+  DrawGauges(s.gauges);
+  DrawWalls(s);
+  if (DrawStageBanner(s.banner) && s.matchState == MatchState::Intro) PlaySe(9, 1);
+  DrawLivesIcon(s.livesIcon);
+}
+
+void DrawEnd(BattleScene& s, bool withBanner) {
+  DrawSprite(s.background);
+  DrawCharacters(s);
+  DrawWordBar(s.wordBar);
+  DrawSprite(s.spawnMarker);
+  DrawSprite(s.vanishMarker);
+  DrawRacket(s.playerRacket);
+  DrawRacket(s.opponentRacket);
+  DrawSpCounter(s.spCounter);
+  DrawGauges(s.gauges);
+  DrawBalloon(s.companion.balloon);
+  DrawBalloon(s.opponent.balloon);
+  DrawWalls(s);
+  for (Ufo& u : s.ufos) UpdateAndDrawUfo(u);
+  DrawCutIn(s.cutIn);
+  if (withBanner) DrawStageBanner(s.banner);
+}
+
+// A running reaction finishes its course; no new one starts.
+void ReactionStepZero(BattleScene& s) {
+  if (!LastStage(s)) CompanionReact(s.companion, 0);
+  OpponentReact(s.opponent, 0);
+}
+
+void Won(BattleScene& s) {
+  s.matchState = MatchState::WinWait;
+  s.stateTimer = 120;
+  s.companionReaction = s.opponentReaction = 6;
+  PlaySe(10, 1);
+}
+
+void Lost(BattleScene& s) {
+  s.matchState = MatchState::LoseWait;
+  s.stateTimer = 120;
+  s.companionReaction = s.opponentReaction = 7;
+  PlaySe(11, 1);
+}
+
+// What a UFO that has just left the field means for the match.
+void UfoLeft(BattleScene& s, Ufo& u) {
+  s.activeUfos -= 1;
+  if (u.exitSide == -1) {
+    Gauges& g = s.gauges;
+    s.companionReaction = s.opponentReaction = 2;
+    if (g.playerGauge > 1000 && g.playerGauge - u.value <= 1000) {
+      s.companionReaction = s.opponentReaction = 4;
+    }
+    g.playerGauge -= u.value;
+    if (g.playerGauge < 0) g.playerGauge = 0;
+    if (u.word >= 48 && u.word <= 51) {
+      s.spCounter.charge -= 20;
+      if (s.spCounter.charge < 0) s.spCounter.charge = 0;
+    }
+  } else if (u.exitSide == 1) {
+    PushWord(s.wordBar, u.word);
+  }
+  RefillLaunch(s.launcher, s.ufos, s.activeUfos);
+}
+
+void DrawPlay(BattleScene& s) {
+  DrawSprite(s.background);
+  DrawCharacters(s);
+  DrawWordBar(s.wordBar);
+  DrawSprite(s.spawnMarker);
+  DrawSprite(s.vanishMarker);
+  DrawRacket(s.playerRacket);
+  DrawRacket(s.opponentRacket);
+  DrawSpCounter(s.spCounter);
+  DrawGauges(s.gauges);
+  DrawBalloon(s.companion.balloon);
+  DrawBalloon(s.opponent.balloon);
+  DrawWalls(s);
+  for (Ufo& u : s.ufos) {
+    if (StepUfoExit(s.vanishMarker, u)) UfoLeft(s, u);
+    UpdateAndDrawUfo(u);
+  }
+  DrawCutIn(s.cutIn);
+}
+
+void RunningFrame(BattleScene& s) {
+  if (!RunCutIn(s.pendingPhrase, s.cutIn, s.phraseEventFlag)) return;
+  s.pendingPhrase = 0;
+  CountDownLaunch(s.launchTimer, s.activeUfos, s.maxUfos);
+  for (Ufo& u : s.ufos) {
+    u.revealTimer -= 1;
+    if (u.revealTimer <= 0) {
+      u.revealTimer = 0;
+      u.revealFlag = 0;
+    }
+  }
+  if (StepMatchTimer(0, s.wordBar) == 0) {
+    s.timeUp = 1;
+  } else if (Input.decidePressed) {
+    Input.decidePressed = 0;
+    const ScoreResult r =
+        ScorePhrase(s.pendingPhrase, s.wordBar, s.opponentReaction, s.companionReaction, s.gauges);
+    PlaySe(r == ScoreResult::Word ? 1 : r == ScoreResult::Pair ? 20 : r == ScoreResult::Triple ? 21 : 2, 1);
+  } else if (Input.specialPressed && !LastStage(s)) {
+    // The reveal ability: every word shows for 600 frames.
+    Input.specialPressed = 0;
+    if (s.spCounter.charge >= 3) {
+      s.spCounter.charge -= 3;
+      for (Ufo& u : s.ufos) {
+        u.revealFlag = 1;
+        u.revealTimer = 600;
+      }
+      s.pendingPhrase = 1;
+    }
+  } else {
+    const bool cancel = Input.cancelPressed != 0;
+    if (cancel) Input.cancelPressed = 0;
+    DecideLaunch(cancel, s.launcher, s.ufos, s.maxUfos, s.activeUfos, s.launchTimer, s.pendingPhrase);
+  }
+  if (!LastStage(s)) StepSpCounter(s.spCounter);
+  MoveRacket(s.playerRacket, Input.upHeld, Input.downHeld, Input.leftHeld, Input.rightHeld, s.ufos);
+  PlanOpponentTarget(s.ai, s.ufos, s.opponentRacket.sprite.x);
+  SteerOpponent(s.ai, s.opponentRacket.sprite.x, s.opponentRacket.sprite.y);
+  if (s.opponentPresent) MoveRacket(s.opponentRacket, aiUp, aiDown, aiLeft, aiRight, s.ufos);
+  s.racketX[0] = s.playerRacket.sprite.x;
+  s.racketY[0] = s.playerRacket.sprite.y;
+  s.racketX[1] = s.opponentRacket.sprite.x;
+  s.racketY[1] = s.opponentRacket.sprite.y;
+  for (Ufo& u : s.ufos) MoveUfo(u, s.walls, s.racketX, s.racketY, s.playerRacket, s.opponentRacket);
+  s.spawnMarker.angle += kMarkerTurn;
+  s.vanishMarker.angle += kMarkerTurn;
+  // A phrase or the reveal waits for its cut-in before the match is judged.
+  if (s.pendingPhrase == 0) DecideMatch(s);
+  if (!LastStage(s)) CompanionReact(s.companion, s.companionReaction);
+  OpponentReact(s.opponent, s.opponentReaction);
+  s.companionReaction = s.opponentReaction = 0;
+}
+
+// Curtain steps: true once it is fully open or closed.
+bool CurtainDown(BattleScene& s) {
+  Sprite& c = s.frame.fade.sprite;
+  c.alpha += kFadeStep;
+  if (c.alpha >= 255) {
+    c.alpha = 255;
+    return true;
+  }
+  return false;
+}
+
+void ShowSubtitle(BattleScene& s, const char* text) {
+  snprintf(s.banner.subtitle, sizeof s.banner.subtitle, "%s", text);
+  s.banner.subtitleDelay = 120;
+}
+
+// Where a won or lost round leads.
+void LeaveRound(BattleScene& s, bool won) {
+  const int32_t stage = s.stageAtEntry;
+  const int32_t round = s.roundAtEntry;
+  if (!won) {
+    if (lives <= 0) {
+      eventNo = stage == 7 ? 67 : 7;
+      sceneId = 6;
+    } else {
+      sceneId = 5;  // the same round again
+    }
+    return;
+  }
+  if (stage == 6) {
+    stageNo = 6;
+    eventNo = 36;
+    sceneId = 6;
+  } else if (stage == 7) {
+    stageNo = 7;
+    eventNo = s.phraseEventFlag == 1 ? 37 : 47;
+    sceneId = 6;
+  } else if (stage >= 1 && stage <= 5) {
+    if (round == 1 || round == 2) {
+      roundNo = round + 1;  // sceneId stays 5: the next round starts at once
+    } else if (round == 3) {
+      eventNo = stage;
+      roundNo = 4;
+      sceneId = 6;
+    } else if (round == 4) {
+      stageNo = stage;
+      if (stage == 1) {
+        eventNo = 31;
+      } else {
+        eventNo = s.wonOnTime ? 10 + stage : s.phraseEventFlag == 1 ? 20 + stage : 30 + stage;
+      }
+      roundNo = 1;
+      sceneId = 6;
+    }
+  }
+}
+
+}  // namespace
+
+void DecideMatch(BattleScene& s) {
+  if (s.gauges.playerGauge == 0) {
+    Lost(s);
+  } else if (s.gauges.opponentGauge == 0) {
+    Won(s);
+  }
+  // Time up overrides a gauge at 0 in the same frame.
+  if (s.timeUp) {
+    s.stateTimer = 120;
+    if (s.gauges.opponentGauge < s.gauges.playerGauge) {
+      Won(s);
+      s.wonOnTime = 1;
+    } else {
+      Lost(s);
+    }
+  }
+}
+
+void SetUpBattle(BattleScene& s) {
+  s.stageAtEntry = stageNo;
+  s.roundAtEntry = roundNo;
+  InitSceneFrame(s.frame, FrameWithSystemMenu);
+  s.frame.fade.sprite.alpha = 255;
+  s.frame.fade.sprite.fadeStep = kFadeStep;
+  s.matchState = MatchState::FadeIn;
+  InitStageBanner(s.banner, s.stageAtEntry, s.roundAtEntry);
+  s.stateTimer = 0;
+  contactDistSq = 3600;
+  InitBgSprite(s.background);
+  InitCompanionCharacter(s.companion);
+  InitOpponentCharacter(s.opponent);
+  InitWordBar(s.wordBar);
+  s.timeUp = 0;
+  s.wonOnTime = 0;
+  s.phraseEventFlag = 0;
+  s.opponentPresent = 0;
+  InitMarker(s.spawnMarker, 75);
+  InitMarker(s.vanishMarker, 415);
+  InitRacket(s.playerRacket, 1);
+  InitRacket(s.opponentRacket, 0);
+  for (Ufo& u : s.ufos) InitUfo(u);
+  InitSpCounter(s.spCounter);
+  InitGauges(s.gauges);
+  InitCutIn(s.cutIn);
+  s.pendingPhrase = 0;
+  std::memset(&s.launcher, 0, sizeof s.launcher);
+  InitOpponentAi(s.ai, 0);
+  for (WallBlock& w : s.walls) InitWallBlock(w);
+  LoadSpriteImage(s.companion.sprite, "wena_bt_01_side.png");
+  s.companionReaction = 0;
+  LoadSpriteImage(s.background, "道中画面・背景B.png");
+
+  if (const StageRow* row = FindStage(s.stageAtEntry, s.roundAtEntry)) {
+    s.opponent.characterId = row->character;
+    SetOpponentPicture(row->character - 1, s.opponent);
+    PlayBgm(row->music);
+    for (int32_t i = 0; i < row->wallCount; ++i) {
+      s.walls[i].active = 1;
+      PlaceWall(s.walls[i], row->walls[i]);
+    }
+    s.gauges.opponentGauge = row->opponentGauge;
+    if (row->racket) {
+      s.opponentPresent = 1;
+      s.opponentRacket.step = OpponentStep(row->step, GetDifficulty());
+      s.launcher.wordSet = row->wordSet;
+      s.ai.mode = row->mode;
+    }
+  }
+  if (LastStage(s)) {
+    // The companion is the opponent: every word shows, and her picture
+    // beside the player is cleared.
+    for (Ufo& u : s.ufos) u.alwaysShown = 1;
+    LoadSpriteImage(s.companion.sprite, "");
+  }
+
+  s.opponentReaction = 0;
+  LoadSpriteImage(s.wordBar.sprite, "盤面案_01.png");
+  StepMatchTimer(10800, s.wordBar);
+  LoadSpriteImage(s.spawnMarker, "UFO出現場所（仮）.png");
+  LoadSpriteImage(s.vanishMarker, "UFO消滅場所（仮）.png");
+  s.opponentRacket.sprite.x = 604;
+  InitLivesIcon(s.livesIcon);
+  if (!s.opponentPresent) {
+    s.opponentRacket.sprite.x = -500;
+    s.opponentRacket.sprite.y = -500;
+  }
+  s.racketX[0] = s.playerRacket.sprite.x;
+  s.racketY[0] = s.playerRacket.sprite.y;
+  s.racketX[1] = s.opponentRacket.sprite.x;
+  s.racketY[1] = s.opponentRacket.sprite.y;
+  // GetDifficulty reports a slot number outside 0..2 and gives 0 then.
+  s.maxUfos = GetDifficulty() + 1;
+  FirstLaunches(s.launcher, s.ufos, s.maxUfos, s.activeUfos, s.launchTimer);
+}
+
+int32_t StepBattle(BattleScene& s) {
+  // The runner's win and lose verbs.
+  if (forcedMatchResult == 1) s.gauges.opponentGauge = 0;
+  if (forcedMatchResult == 2) s.gauges.playerGauge = 0;
+  forcedMatchResult = 0;
+
+  BeginFrame(s.frame);
+  const bool free = s.frame.overlay == Overlay::None;
+  switch (s.matchState) {
+    case MatchState::FadeIn:
+      if (free && FadeOutStep(s.frame.fade)) {
+        s.stateTimer = 180;
+        s.matchState = MatchState::Intro;
+      }
+      DrawIntro(s);
+      s.banner.subtitleDelay = 120;  // the count starts with the intro
+      break;
+    case MatchState::Intro:
+      if (free) {
+        s.stateTimer -= 1;
+        if (s.stateTimer <= 0) {
+          s.stateTimer = 0;
+          s.matchState = MatchState::Play;
+        }
+      }
+      DrawIntro(s);
+      break;
+    case MatchState::Play:
+      if (free) RunningFrame(s);
+      DrawPlay(s);
+      break;
+    case MatchState::WinWait:
+    case MatchState::LoseWait: {
+      const bool won = s.matchState == MatchState::WinWait;
+      if (free) {
+        s.stateTimer -= 1;
+        if (s.stateTimer <= 0) {
+          s.matchState = won ? MatchState::WinBanner : MatchState::LoseBanner;
+          s.stateTimer = 240;
+          ShowSubtitle(s, won ? "Clear" : "Lose");
+          if (!won) lives -= 1;
+        }
+      }
+      ReactionStepZero(s);
+      DrawEnd(s, false);
+      break;
+    }
+    case MatchState::WinBanner:
+    case MatchState::LoseBanner: {
+      const bool won = s.matchState == MatchState::WinBanner;
+      if (free) {
+        s.stateTimer -= 1;
+        if (s.stateTimer <= 0) {
+          s.stateTimer = 0;
+          s.matchState = won ? MatchState::WinFadeOut : MatchState::LoseFadeOut;
+        }
+      }
+      ReactionStepZero(s);
+      DrawEnd(s, true);
+      break;
+    }
+    case MatchState::WinFadeOut:
+    case MatchState::LoseFadeOut: {
+      const bool won = s.matchState == MatchState::WinFadeOut;
+      // The fade goes on under an open menu or dialog.
+      if (CurtainDown(s)) s.matchState = won ? MatchState::WinExit : MatchState::LoseExit;
+      DrawEnd(s, true);
+      break;
+    }
+    case MatchState::TitleFadeOut:
+      if (CurtainDown(s)) s.matchState = MatchState::TitleExit;
+      DrawEnd(s, false);
+      break;
+    case MatchState::WinExit:
+    case MatchState::LoseExit:
+      LeaveRound(s, s.matchState == MatchState::WinExit);
+      return 1;
+    case MatchState::TitleExit:
+      sceneId = 2;
+      return 1;
+    default:
+      break;
+  }
+  switch (EndFrame(s.frame)) {
+    case FrameQuit:
+      return -1;
+    case FrameToTitle:
+      s.matchState = MatchState::TitleFadeOut;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void ReleaseBattle(BattleScene& s) {
+  ReleaseSceneFrame(s.frame);
+  ReleaseSprite(s.background);
+  ReleaseBattleCharacter(s.companion);
+  ReleaseBattleCharacter(s.opponent);
+  ReleaseSprite(s.wordBar.sprite);
+  ReleaseSprite(s.spawnMarker);
+  ReleaseSprite(s.vanishMarker);
+  ReleaseRacket(s.playerRacket);
+  ReleaseRacket(s.opponentRacket);
+  for (Ufo& u : s.ufos) ReleaseUfo(u);
+  for (WallBlock& w : s.walls) ReleaseSprite(w.sprite);
+  ReleaseSprite(s.spCounter.sprite);
+  ReleaseSprite(s.banner.sprite);
+  ReleaseSprite(s.livesIcon.sprite);
+  ReleaseCutIn(s.cutIn);
+}
 
 int32_t SceneBattle() {
-  sceneId = 6;
-  return 0;
+  auto scene = std::make_unique<BattleScene>();
+  std::memset(scene.get(), 0, sizeof(BattleScene));
+  SetUpBattle(*scene);
+  int32_t result;
+  while ((result = StepBattle(*scene)) == 0) {
+  }
+  ReleaseBattle(*scene);
+  return result == -1 ? -1 : 0;
 }

@@ -1,0 +1,82 @@
+// The match: one round of one stage, from the fade-in through the banner and
+// the play to the won or lost round and the way out.
+#pragma once
+
+#include <cstdint>
+
+#include "app/frame.h"
+#include "battle/match_hud.h"
+#include "battle/opponent_ai.h"
+#include "battle/racket.h"
+#include "battle/ufo.h"
+#include "battle/wall_block.h"
+#include "ui/sprite.h"
+#include "words/battle_character.h"
+#include "words/cut_in.h"
+#include "words/word_bar.h"
+#include "words/word_types.h"
+#include "words/word_ufo.h"
+
+enum class MatchState : int32_t {
+  FadeIn = 0,
+  Intro = 1,        // 180 frames: stage banner, "Start" after 120
+  Play = 2,
+  WinWait = 3,      // 120 frames
+  WinBanner = 4,    // 240 frames, "Clear" after 120
+  WinFadeOut = 5,
+  WinExit = 6,
+  LoseWait = 7,     // 120 frames
+  LoseBanner = 8,   // 240 frames, "Lose" after 120
+  LoseFadeOut = 9,
+  LoseExit = 10,
+  TitleFadeOut = 12,
+  TitleExit = 13,
+};
+
+struct BattleScene {
+  // Overlays, the two questions, the system menu and the curtain (frame.fade:
+  // black_back.png, fade step 4).
+  SceneFrame frame;
+  MatchState matchState;
+  int32_t stateTimer;           // frames left in the timed states
+  int32_t stageAtEntry, roundAtEntry;
+  int32_t maxUfos;              // difficulty + 1: UFOs the timer keeps in play
+  int32_t activeUfos;           // UFOs in flight
+  int32_t launchTimer;          // frames to the next timed launch
+  PhraseId pendingPhrase;       // answer request for the cut-in; 1 the reveal ability
+  ReactionCode companionReaction, opponentReaction;
+  uint8_t timeUp;
+  uint8_t wonOnTime;
+  PhraseEventFlag phraseEventFlag;
+  uint8_t opponentPresent;
+  UfoLauncher launcher;
+  OpponentAi ai;
+  int32_t racketX[2], racketY[2];  // racket centres, player first
+  Racket playerRacket;
+  Racket opponentRacket;
+  Ufo ufos[10];
+  WallBlock walls[4];
+  WordBar wordBar;
+  Gauges gauges;
+  SpCounter spCounter;
+  StageBanner banner;
+  LivesIcon livesIcon;
+  BgSprite background;
+  Sprite spawnMarker;           // (427, 75)
+  Sprite vanishMarker;          // (427, 415): the vanish point
+  BattleCharacter companion;
+  BattleCharacter opponent;
+  CutIn cutIn;
+};
+
+// Builds the field for stageNo and roundNo, starts the music and launches the
+// first UFOs.
+void SetUpBattle(BattleScene& scene);
+// One frame. 0: go on; -1: the player confirmed quitting; 1: the round has
+// left, GameState says what comes next.
+int32_t StepBattle(BattleScene& scene);
+// Frees every picture the scene loaded.
+void ReleaseBattle(BattleScene& scene);
+
+// The win and loss decision at the end of a running frame.
+void DecideMatch(BattleScene& scene);
