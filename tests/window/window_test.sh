@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real SDL window under Xvfb, driven with real X input: a key press, a
+# click at 1:1 size, a click after the window was resized to twice its size
+# (the letterboxed frame maps the pointer back to frame pixels), the close
+# button (a request, the window stays), a screenshot of what was drawn, Esc.
+# Exits 77 (skipped) only when Xvfb cannot run here.
+set -u
+probe=$1
+closer=$2
+work=$(mktemp -d)
+trap 'kill $probe_pid $xvfb_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+probe_pid=
+xvfb_pid=
+
+for tool in Xvfb xdotool import; do
+  command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+export DISPLAY=:$(head -n1 "$work/display")
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+
+fail() { echo "FAIL: $*"; echo "--- probe said:"; cat "$work/out"; exit 1; }
+# Waits until the probe has said a line matching $1.
+await() {
+  for _ in $(seq 100); do grep -qx "$1" "$work/out" && return 0; sleep 0.1; done
+  fail "no line '$1'"
+}
+
+"$probe" >"$work/out" 2>&1 &
+probe_pid=$!
+wid=$(timeout 10 xdotool search --sync --name "Orbelle window probe" | head -n1)
+[ -n "$wid" ] || fail "the window did not appear"
+await ready
+xdotool windowfocus --sync "$wid"
+
+xdotool key z
+await "key 44"
+
+xdotool mousemove --window "$wid" 427 240 click 1
+await "click 1 427 240"
+
+import -window "$wid" "$work/shot.png" || fail "no screenshot"
+"$probe" --check "$work/shot.png" || fail "the screenshot does not show the frame"
+
+# Twice the size: window pixel (854, 480) is frame pixel (427, 240).
+xdotool windowsize --sync "$wid" 1708 960
+sleep 0.5
+xdotool mousemove --window "$wid" 855 481 click 3
+await "click 2 427 240"
+
+"$closer" "$wid"
+await close
+kill -0 $probe_pid 2>/dev/null || fail "the close button ended the program"
+
+xdotool key Escape
+await bye
+wait $probe_pid
+status=$?
+probe_pid=
+[ $status -eq 0 ] || fail "probe ended with $status"
+echo "window test passed"
