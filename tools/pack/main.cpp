@@ -1,6 +1,6 @@
 // orbelle-pack: builds, lists, extracts and verifies the game's archive files.
 //
-//   orbelle-pack pack DIR OUT.PSF [--key KEY] [--store] [--update]
+//   orbelle-pack pack DIR OUT.PSF [--key KEY] [--store] [--plain] [--update]
 //   orbelle-pack list ARCHIVE [--key KEY]
 //   orbelle-pack extract ARCHIVE DIR [--key KEY]
 //   orbelle-pack verify ARCHIVE DIR [--key KEY]
@@ -35,14 +35,15 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: orbelle-pack pack DIR OUT.PSF [--key KEY] [--store] [--update]\n"
+    "usage: orbelle-pack pack DIR OUT.PSF [--key KEY] [--store] [--plain] [--update]\n"
     "       orbelle-pack list ARCHIVE [--key KEY]\n"
     "       orbelle-pack extract ARCHIVE DIR [--key KEY]\n"
     "       orbelle-pack verify ARCHIVE DIR [--key KEY]\n"
     "\n"
     "  pack     store every file below DIR in a new archive (compressed where it\n"
     "           saves space; --store keeps every file as it is; --update does\n"
-    "           nothing when OUT.PSF is newer than everything below DIR)\n"
+    "           nothing when OUT.PSF is newer than everything below DIR; --plain\n"
+    "           leaves it unencrypted, readable whatever the key, for inspection)\n"
     "  list     show the entries of an archive\n"
     "  extract  write the entries of an archive below DIR\n"
     "  verify   check that every entry equals the file it came from below DIR\n"
@@ -215,6 +216,7 @@ struct Options {
   std::string key = ORBELLE_ARCHIVE_KEY;
   bool store = false;
   bool update = false;
+  bool plain = false;
 };
 
 const char* KeyOf(const Options& o) { return o.key.empty() ? nullptr : o.key.c_str(); }
@@ -243,6 +245,7 @@ int Pack(const Options& o) {
   ArchiveWriteOptions options;
   options.key = KeyOf(o);
   options.store = o.store;
+  options.plain = o.plain;
   options.progress = [&](size_t done, size_t total, const std::string&) {
     const double now = Now();
     if (done == total ? !shown : now - lastShown < (tty ? 0.2 : 5.0)) return;
@@ -441,6 +444,8 @@ int main(int argc, char** argv) {
       o.key = argv[++i];
     } else if (a == "--store" && command == "pack") {
       o.store = true;
+    } else if (a == "--plain" && command == "pack") {
+      o.plain = true;
     } else if (a == "--update" && command == "pack") {
       o.update = true;
     } else if (a.size() > 1 && a[0] == '-') {
