@@ -1,10 +1,11 @@
-// Stand-in for the characters beside the field: their pictures are set and
-// drawn; the reactions come with the reaction tables' own code.
+// The two characters beside the field: their pictures, overlays and the
+// reaction machine that shows a picture and a remark in a balloon.
 #include "words/battle_character.h"
 
 #include <cstdio>
 
 #include "platform/kit.h"
+#include "ui/sound.h"
 #include "words/reaction_tables.h"
 
 namespace {
@@ -30,6 +31,71 @@ void InitCharacter(BattleCharacter& c, int32_t x, int32_t balloonX) {
   c.reactionState = 0;
 }
 
+void SidePictureName(char* out, size_t size, const char* fileCode, int32_t number) {
+  snprintf(out, size, "%s_bt_%02d_side.png", fileCode, number);
+}
+
+void ReleaseOverlay(BattleCharacter& c) {
+  if (c.overlayImage != 0) DeleteImage(c.overlayImage);
+  c.overlayImage = 0;
+}
+
+// The reaction machine shared by both sides. `cell` is the table entry for
+// the code (nullptr when the character has none: an empty balloon opens);
+// `fileCode` and `restPicture` name the pictures (fileCode nullptr: none).
+void React(BattleCharacter& c, ReactionCode code, const ReactionCell* cell, const char* fileCode,
+           int32_t restPicture) {
+  if (code != 0) {
+    c.reactionState = 0;
+  } else if (c.reactionState == 0) {
+    return;
+  }
+  char name[64];
+  if (c.reactionState == 0) {
+    c.balloon.sprite.alpha = 0;
+    ClearBalloonText(c.balloon);
+    ReleaseOverlay(c);
+    c.holdTimer = code >= 6 ? 6000 : 180;
+    if (IsSoundPlaying(seHandle[17 - 1]) != 1) PlaySe(17, 1);
+    if (cell != nullptr && fileCode != nullptr) {
+      SidePictureName(name, sizeof name, fileCode, cell->picture);
+      LoadSpriteImage(c.sprite, name);
+      if (cell->overlay != 0) {
+        SidePictureName(name, sizeof name, fileCode, cell->overlay);
+        SetCharacterOverlay(c.sprite, c.overlayImage, name);
+      }
+      SetBalloonRow(c.balloon, 3, cell->row1);
+      if (cell->row2 != nullptr) SetBalloonRow(c.balloon, 4, cell->row2);
+    }
+    c.reactionState = 1;
+  }
+  switch (c.reactionState) {
+    case 1:
+      if (OpenBalloonStep(c.balloon) == 0) c.reactionState = 2;
+      break;
+    case 2:
+      c.holdTimer -= 1;
+      if (c.holdTimer <= 0) {
+        c.holdTimer = 0;
+        if (fileCode != nullptr) {
+          SidePictureName(name, sizeof name, fileCode, restPicture);
+          LoadSpriteImage(c.sprite, name);
+        }
+        ReleaseOverlay(c);
+        c.reactionState = 3;
+      }
+      break;
+    case 3:
+      if (CloseBalloonStep(c.balloon) == 0) {
+        ClearBalloonText(c.balloon);
+        c.reactionState = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void InitCompanionCharacter(BattleCharacter& c) { InitCharacter(c, 80, -40); }
@@ -40,7 +106,7 @@ void SetOpponentPicture(int32_t index, BattleCharacter& c) {
   const CharacterReactions* r = OpponentReactions(index + 1);
   if (r == nullptr) return;
   char name[64];
-  snprintf(name, sizeof name, "%s_bt_%02d_side.png", r->fileCode, r->initialPicture);
+  SidePictureName(name, sizeof name, r->fileCode, r->initialPicture);
   LoadSpriteImage(c.sprite, name);
 }
 
@@ -52,13 +118,18 @@ void DrawCharacterOverlay(const BattleCharacter& c) {
   if (s.alpha != 255) SetBlendMode(0, 0);
 }
 
-void CompanionReact(BattleCharacter&, ReactionCode) {}
+void CompanionReact(BattleCharacter& c, ReactionCode code) {
+  React(c, code, CompanionReactionCell(code), "wena", 1);
+}
 
-void OpponentReact(BattleCharacter&, ReactionCode) {}
+void OpponentReact(BattleCharacter& c, ReactionCode code) {
+  const CharacterReactions* table = OpponentReactions(c.characterId);
+  React(c, code, OpponentReactionCell(c.characterId, code), table ? table->fileCode : nullptr,
+        table ? table->restPicture : 0);
+}
 
 void ReleaseBattleCharacter(BattleCharacter& c) {
   ReleaseSprite(c.sprite);
-  if (c.overlayImage != 0) DeleteImage(c.overlayImage);
-  c.overlayImage = 0;
+  ReleaseOverlay(c);
   ReleaseBalloon(c.balloon);
 }

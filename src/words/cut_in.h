@@ -2,6 +2,7 @@
 // the companion the reveal ability). While it plays, the match stands still.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ui/sprite.h"
@@ -30,5 +31,9 @@ void SetCutInTexts(CutIn& cutIn, const char* line1, const char* line2, const cha
 // passed while the cut-in is busy is ignored.
 bool RunCutIn(PhraseId phrase, CutIn& cutIn, PhraseEventFlag& phraseEventFlag);
 void DrawCutIn(CutIn& cutIn);
+// The phrase written across the top: its words in reading order, with word 7
+// written "!!!" and word 10 without its final mark (phrase 137 keeps its
+// words as they are). Empty for a number that is no phrase.
+void CutInLabel(char* out, size_t size, PhraseId phrase);
 // Frees every picture of the cut-in.
 void ReleaseCutIn(CutIn& cutIn);
