@@ -1,0 +1,48 @@
+// A headless kit over a temporary data folder (also the working directory)
+// holding the 24 effects as short WAVs and nothing else, and a battle scene
+// record driven frame by frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/battle_scene.h"
+#include "platform/kit.h"
+
+class BattleKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Sets GameState and the slot's difficulty, seeds the random numbers and
+  // sets the scene up.
+  BattleScene& Enter(int32_t stage, int32_t round, int32_t difficulty = 1, int32_t lives = 3,
+                     int32_t seed = 1);
+  // Steps until the first running frame of Play is next.
+  void RunToPlay();
+  int32_t Step();
+  template <typename Pred>
+  bool StepUntil(Pred done, int limit = 20000) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      if (Step() != 0) return done();
+    }
+    return done();
+  }
+  // Steps until the scene leaves; returns the StepBattle result.
+  int32_t RunToExit(int limit = 20000);
+  // A key held for one frame and released after it.
+  int32_t TapKey(int key);
+
+  static std::vector<int> EffectsPlayed();
+  static std::vector<std::string> MusicStarted();
+
+  std::unique_ptr<BattleScene> scene_;
+  bool sceneSetUp_ = false;
+  int32_t lastResult_ = 0;
+  std::string root_;
+  std::string previousDir_;
+};
