@@ -210,9 +210,24 @@ class SdlDevice : public Device {
   void Present(const uint32_t* pixels) override {
     lastPixels_ = pixels;
     Show(pixels);
-    // Pace to 60 frames per second whatever the display does.
+    const double now = static_cast<double>(SDL_GetPerformanceCounter());
+    if (vsync_) {
+      // Trust the retrace only while it really comes 60 times a second: some
+      // displays (and virtual ones) claim 60 Hz and deliver 63 or 50.
+      if (++vsyncFrames_ == 1) {
+        vsyncStart_ = now;
+      } else if (vsyncFrames_ == 121) {
+        double rate = 120.0 * static_cast<double>(SDL_GetPerformanceFrequency()) / (now - vsyncStart_);
+        if (rate < 59.0 || rate > 61.0) {
+          vsync_ = false;
+          SDL_RenderSetVSync(renderer_, 0);
+          nextFrame_ = now + period_;
+        }
+      }
+      return;
+    }
+    // Pace to 60 frames per second with the timer.
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    double now = static_cast<double>(SDL_GetPerformanceCounter());
     if (now < nextFrame_) {
       double waitMs = (nextFrame_ - now) * 1000.0 / freq;
       if (waitMs > 2.0) SDL_Delay(static_cast<Uint32>(waitMs - 1.5));
@@ -473,6 +488,8 @@ class SdlDevice : public Device {
   SDL_Texture* texture_ = nullptr;
   const uint32_t* lastPixels_ = nullptr;
   bool vsync_ = false;
+  int vsyncFrames_ = 0;
+  double vsyncStart_ = 0;
   bool cursorShown_ = true;
   double period_ = 0, nextFrame_ = 0;
   std::vector<SDL_GameController*> pads_;
