@@ -1,8 +1,91 @@
-// Placeholder until this scene is written: hands over at once.
+#include "screens/prologue.h"
+
+#include <memory>
+
 #include "app/game_state.h"
+#include "app/input.h"
 #include "app/scenes.h"
+#include "platform/kit.h"
+#include "screens/screen_common.h"
+#include "screens/screen_texts.h"
+#include "ui/sound.h"
+
+int32_t PrologueLineTop(int32_t baseY, int32_t line) {
+  return baseY - 14 + kPrologueLineOffsets[line];
+}
+
+void SetUpPrologue(PrologueScene& s) {
+  PlayBgm("bgm04.mp3");
+  InitSceneFrame(s.frame, 0);
+  InitBgSprite(s.background);
+  LoadSpriteImage(s.background, "道中画面・背景B.png");
+  InitBgSprite(s.dim);
+  LoadSpriteImage(s.dim, "black_back.png");
+  s.dim.sprite.alpha = 200;
+  s.page = PrologueFadeIn;
+  s.timer = 0;
+  s.scrollTick = 0;
+  s.baseY = 480;
+}
+
+void ReleasePrologue(PrologueScene& s) {
+  ReleaseSceneFrame(s.frame);
+  ReleaseSprite(s.background);
+  ReleaseSprite(s.dim);
+}
+
+int32_t StepPrologue(PrologueScene& s) {
+  BeginFrame(s.frame);
+  DrawSprite(s.background);
+  DrawSprite(s.dim);
+  if (s.frame.overlay == Overlay::None) {
+    BgSprite& fade = s.frame.fade;
+    switch (s.page) {
+      case PrologueFadeIn:
+        if (FadeOutStep(fade)) {
+          s.timer = 4200;  // 70 seconds
+          s.scrollTick = 2;
+          s.page = PrologueScroll;
+        }
+        break;
+      case PrologueScroll:
+        if (Input.startPressed) {
+          // Skip: black at once, the scene leaves on the next frame.
+          Input.startPressed = 0;
+          fade.sprite.alpha = 255;
+          s.page = PrologueLeave;
+        }
+        if (--s.timer <= 0) s.page = PrologueFadeOut;
+        for (int32_t i = 0; i < kPrologueLineCount; ++i) {
+          DrawCreditText(kPrologueLines[i], 0, PrologueLineTop(s.baseY, i), 7);
+        }
+        // One pixel every two frames: 30 pixels a second.
+        if (--s.scrollTick <= 0) {
+          s.scrollTick = 2;
+          s.baseY -= 1;
+        }
+        break;
+      case PrologueFadeOut:
+        if (FadeInStep(fade)) s.page = PrologueLeave;
+        break;
+      default:
+        sceneId = 3;
+        ReleasePrologue(s);
+        return 1;
+    }
+  }
+  if (EndFrame(s.frame) == FrameQuit) {
+    ReleasePrologue(s);
+    return -1;
+  }
+  return 0;
+}
 
 int32_t ScenePrologue() {
-  sceneId = 3;
-  return 0;
+  auto scene = std::make_unique<PrologueScene>();
+  SetUpPrologue(*scene);
+  int32_t result;
+  while ((result = StepPrologue(*scene)) == 0) {
+  }
+  return result == -1 ? -1 : 0;
 }

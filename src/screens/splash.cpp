@@ -1,8 +1,100 @@
-// Placeholder until this scene is written: hands over at once.
+#include "screens/splash.h"
+
+#include <memory>
+
 #include "app/game_state.h"
+#include "app/input.h"
 #include "app/scenes.h"
+#include "platform/kit.h"
+#include "screens/screen_common.h"
+#include "screens/screen_texts.h"
+
+namespace {
+
+void DrawCreditLines() {
+  // Rows 200 and 250, less half the 28-pixel font.
+  DrawCreditText(kSplashHeading, 0, 186, 7);
+  DrawCreditText(kSplashCredit, 0, 236, 7);
+}
+
+}  // namespace
+
+void SetUpSplash(SplashScene& s) {
+  StopMusic();  // the splash is silent
+  InitSceneFrame(s.frame, 0);
+  InitBgSprite(s.backdrop);
+  LoadSpriteImage(s.backdrop, "black_back.png");
+  InitBgSprite(s.credit);
+  LoadSpriteImage(s.credit, "title_cledhit.png");
+  s.page = 0;
+  s.holdTimer = 0;
+}
+
+void ReleaseSplash(SplashScene& s) {
+  ReleaseSceneFrame(s.frame);
+  ReleaseSprite(s.backdrop);
+  ReleaseSprite(s.credit);
+}
+
+int32_t StepSplash(SplashScene& s) {
+  BeginFrame(s.frame);
+  DrawSprite(s.backdrop);
+  if (s.frame.overlay == Overlay::None) {
+    BgSprite& fade = s.frame.fade;
+    if (Input.decidePressed) {
+      Input.decidePressed = 0;
+      fade.sprite.alpha = 255;
+      s.page = 6;
+    }
+    switch (s.page) {
+      case 0:
+        if (FadeOutStep(fade)) {
+          s.holdTimer = 120;
+          s.page = 1;
+        }
+        DrawCreditLines();
+        break;
+      case 1:
+        if (--s.holdTimer <= 0) s.page = 2;
+        DrawCreditLines();
+        break;
+      case 2:
+        if (FadeInStep(fade)) s.page = 3;
+        DrawCreditLines();
+        break;
+      case 3:
+        if (FadeOutStep(fade)) {
+          s.holdTimer = 120;
+          s.page = 4;
+        }
+        DrawSprite(s.credit);
+        break;
+      case 4:
+        if (--s.holdTimer <= 0) s.page = 5;
+        DrawSprite(s.credit);
+        break;
+      case 5:
+        if (FadeInStep(fade)) s.page = 6;
+        DrawSprite(s.credit);
+        break;
+      default:
+        sceneId = 2;
+        ReleaseSplash(s);
+        return 1;
+    }
+  }
+  if (EndFrame(s.frame) == FrameQuit) {
+    ReleaseSplash(s);
+    return -1;
+  }
+  return 0;
+}
 
 int32_t SceneSplash() {
-  sceneId = 2;
-  return 0;
+  auto scene = std::make_unique<SplashScene>();
+  SetUpSplash(*scene);
+  int32_t result;
+  while ((result = StepSplash(*scene)) == 0) {
+  }
+  return result == -1 ? -1 : 0;
 }

@@ -1,8 +1,98 @@
-// Placeholder until this scene is written: hands over at once.
+#include "screens/staff_roll.h"
+
+#include <memory>
+
 #include "app/game_state.h"
 #include "app/scenes.h"
+#include "platform/kit.h"
+#include "screens/screen_common.h"
+#include "screens/screen_texts.h"
+#include "ui/sound.h"
+
+namespace {
+
+constexpr int32_t kPageSpacing = 900;
+constexpr int32_t kLineTops[4] = {186, 236, 286, 336};
+
+void DrawRoll(int32_t scrollX) {
+  for (int32_t k = 0; k < kStaffPageCount; ++k) {
+    const StaffPage& page = kStaffPages[k];
+    const int32_t shift = kPageSpacing * k + scrollX;
+    DrawCreditText(page.heading, shift, k == 0 ? 143 : 124, 6);
+    for (int32_t row = 0; row < 4; ++row) DrawCreditText(page.lines[row], shift, kLineTops[row], 7);
+  }
+}
+
+}  // namespace
+
+void SetUpStaffRoll(StaffRollScene& s) {
+  PlayBgm("bgm06.mp3");
+  InitSceneFrame(s.frame, 0);
+  InitBgSprite(s.background);
+  LoadSpriteImage(s.background, "道中画面・背景B.png");
+  InitBgSprite(s.dim);
+  LoadSpriteImage(s.dim, "black_back.png");
+  s.dim.sprite.alpha = 200;
+  s.page = RollFadeIn;
+  s.timer = 0;
+  s.pause = 0;
+  s.scrollX = 900;
+}
+
+void ReleaseStaffRoll(StaffRollScene& s) {
+  ReleaseSceneFrame(s.frame);
+  ReleaseSprite(s.background);
+  ReleaseSprite(s.dim);
+}
+
+int32_t StepStaffRoll(StaffRollScene& s) {
+  BeginFrame(s.frame);
+  DrawSprite(s.background);
+  DrawSprite(s.dim);
+  if (s.frame.overlay == Overlay::None) {
+    BgSprite& fade = s.frame.fade;
+    switch (s.page) {
+      case RollFadeIn:
+        if (FadeOutStep(fade)) {
+          s.timer = 5520;  // 92 seconds
+          s.pause = 30;
+          s.page = RollRolling;
+        }
+        break;
+      case RollRolling:
+        if (--s.timer <= 0) s.page = RollFadeOut;  // the roll is still drawn this frame
+        DrawRoll(s.scrollX);
+        // 5 pixels a frame: 180 frames from one page to the next, then a
+        // 180-frame rest with the page centred.
+        if (--s.pause <= 0) {
+          s.pause = 0;
+          if (s.scrollX > kRollEndX) {
+            s.scrollX -= 5;
+            if (s.scrollX % kPageSpacing == 0) s.pause = 180;
+          }
+        }
+        break;
+      case RollFadeOut:
+        if (FadeInStep(fade)) s.page = RollLeave;
+        break;
+      default:
+        sceneId = 1;
+        ReleaseStaffRoll(s);
+        return 1;
+    }
+  }
+  if (EndFrame(s.frame) == FrameQuit) {
+    ReleaseStaffRoll(s);
+    return -1;
+  }
+  return 0;
+}
 
 int32_t SceneStaffRoll() {
-  sceneId = 1;
-  return 0;
+  auto scene = std::make_unique<StaffRollScene>();
+  SetUpStaffRoll(*scene);
+  int32_t result;
+  while ((result = StepStaffRoll(*scene)) == 0) {
+  }
+  return result == -1 ? -1 : 0;
 }

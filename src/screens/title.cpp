@@ -1,8 +1,251 @@
-// Placeholder until this scene is written: hands over at once.
+#include "screens/title.h"
+
+#include <cstdio>
+#include <memory>
+
 #include "app/game_state.h"
+#include "app/input.h"
 #include "app/scenes.h"
+#include "platform/kit.h"
+#include "save/save_data.h"
+#include "screens/screen_texts.h"
+#include "ui/sound.h"
+
+namespace {
+
+CursorPoints Column(int32_t x, int32_t firstY, int32_t gap, int32_t count) {
+  CursorPoints p{};
+  p.last = count - 1;
+  for (int32_t i = 0; i < count; ++i) {
+    p.xs[i] = x;
+    p.ys[i] = firstY + gap * i;
+  }
+  return p;
+}
+
+void SetUpPictureButton(Button& b, const char* picture, int32_t x, int32_t y, int32_t halfW,
+                        int32_t halfH, int32_t font, int32_t alpha) {
+  InitButton(b);
+  LoadSpriteImage(b.sprite, picture);
+  SetButtonText(b, "", x, y, halfW, halfH, font);
+  b.sprite.alpha = alpha;
+}
+
+void SlotText(int32_t x, int32_t y, const char* text) {
+  DrawText(x, y, text, MakeColor(0, 0, 0), fontHandle[7], MakeColor(255, 255, 255));
+}
+
+// A new game in an empty slot is written at once.
+void StartNewGame(int32_t slot) {
+  SaveData.slotUsed[slot] = 1;
+  SaveData.progress[slot] = 0;
+  SaveData.difficulty[slot] = 1;
+  KitDateTime now{};
+  GetLocalDateTime(&now);
+  SaveData.savedAt[slot] = DateTime{now.year, now.month, now.day, now.hour, now.minute, now.second};
+  WriteSave(SaveData, slot);
+}
+
+void KeyNavigation(TitleScene& s) {
+  const bool justClosed = s.navOverlay != Overlay::None;
+  s.navOverlay = s.frame.overlay;
+  if (s.frame.overlay != Overlay::None) return;
+  if (s.page == TitleMenu) {
+    if (justClosed) ResetCursorPoints(s.menuPoints);
+    if (Input.upPressed) {
+      Input.upPressed = 0;
+      StepCursorPoints(s.menuPoints, -1);
+    }
+    if (Input.downPressed) {
+      Input.downPressed = 0;
+      StepCursorPoints(s.menuPoints, 1);
+    }
+  } else if (s.page == TitleSlots) {
+    if (justClosed) {
+      ResetCursorPoints(s.slotPoints);
+      s.deleteMode = 0;
+    }
+    if (Input.leftPressed || Input.rightPressed) {
+      // Left or right jumps to the same row of the other column.
+      if (s.deleteMode) {
+        s.slotPoints.index = s.deletePoints.index;
+        StepCursorPoints(s.slotPoints, 0);
+      } else {
+        s.deletePoints.index = s.slotPoints.index;
+        StepCursorPoints(s.deletePoints, 0);
+      }
+      s.deleteMode = s.deleteMode ? 0 : 1;
+      Input.leftPressed = Input.rightPressed = Input.upPressed = Input.downPressed = 0;
+    } else {
+      CursorPoints& active = s.deleteMode ? s.deletePoints : s.slotPoints;
+      if (Input.upPressed) {
+        Input.upPressed = 0;
+        StepCursorPoints(active, -1);
+      }
+      if (Input.downPressed) {
+        Input.downPressed = 0;
+        StepCursorPoints(active, 1);
+      }
+    }
+  }
+}
+
+void PageLogic(TitleScene& s) {
+  switch (s.page) {
+    case TitleFadeIn:
+      if (FadeOutStep(s.frame.fade)) s.page = TitleLogo;
+      break;
+    case TitleLogo:
+      if (FadeInStep(s.logo)) {
+        s.page = TitleMenu;
+        ResetCursorPoints(s.menuPoints);
+      }
+      break;
+    case TitleFadeOut:
+      if (FadeInStep(s.frame.fade)) s.page = TitleLeave;
+      break;
+    default:
+      break;
+  }
+}
+
+void MenuButtons(TitleScene& s) {
+  const int32_t disabled = s.frame.overlay;
+  if (UpdateButton(s.startButton, disabled) == 2) {
+    s.page = TitleSlots;
+    PlaySe(1, 0);
+    PlaySe(7, 1);
+    ResetCursorPoints(s.slotPoints);
+    s.deleteMode = 0;
+  }
+  if (UpdateButton(s.endButton, disabled) == 2) s.frame.overlay = Overlay::QuitDialog;
+}
+
+void SlotButtons(TitleScene& s) {
+  char stamp[64];
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t rowY = 160 * i;
+    if (UpdateButton(s.slotButtons[i], s.frame.overlay) == 2) {
+      currentSlot = i;
+      if (Input.mouseX < kDeleteAreaX) {
+        if (SaveData.slotUsed[i] == 0) {
+          StartNewGame(i);
+          newGameFlag = 1;
+          s.startsNewGame = 1;
+        } else {
+          newGameFlag = 0;
+        }
+        s.page = TitleFadeOut;
+      } else if (SaveData.slotUsed[i] != 0) {
+        s.frame.overlay = Overlay::SceneDialog;
+      }
+      continue;  // no text for the chosen slot in this frame
+    }
+    if (SaveData.slotUsed[i] == 0) {
+      SlotText(30, 66 + rowY, "最初からはじめる");
+    } else {
+      const DateTime& t = SaveData.savedAt[i];
+      snprintf(stamp, sizeof stamp, "%04d年 %02d月 %02d日 %02d:%02d:%02d", t.year, t.month, t.day,
+               t.hour, t.minute, t.second);
+      SlotText(30, 31 + rowY, stamp);
+      SlotText(30, 101 + rowY, RankTitle(SaveData.progress[i]));
+    }
+    SlotText(730, 66 + rowY, "Delete");
+  }
+}
+
+}  // namespace
+
+void SetUpTitle(TitleScene& s) {
+  InitSceneFrame(s.frame, FrameWithSystemMenu | FrameTitleItemDisabled);
+  InitBgSprite(s.background);
+  LoadSpriteImage(s.background, "title_bg_04.png");
+  InitBgSprite(s.logo);
+  LoadSpriteImage(s.logo, "タイトルロゴ.png");
+  s.logo.sprite.pivotX = 216;
+  s.logo.sprite.pivotY = 120;
+  s.logo.sprite.x = 427;
+  s.logo.sprite.y = 120;
+  s.logo.sprite.alpha = 0;
+
+  SetUpPictureButton(s.startButton, "START.png", 287, 275, 140, 45, 5, 255);
+  SetUpPictureButton(s.endButton, "END.png", 287, 375, 140, 45, 5, 255);
+  for (Button* b : {&s.startButton, &s.endButton}) {
+    b->hoverImage = LoadImage("KUVA\\window\\frame.png", 0);
+    b->hasHoverImage = 1;
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    SetUpPictureButton(s.slotButtons[i], "save_854_160.png", 0, 160 * i, 427, 80, 0, 200);
+  }
+  InitConfirmDialog(s.slotDialog);
+  snprintf(s.slotDialog.question, sizeof s.slotDialog.question, "%s",
+           "セーブファイルを初期化しますか？");
+
+  s.menuPoints = Column(427, 320, 100, 2);
+  s.slotPoints = Column(427, 80, 160, 3);
+  s.deletePoints = Column(787, 80, 160, 3);
+  s.page = TitleFadeIn;
+  s.navOverlay = Overlay::None;
+  s.deleteMode = 0;
+  s.startsNewGame = 0;
+  PlayBgm("bgm01.mp3");
+}
+
+void ReleaseTitle(TitleScene& s) {
+  ReleaseSceneFrame(s.frame);
+  ReleaseSprite(s.background);
+  ReleaseSprite(s.logo);
+  ReleaseButton(s.startButton);
+  ReleaseButton(s.endButton);
+  for (Button& b : s.slotButtons) ReleaseButton(b);
+  ReleaseConfirmDialog(s.slotDialog);
+}
+
+int32_t StepTitle(TitleScene& s) {
+  BeginFrame(s.frame);
+  KeyNavigation(s);
+  if (s.frame.overlay == Overlay::None) {
+    if (s.page == TitleLeave) {
+      sceneId = s.startsNewGame ? 7 : 3;
+      ReleaseTitle(s);
+      return 1;
+    }
+    PageLogic(s);
+  }
+  DrawSprite(s.background);
+  DrawSprite(s.logo);
+  // Back from the slots: the right button or the cancel key. Handled before
+  // the buttons so that the START/END pair is what this frame shows.
+  if (s.page == TitleSlots && s.frame.overlay == Overlay::None &&
+      (Input.mouseRightClick || Input.cancelPressed)) {
+    Input.mouseRightClick = 0;
+    Input.cancelPressed = 0;
+    s.page = TitleMenu;
+    ResetCursorPoints(s.menuPoints);
+    PlaySe(2, 1);
+  }
+  if (s.page == TitleMenu) {
+    MenuButtons(s);
+  } else if (s.page == TitleSlots) {
+    SlotButtons(s);
+  }
+  if (s.frame.overlay == Overlay::SceneDialog) {
+    const int32_t answer = RunConfirmDialog(s.slotDialog);
+    if (answer != 0) s.frame.overlay = Overlay::None;
+    if (answer == 1) ResetSlot();
+  }
+  if (EndFrame(s.frame) == FrameQuit) {
+    ReleaseTitle(s);
+    return -1;
+  }
+  return 0;
+}
 
 int32_t SceneTitle() {
-  sceneId = 7;
-  return 0;
+  auto scene = std::make_unique<TitleScene>();
+  SetUpTitle(*scene);
+  int32_t result;
+  while ((result = StepTitle(*scene)) == 0) {
+  }
+  return result == -1 ? -1 : 0;
 }

@@ -1,0 +1,28 @@
+// Scene 7: the narration of a new game scrolls up over a dimmed picture for
+// 70 seconds, then the hub. The start key skips it.
+#pragma once
+
+#include <cstdint>
+
+#include "app/frame.h"
+#include "ui/sprite.h"
+
+enum ProloguePage : int32_t { PrologueFadeIn = 0, PrologueScroll = 1, PrologueFadeOut = 2, PrologueLeave = 3 };
+
+struct PrologueScene {
+  SceneFrame frame;     // quit question only; frame.fade is the fade layer
+  BgSprite background;  // "道中画面・背景B.png"
+  BgSprite dim;         // black at alpha 200
+  int32_t page;         // ProloguePage
+  int32_t timer;        // frames left of the scrolling page
+  int32_t scrollTick;   // frames until the text moves up one pixel
+  int32_t baseY;        // vertical reference of the text block, 480 at start
+};
+
+void SetUpPrologue(PrologueScene& scene);
+// One frame: 0 go on, 1 done (sceneId = 3, pictures freed), -1 the player
+// confirmed quitting (pictures freed).
+int32_t StepPrologue(PrologueScene& scene);
+void ReleasePrologue(PrologueScene& scene);
+// Top of narration line `line` (0..16) for a text block at baseY.
+int32_t PrologueLineTop(int32_t baseY, int32_t line);

@@ -1,0 +1,30 @@
+// Scene 8: fifteen credit pages slide in from the right over a dimmed
+// picture, each resting in the middle for three seconds; then the splash.
+// Nothing skips it; only the quit question interrupts it.
+#pragma once
+
+#include <cstdint>
+
+#include "app/frame.h"
+#include "ui/sprite.h"
+
+enum StaffRollPage : int32_t { RollFadeIn = 0, RollRolling = 1, RollFadeOut = 2, RollLeave = 3 };
+
+// scrollX when the last page (14) rests centred; the roll never goes further.
+constexpr int32_t kRollEndX = -12600;
+
+struct StaffRollScene {
+  SceneFrame frame;     // quit question only; frame.fade is the fade layer
+  BgSprite background;  // "道中画面・背景B.png"
+  BgSprite dim;         // black at alpha 200
+  int32_t page;         // StaffRollPage
+  int32_t timer;        // frames left of the rolling page
+  int32_t pause;        // frames the roll still waits
+  int32_t scrollX;      // horizontal offset of the whole roll, 900 at start
+};
+
+void SetUpStaffRoll(StaffRollScene& scene);
+// One frame: 0 go on, 1 done (sceneId = 1, pictures freed), -1 the player
+// confirmed quitting (pictures freed).
+int32_t StepStaffRoll(StaffRollScene& scene);
+void ReleaseStaffRoll(StaffRollScene& scene);
