@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "app/game_state.h"
 #include "app/input.h"
@@ -298,6 +300,42 @@ TEST_F(HubSceneTest, RightClickAndKeysInTheMenu) {
   headless::Apply(headless::KeyUp, KEY_DOWN);
   Step();
   ExpectPointerAt(120, 120);
+}
+
+}  // namespace
+
+namespace {
+
+// Every picture the hub and a talk load is freed when the scene ends.
+TEST_F(HubSceneTest, ReleasesEveryPicture) {
+  WriteTalk(270, "@rs@m_05@d_d3x@@@re@m_07");
+  auto playOnce = [&] {
+    EnterHub(0);
+    FinishTalk();
+    ClickAt(632, 202);
+    for (int i = 0; i < 30; ++i) ClickAt(427, 470);
+    MoveTo(130, 180);
+    for (int i = 0; i < 10; ++i) Step();
+  };
+  playOnce();
+  const std::vector<std::string> missing = MissingPaths();
+  ASSERT_FALSE(missing.empty());
+  ASSERT_TRUE(headless::SaveFramePng((root_ + "/picture.png").c_str()));
+  std::ifstream in(root_ + "/picture.png", std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& path : missing)
+    if (path.size() > 4 && path.substr(path.size() - 4) != ".txt" && path.substr(path.size() - 4) != ".mp3")
+      WriteDataFile(path, png);
+
+  StartKit({2026, 3, 10, 12, 0, 0});
+  playOnce();
+  for (const std::string& p : MissingPaths())
+    EXPECT_TRUE(p.find(".txt") != std::string::npos || p.find(".mp3") != std::string::npos) << p;
+  EXPECT_GT(headless::LiveImages(), 20);
+  EXPECT_EQ(hub_->portrait.sprite.image > 0 && hub_->portrait.overlayImage > 0, true);
+  ReleaseHub(*hub_);
+  hubSetUp_ = false;
+  EXPECT_EQ(headless::LiveImages(), 0);
 }
 
 }  // namespace
