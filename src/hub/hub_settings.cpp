@@ -45,6 +45,18 @@ void PlaceOnSavedDifficulty(HubScene& s) {
   s.markerUfo.sprite.y = 100 + 100 * index;
 }
 
+// Up and down step a settings list, each press consumed.
+void StepListByKeys(CursorPoints& points) {
+  if (Input.upPressed) {
+    Input.upPressed = 0;
+    StepCursorPoints(points, -1);
+  }
+  if (Input.downPressed) {
+    Input.downPressed = 0;
+    StepCursorPoints(points, 1);
+  }
+}
+
 }  // namespace
 
 int32_t PadButtonNumber(int32_t mask) {
@@ -131,14 +143,7 @@ void EnterDifficultyScreen(HubScene& s) {
 
 void NavigateDifficultyScreen(HubScene& s, bool overlayJustClosed) {
   if (overlayJustClosed) PlaceOnSavedDifficulty(s);
-  if (Input.upPressed) {
-    Input.upPressed = 0;
-    StepCursorPoints(s.difficultyPoints, -1);
-  }
-  if (Input.downPressed) {
-    Input.downPressed = 0;
-    StepCursorPoints(s.difficultyPoints, 1);
-  }
+  StepListByKeys(s.difficultyPoints);
 }
 
 void RunDifficultyScreen(HubScene& s) {
@@ -174,14 +179,7 @@ void EnterKeyConfigScreen(HubScene& s) {
 
 void NavigateKeyConfigScreen(HubScene& s, bool overlayJustClosed) {
   if (overlayJustClosed) ResetCursorPoints(s.keyConfigPoints);
-  if (Input.upPressed) {
-    Input.upPressed = 0;
-    StepCursorPoints(s.keyConfigPoints, -1);
-  }
-  if (Input.downPressed) {
-    Input.downPressed = 0;
-    StepCursorPoints(s.keyConfigPoints, 1);
-  }
+  StepListByKeys(s.keyConfigPoints);
 }
 
 void RunKeyConfigScreen(HubScene& s) {

@@ -31,13 +31,6 @@ bool Contains(const std::vector<std::string>& v, const std::string& s) {
   return false;
 }
 
-void ExpectPointerAt(int x, int y) {
-  int px = 0, py = 0;
-  GetMousePosition(&px, &py);
-  EXPECT_EQ(px, x);
-  EXPECT_EQ(py, y);
-}
-
 TEST_F(HubSceneTest, ColumnFollowsProgress) {
   struct Case {
     int32_t progress;

@@ -166,3 +166,10 @@ std::vector<uint8_t> HubKitTest::SaveFileBytes() const {
   std::ifstream in(fs::path(root_) / "SAVE.SYS", std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+void ExpectPointerAt(int x, int y) {
+  int px = 0, py = 0;
+  GetMousePosition(&px, &py);
+  EXPECT_EQ(px, x);
+  EXPECT_EQ(py, y);
+}

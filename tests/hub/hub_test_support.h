@@ -65,6 +65,9 @@ class HubKitTest : public ::testing::Test {
   std::string previousDir_;
 };
 
+// The real pointer position is (x, y).
+void ExpectPointerAt(int x, int y);
+
 // Seed whose first draws satisfy `accept` (searched from 1 upward).
 template <typename Pred>
 int FindSeed(Pred accept) {

@@ -11,13 +11,6 @@ namespace {
 
 using SettingsTest = HubKitTest;
 
-void ExpectPointerAt(int x, int y) {
-  int px = 0, py = 0;
-  GetMousePosition(&px, &py);
-  EXPECT_EQ(px, x);
-  EXPECT_EQ(py, y);
-}
-
 int32_t FileInt(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<int32_t>(b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) |
                               (static_cast<uint32_t>(b.at(at + 3)) << 24));
