@@ -1,0 +1,94 @@
+// The default data set generator: shared declarations.
+//
+// Every file of the set is one entry of the manifest (manifest.cpp). An entry
+// knows its path below the output folder (UTF-8, '/' separators, spelled as
+// the game spells it), its kind, its size for pictures, and how to make its
+// bytes. The manifest is the one list: writing, listing, the contact sheet and
+// the tests all read it.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Kind { Png, Bmp, Wav, Mp3, Text };
+
+struct Entry {
+  std::string path;  // e.g. "KUVA/BG/black_back.png"
+  Kind kind = Kind::Png;
+  int width = 0;  // pictures only
+  int height = 0;
+  // Pictures: draws on a transparent ARGB32 surface of width x height.
+  std::function<void(cairo_t*)> paint;
+  // Everything else: the file's bytes.
+  std::function<Bytes()> make;
+};
+
+// The whole data set. textDir holds the hand-written texts (data/ in the
+// source tree); a text that cannot be converted throws std::runtime_error
+// naming the file and the line.
+std::vector<Entry> BuildManifest(const std::string& textDir);
+
+// ---- pictures (canvas.cpp) --------------------------------------------------
+struct Rgb {
+  double r, g, b;
+};
+Rgb Hex(uint32_t rgb);
+Rgb Mix(Rgb a, Rgb b, double t);
+Rgb Shade(Rgb c, double f);  // f < 1 darker, f > 1 lighter (towards white)
+
+void SetColour(cairo_t* cr, Rgb c, double alpha = 1.0);
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
+          double rotation = 0.0);
+void Heart(cairo_t* cr, double cx, double cy, double size);
+void VerticalGradient(cairo_t* cr, double x, double y, double w, double h,
+                      const std::vector<std::pair<double, Rgb>>& stops);
+
+struct TextStyle {
+  const char* font = "IPAPGothic Bold 28px";
+  Rgb fill{1, 1, 1};
+  Rgb outline{0, 0, 0};
+  double outlineWidth = 0;  // 0: no outline
+  double alpha = 1.0;
+};
+// Draws UTF-8 text; (x, y) is the centre of the text's logical box when
+// centred, else its top-left corner. Returns the text's width.
+double DrawLabel(cairo_t* cr, const std::string& text, double x, double y,
+                 const TextStyle& style, bool centred);
+
+// Runs the painter on a transparent surface and turns the result into the
+// game's colour-keyed form: pixels less than half covered become pure green
+// (0, 255, 0), all others opaque; no opaque pixel is ever pure green.
+cairo_surface_t* RenderKeyed(const Entry& e);
+Bytes EncodePng(cairo_surface_t* keyed);
+Bytes EncodeBmp(cairo_surface_t* keyed);
+
+// ---- sound (sound.cpp, music.cpp) --------------------------------------------
+Bytes MakeEffect(int number);  // 1..24, a 16-bit PCM WAV file
+Bytes MakeMusic(int number);   // 1..13, an MP3 file that loops without a gap
+double MusicSeconds(int number);
+
+// ---- texts (texts.cpp) --------------------------------------------------------
+// UTF-8 with any line ends in, CP932 with CR LF out.
+Bytes ConvertText(const std::string& utf8, const std::string& nameForErrors);
+
+// ---- small helpers ------------------------------------------------------------
+uint64_t Mix64(uint64_t x);
+struct Random {
+  uint64_t state;
+  explicit Random(uint64_t seed) : state(Mix64(seed + 0x9e3779b97f4a7c15ULL)) {}
+  uint64_t Next() { return state = Mix64(state + 0x9e3779b97f4a7c15ULL); }
+  double Unit() { return (Next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
+  double Range(double a, double b) { return a + (b - a) * Unit(); }
+  int Int(int n) { return int(Next() % uint64_t(n)); }  // 0..n-1
+};
+
+}  // namespace assets
