@@ -3,25 +3,28 @@
 #include <cstring>
 
 #include "app/game_state.h"
+#include "battle_test_support.h"
+#include "platform/headless.h"
 #include "battle/match_hud.h"
 #include "words/word_bar.h"
 
 namespace {
 
-TEST(MatchTimer, CountsDownToZeroAndReadsWholeSeconds) {
+TEST_F(BattleKitTest, MatchTimerCountsDownAndTicksTheLastTenSeconds) {
   WordBar bar;
   InitWordBar(bar);
   EXPECT_EQ(StepMatchTimer(10800, bar), 10800);
   EXPECT_EQ(bar.timeLeft / 60, 180);
-  EXPECT_EQ(StepMatchTimer(0, bar), 10799);
-  EXPECT_EQ(bar.timeLeft / 60, 179);
-  std::vector<int32_t> changes;  // frames left when the shown second drops below 10
+  std::vector<int32_t> ticks;  // frames left when effect 12 sounded
   for (int i = 0; i < 11000; ++i) {
+    headless::ClearTrace();
     const int32_t t = StepMatchTimer(0, bar);
-    if (t / 60 < 10 && t / 60 != bar.timeLeftPrev / 60) changes.push_back(t);
+    for (int e : EffectsPlayed()) {
+      if (e == 12) ticks.push_back(t);
+    }
   }
   EXPECT_EQ(bar.timeLeft, 0);
-  EXPECT_EQ(changes, (std::vector<int32_t>{599, 539, 479, 419, 359, 299, 239, 179, 119, 59}));
+  EXPECT_EQ(ticks, (std::vector<int32_t>{599, 539, 479, 419, 359, 299, 239, 179, 119, 59}));
 }
 
 TEST(SpCounter, ChargesEvery300FramesUpTo12) {
