@@ -18,7 +18,6 @@
 #include "platform/archive.h"
 
 #include <dirent.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +26,7 @@
 #include <new>
 #include <string>
 
+#include "platform/archive_files.h"
 #include "platform/archive_reader.h"
 
 using namespace archive;
@@ -133,29 +133,6 @@ std::string PathKey(const CanonicalPath& path, size_t count) {
   return key;
 }
 
-// CP932 to UTF-8 for the file system; ASCII passes through.
-bool ToNative(const std::string& cp932, std::string* utf8) {
-  bool ascii = true;
-  for (char c : cp932) ascii = ascii && uint8_t(c) < 0x80;
-  if (ascii) {
-    *utf8 = cp932;
-    return true;
-  }
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == iconv_t(-1)) return false;
-  std::string result(cp932.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(cp932.data());
-  size_t inLeft = cp932.size();
-  char* outp = result.data();
-  size_t outLeft = result.size();
-  const bool ok = iconv(cd, &in, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0;
-  iconv_close(cd);
-  if (!ok) return false;
-  result.resize(result.size() - outLeft);
-  *utf8 = result;
-  return true;
-}
-
 bool SameIgnoringCase(const char* a, const std::string& b) {
   size_t i = 0;
   for (; a[i] && i < b.size(); ++i)
@@ -251,7 +228,7 @@ int FindArchive(ArchiveLayer& layer, const CanonicalPath& path, std::string* inn
   for (size_t i = 0; i + 1 < path.parts.size(); ++i) {
     if (path.parts[i].empty()) return -1;
     std::string name;
-    if (!ToNative(path.parts[i], &name)) return -1;
+    if (!ArchiveNameToUtf8(path.parts[i], &name)) return -1;
     native.push_back(name);
     std::vector<std::string> candidate = native;
     candidate.back() += ".";

@@ -9,7 +9,6 @@
 // writes its data paths.
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/archive_files.h"
 #include "platform/archive_reader.h"
 #include "platform/archive_writer.h"
 
@@ -73,30 +73,10 @@ std::string Megabytes(uint64_t bytes) {
 
 // ---- names ------------------------------------------------------------------
 
-bool Convert(const char* to, const char* from, const std::string& in, std::string* out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == iconv_t(-1)) return false;
-  std::string result(in.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char* dst = result.data();
-  size_t dstLeft = result.size();
-  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) && srcLeft == 0 &&
-                  iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
-  iconv_close(cd);
-  if (!ok) return false;
-  result.resize(result.size() - dstLeft);
-  *out = result;
-  return true;
-}
-
-bool ToCp932(const std::string& utf8, std::string* cp932) { return Convert("CP932", "UTF-8", utf8, cp932); }
-bool ToUtf8(const std::string& cp932, std::string* utf8) { return Convert("UTF-8", "CP932", cp932, utf8); }
-
 // An archive path (CP932, '\\'-separated) as a native relative path.
 bool NativePath(const std::string& inner, std::string* native) {
   std::string utf8;
-  if (!ToUtf8(inner, &utf8)) return false;
+  if (!ArchiveNameToUtf8(inner, &utf8)) return false;
   // After conversion every remaining backslash is a separator (a 0x5C second
   // byte has become part of a multi-byte UTF-8 character).
   std::replace(utf8.begin(), utf8.end(), '\\', '/');
@@ -105,18 +85,6 @@ bool NativePath(const std::string& inner, std::string* native) {
 }
 
 // ---- files ------------------------------------------------------------------
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes->clear();
-  uint8_t buffer[1 << 16];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-  const bool ok = !ferror(f);
-  fclose(f);
-  return ok;
-}
 
 bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -141,48 +109,6 @@ std::vector<std::string> SortedNames(const std::string& dir, bool* ok) {
   closedir(d);
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Loads the tree below `dir` into `node`. Fails naming the file at fault.
-bool LoadTree(const std::string& dir, ArchiveNode* node, uint64_t* bytes) {
-  bool ok;
-  std::vector<std::string> names = SortedNames(dir, &ok);
-  if (!ok) {
-    Fail("cannot read directory %s: %s", dir.c_str(), strerror(errno));
-    return false;
-  }
-  for (const std::string& name : names) {
-    const std::string path = dir + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-      Fail("cannot read %s: %s", path.c_str(), strerror(errno));
-      return false;
-    }
-    ArchiveNode child;
-    if (!ToCp932(name, &child.name)) {
-      Fail("%s: the name cannot be written in CP932", path.c_str());
-      return false;
-    }
-    // All three times are the modification time, so that packing the same
-    // files again gives the same archive.
-    const uint64_t time = ArchiveFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    child.createdTime = child.accessedTime = child.writtenTime = time;
-    if (S_ISDIR(st.st_mode)) {
-      child.directory = true;
-      if (!LoadTree(path, &child, bytes)) return false;
-    } else if (S_ISREG(st.st_mode)) {
-      if (!ReadWholeFile(path, &child.contents)) {
-        Fail("cannot read %s: %s", path.c_str(), strerror(errno));
-        return false;
-      }
-      *bytes += child.contents.size();
-    } else {
-      Fail("%s: neither a file nor a directory", path.c_str());
-      return false;
-    }
-    node->children.push_back(std::move(child));
-  }
-  return true;
 }
 
 // Newest modification time below `dir` (the directory itself included).
@@ -237,7 +163,11 @@ int Pack(const Options& o) {
   ArchiveNode root;
   root.directory = true;
   uint64_t plainBytes = 0;
-  if (!LoadTree(dir, &root, &plainBytes)) return kExitFailure;
+  std::string error;
+  if (!ArchiveLoadDirectory(dir, &root, &plainBytes, &error)) {
+    Fail("%s", error.c_str());
+    return kExitFailure;
+  }
 
   const bool tty = isatty(STDERR_FILENO);
   double lastShown = start;  // nothing shown for work that ends quickly
@@ -255,7 +185,6 @@ int Pack(const Options& o) {
     if (tty && done == total) fputc('\n', stderr);
   };
   std::vector<uint8_t> image;
-  std::string error;
   if (!ArchiveWrite(root, options, &image, &error)) {
     Fail("%s: %s", dir.c_str(), error.c_str());
     return kExitFailure;
@@ -402,7 +331,7 @@ int Verify(const Options& o) {
     std::vector<uint8_t> packed, plain;
     if (!ArchiveReadContents(image, e, &packed))
       differ("damaged entry: %s", native);
-    else if (!ReadWholeFile(dir + "/" + native, &plain))
+    else if (!ArchiveReadDiskFile(dir + "/" + native, &plain))
       differ("missing from the directory: %s", native);
     else if (packed != plain)
       differ("differs: %s", native);

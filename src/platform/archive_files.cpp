@@ -1,0 +1,99 @@
+#include "platform/archive_files.h"
+
+#include <dirent.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool Convert(const char* to, const char* from, const std::string& in, std::string* out) {
+  bool ascii = true;
+  for (char c : in) ascii = ascii && uint8_t(c) < 0x80;
+  if (ascii) {
+    *out = in;
+    return true;
+  }
+  iconv_t cd = iconv_open(to, from);
+  if (cd == iconv_t(-1)) return false;
+  std::string result(in.size() * 4 + 4, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = result.data();
+  size_t dstLeft = result.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) && srcLeft == 0 &&
+                  iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
+  iconv_close(cd);
+  if (!ok) return false;
+  result.resize(result.size() - dstLeft);
+  *out = result;
+  return true;
+}
+
+}  // namespace
+
+bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes->clear();
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) bytes->reserve(size_t(st.st_size));
+  uint8_t buffer[1 << 16];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+  const bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+bool ArchiveNameToCp932(const std::string& utf8, std::string* cp932) { return Convert("CP932", "UTF-8", utf8, cp932); }
+bool ArchiveNameToUtf8(const std::string& cp932, std::string* utf8) { return Convert("UTF-8", "CP932", cp932, utf8); }
+
+bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* bytes, std::string* error) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) {
+    *error = "cannot read directory " + dir + ": " + strerror(errno);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+
+  for (const std::string& name : names) {
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+      *error = "cannot read " + path + ": " + strerror(errno);
+      return false;
+    }
+    ArchiveNode child;
+    if (!ArchiveNameToCp932(name, &child.name)) {
+      *error = path + ": the name cannot be written in CP932";
+      return false;
+    }
+    const uint64_t time = ArchiveFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    child.createdTime = child.accessedTime = child.writtenTime = time;
+    if (S_ISDIR(st.st_mode)) {
+      child.directory = true;
+      if (!ArchiveLoadDirectory(path, &child, bytes, error)) return false;
+    } else if (S_ISREG(st.st_mode)) {
+      if (!ArchiveReadDiskFile(path, &child.contents)) {
+        *error = "cannot read " + path + ": " + strerror(errno);
+        return false;
+      }
+      *bytes += child.contents.size();
+    } else {
+      *error = path + ": neither a file nor a directory";
+      return false;
+    }
+    root->children.push_back(std::move(child));
+  }
+  return true;
+}
