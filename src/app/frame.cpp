@@ -26,6 +26,21 @@ bool IsDialogOverlay(int32_t overlay) {
   return overlay != Overlay::None && overlay != Overlay::SystemMenu;
 }
 
+// Key navigation of an open overlay's list: the pointer jumps to the first
+// point when the overlay has just opened; the two keys step back and forth.
+void NavigatePoints(CursorPoints& points, bool firstFrame, int32_t& backPressed,
+                    int32_t& forwardPressed) {
+  if (firstFrame) ResetCursorPoints(points);
+  if (backPressed) {
+    backPressed = 0;
+    StepCursorPoints(points, -1);
+  }
+  if (forwardPressed) {
+    forwardPressed = 0;
+    StepCursorPoints(points, 1);
+  }
+}
+
 }  // namespace
 
 CursorPoints YesNoCursorPoints() {
@@ -162,25 +177,9 @@ void BeginFrame(SceneFrame& frame) {
 
   const bool firstFrame = frame.overlay != frame.previousOverlay;
   if (IsDialogOverlay(frame.overlay)) {
-    if (firstFrame) ResetCursorPoints(frame.yesNoPoints);
-    if (Input.leftPressed) {
-      Input.leftPressed = 0;
-      StepCursorPoints(frame.yesNoPoints, -1);
-    }
-    if (Input.rightPressed) {
-      Input.rightPressed = 0;
-      StepCursorPoints(frame.yesNoPoints, 1);
-    }
+    NavigatePoints(frame.yesNoPoints, firstFrame, Input.leftPressed, Input.rightPressed);
   } else if (frame.overlay == Overlay::SystemMenu) {
-    if (firstFrame) ResetCursorPoints(frame.menuPoints);
-    if (Input.upPressed) {
-      Input.upPressed = 0;
-      StepCursorPoints(frame.menuPoints, -1);
-    }
-    if (Input.downPressed) {
-      Input.downPressed = 0;
-      StepCursorPoints(frame.menuPoints, 1);
-    }
+    NavigatePoints(frame.menuPoints, firstFrame, Input.upPressed, Input.downPressed);
   }
   frame.previousOverlay = frame.overlay;
 }

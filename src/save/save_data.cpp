@@ -38,7 +38,12 @@ int32_t Get32(const uint8_t* p) {
 constexpr size_t kSlotOffset = 23;
 constexpr size_t kSlotSize = 33;
 
-bool IsSlotIndex(int32_t slot) { return static_cast<uint32_t>(slot) <= 2u; }
+// A slot index outside 0..2 (negative ones included) is reported.
+bool CheckSlot(int32_t slot) {
+  if (static_cast<uint32_t>(slot) <= 2u) return true;
+  ShowErrorBox("Save Num Over");
+  return false;
+}
 
 // Writes SaveData-shaped `save` (checksum recomputed) as the whole file.
 bool WriteSaveFile(SaveRecord& save) {
@@ -174,44 +179,29 @@ bool LoadSave() {
 }
 
 int32_t GetProgress(int32_t slot, const SaveRecord& save) {
-  if (!IsSlotIndex(slot)) {
-    ShowErrorBox("Save Num Over");
-    return 0;
-  }
+  if (!CheckSlot(slot)) return 0;
   return save.progress[slot];
 }
 
 void SetProgress(int32_t value) {
-  if (!IsSlotIndex(currentSlot)) {
-    ShowErrorBox("Save Num Over");
-    return;
-  }
+  if (!CheckSlot(currentSlot)) return;
   SaveData.progress[currentSlot] = value;
   WriteSave(SaveData, currentSlot);
 }
 
 int32_t GetDifficulty() {
-  if (!IsSlotIndex(currentSlot)) {
-    ShowErrorBox("Save Num Over");
-    return 0;
-  }
+  if (!CheckSlot(currentSlot)) return 0;
   return SaveData.difficulty[currentSlot];
 }
 
 void SetDifficulty(int32_t value) {
-  if (!IsSlotIndex(currentSlot)) {
-    ShowErrorBox("Save Num Over");
-    return;
-  }
+  if (!CheckSlot(currentSlot)) return;
   SaveData.difficulty[currentSlot] = value;
   WriteSave(SaveData, currentSlot);
 }
 
 void ResetSlot() {
-  if (!IsSlotIndex(currentSlot)) {
-    ShowErrorBox("Save Num Over");
-    return;
-  }
+  if (!CheckSlot(currentSlot)) return;
   SaveData.slotUsed[currentSlot] = 0;
   SaveData.progress[currentSlot] = 0;
   SaveData.difficulty[currentSlot] = 1;
