@@ -381,9 +381,11 @@ void SetUpBattle(BattleScene& s) {
   }
   if (LastStage(s)) {
     // The companion is the opponent: every word shows, and her picture
-    // beside the player is cleared.
+    // beside the player is cleared (released rather than replaced by a load
+    // of an empty name, which draws the same nothing but reports a missing
+    // file).
     for (Ufo& u : s.ufos) u.alwaysShown = 1;
-    LoadSpriteImage(s.companion.sprite, "");
+    ReleaseSprite(s.companion.sprite);
   }
 
   s.opponentReaction = 0;
