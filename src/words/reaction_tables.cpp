@@ -4,13 +4,13 @@ namespace {
 
 // The companion's remarks stand in the left balloon, three full-width spaces in.
 const ReactionCell kCompanion[7] = {
-    /* 1 word scored   */ {2, 0, "　　　いい調子ですわ！", nullptr},
+    /* 1 word scored   */ {2, 0, "　　　いい調子よ！", nullptr},
     /* 2 UFO got past  */ {3, 0, "　　　痛っ、しっかりなさい！", nullptr},
-    /* 3 gauge back    */ {3, 0, "　　　持ち直しましたわ。", nullptr},
-    /* 4 player low    */ {4, 0, "　　　後がありませんわよ！", nullptr},
-    /* 5 opponent low  */ {2, 0, "　　　あと少しですわ！", "　　　たたみかけなさい！"},
-    /* 6 match won     */ {2, 0, "　　　勝ちましたわ！", "　　　さすがですわね！"},
-    /* 7 match lost    */ {4, 5, "　　　負けましたわ……", nullptr},
+    /* 3 gauge back    */ {3, 0, "　　　持ち直したわね。", nullptr},
+    /* 4 player low    */ {4, 0, "　　　もう後がないわよ！", nullptr},
+    /* 5 opponent low  */ {2, 0, "　　　あと少しよ！", "　　　たたみかけなさい！"},
+    /* 6 match won     */ {2, 0, "　　　勝ったわ！", "　　　さすがわたしのペット！"},
+    /* 7 match lost    */ {4, 5, "　　　負けちゃった……", nullptr},
 };
 
 // Opponents stand on the right, where only the balloon's left part is on
@@ -70,12 +70,12 @@ const CharacterReactions kOpponents[9] = {
     // 1, 2, 4, 5, 6, 7 show the companion's 2, 1, 5, 4, 7, 6.
     {"wena", 1, 2,
      {{3, 0, "　痛っ、しっかりなさい！", nullptr},
-      {2, 0, "　いい調子ですわ！", nullptr},
-      {3, 0, "　持ち直しましたわ。", nullptr},
-      {2, 0, "　あと少しですわ！", "　たたみかけなさい！"},
-      {4, 0, "　後がありませんわよ！", nullptr},
-      {4, 5, "　負けましたわ……", nullptr},
-      {2, 0, "　勝ちましたわ！", "　さすがですわね！"}}},
+      {2, 0, "　いい調子よ！", nullptr},
+      {3, 0, "　持ち直したわね。", nullptr},
+      {2, 0, "　あと少しよ！", "　たたみかけなさい！"},
+      {4, 0, "　もう後がないわよ！", nullptr},
+      {4, 5, "　負けちゃった……", nullptr},
+      {2, 0, "　勝ったわ！", "　さすがわたしのペット！"}}},
     {"xq", 1, 1,
      {{3, 0, "　ムキュッ！", nullptr},
       {2, 0, "　ぷぷぷっ", nullptr},

@@ -59,7 +59,7 @@ TEST_F(Reactions, ANewCodeRestartsTheBalloonAndTheHold) {
   CompanionReact(c, 1);
   EXPECT_EQ(c.reactionState, 1);
   EXPECT_EQ(Picture(), 2);
-  EXPECT_EQ(Row(3), "　　　いい調子ですわ！");
+  EXPECT_EQ(Row(3), "　　　いい調子よ！");
   Frames(4, true);
   EXPECT_EQ(c.reactionState, 2);  // open after five frames
   Frames(96, true);
