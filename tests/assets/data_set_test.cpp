@@ -1,0 +1,483 @@
+// The generated default data set: every file the generator's manifest names
+// is on disk with its size, pictures are keyed the way the game draws them,
+// every picture, effect and piece of music the texts ask for exists, texts are
+// CP932 with CR LF, and the generator makes the same bytes on every run.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Literals of this file are UTF-8 whatever the execution character set.
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+const fs::path kData = ORBELLE_DATA_DIR;
+const fs::path kSource = ORBELLE_SOURCE_DIR;
+const std::string kGenerator = std::string(ORBELLE_BIN_DIR) + "/orbelle-assets";
+
+Bytes ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct RunResult {
+  int status;
+  std::string output;
+};
+
+RunResult RunCommand(const std::string& command) {
+  RunResult r{-1, ""};
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+struct Listed {
+  std::string path, kind;
+  int width = 0, height = 0;
+};
+
+std::vector<Listed> Manifest() {
+  RunResult r = RunCommand("'" + kGenerator + "' --list --texts '" + (kSource / "data").string() + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::vector<Listed> out;
+  std::istringstream in(r.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    Listed e;
+    std::string size;
+    std::istringstream ls(line);
+    ls >> e.path >> e.kind >> size;
+    if (size != "-") std::sscanf(size.c_str(), "%dx%d", &e.width, &e.height);
+    out.push_back(e);
+  }
+  return out;
+}
+
+// ---- reading pictures -----------------------------------------------------------
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB
+  bool ok = false;
+  uint32_t At(int x, int y) const { return rgb[size_t(y) * width + x]; }
+};
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]; }
+
+// 8-bit RGB or RGBA PNGs, not interlaced: what the generator writes.
+Picture DecodePng(const Bytes& f) {
+  Picture pic;
+  if (f.size() < 33 || std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return pic;
+  int colourType = -1;
+  Bytes idat;
+  for (size_t at = 8; at + 12 <= f.size();) {
+    uint32_t len = Be32(&f[at]);
+    if (at + 12 + len > f.size()) return pic;
+    std::string type(reinterpret_cast<const char*>(&f[at + 4]), 4);
+    const uint8_t* d = &f[at + 8];
+    if (type == "IHDR") {
+      pic.width = int(Be32(d));
+      pic.height = int(Be32(d + 4));
+      if (d[8] != 8 || d[12] != 0) return pic;
+      colourType = d[9];
+    } else if (type == "IDAT") {
+      idat.insert(idat.end(), d, d + len);
+    }
+    at += 12 + len;
+  }
+  int channels = colourType == 2 ? 3 : colourType == 6 ? 4 : 0;
+  if (!channels || pic.width <= 0 || pic.height <= 0) return pic;
+  size_t rowBytes = size_t(pic.width) * channels;
+  Bytes raw((rowBytes + 1) * pic.height);
+  uLongf rawLen = raw.size();
+  if (uncompress(raw.data(), &rawLen, idat.data(), idat.size()) != Z_OK || rawLen != raw.size()) return pic;
+  Bytes prev(rowBytes, 0), row(rowBytes);
+  pic.rgb.resize(size_t(pic.width) * pic.height);
+  for (int y = 0; y < pic.height; ++y) {
+    const uint8_t* src = &raw[y * (rowBytes + 1)];
+    uint8_t filter = src[0];
+    for (size_t i = 0; i < rowBytes; ++i) {
+      int a = i >= size_t(channels) ? row[i - channels] : 0, b = prev[i],
+          c = i >= size_t(channels) ? prev[i - channels] : 0;
+      int x = src[1 + i], v;
+      switch (filter) {
+        case 0: v = x; break;
+        case 1: v = x + a; break;
+        case 2: v = x + b; break;
+        case 3: v = x + (a + b) / 2; break;
+        case 4: {
+          int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          v = x + ((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c));
+          break;
+        }
+        default: return pic;
+      }
+      row[i] = uint8_t(v);
+    }
+    for (int x = 0; x < pic.width; ++x) {
+      const uint8_t* px = &row[size_t(x) * channels];
+      pic.rgb[size_t(y) * pic.width + x] = uint32_t(px[0]) << 16 | px[1] << 8 | px[2];
+    }
+    prev = row;
+  }
+  pic.ok = true;
+  return pic;
+}
+
+Picture DecodeBmp(const Bytes& f) {
+  Picture pic;
+  if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') return pic;
+  uint32_t offset = Le32(&f[10]);
+  pic.width = int(Le32(&f[18]));
+  pic.height = int(Le32(&f[22]));
+  if (f[28] != 24 || pic.width <= 0 || pic.height <= 0) return pic;
+  size_t rowBytes = (size_t(pic.width) * 3 + 3) & ~size_t(3);
+  if (offset + rowBytes * pic.height > f.size()) return pic;
+  pic.rgb.resize(size_t(pic.width) * pic.height);
+  for (int y = 0; y < pic.height; ++y) {
+    const uint8_t* row = &f[offset + rowBytes * (pic.height - 1 - y)];
+    for (int x = 0; x < pic.width; ++x)
+      pic.rgb[size_t(y) * pic.width + x] = uint32_t(row[x * 3 + 2]) << 16 | row[x * 3 + 1] << 8 | row[x * 3];
+  }
+  pic.ok = true;
+  return pic;
+}
+
+Picture Load(const std::string& path) {
+  Bytes f = ReadAll(kData / path);
+  return path.size() > 4 && path.substr(path.size() - 4) == ".bmp" ? DecodeBmp(f) : DecodePng(f);
+}
+
+constexpr uint32_t kKey = 0x00FF00;
+
+size_t CountKey(const Picture& p) {
+  size_t n = 0;
+  for (uint32_t c : p.rgb) n += c == kKey;
+  return n;
+}
+
+// ---- reading sounds -------------------------------------------------------------
+
+// Seconds of an MPEG-1 Layer III stream, counted frame by frame.
+double Mp3Seconds(const Bytes& f, int* rate) {
+  static const int kBitrates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static const int kRates[4] = {44100, 48000, 32000, 0};
+  size_t at = 0, frames = 0;
+  *rate = 0;
+  while (at + 4 <= f.size()) {
+    if (f[at] != 0xFF || (f[at + 1] & 0xFE) != 0xFA) return -1;  // sync, MPEG-1, Layer III
+    int br = kBitrates[f[at + 2] >> 4], sr = kRates[(f[at + 2] >> 2) & 3], pad = (f[at + 2] >> 1) & 1;
+    if (!br || !sr) return -1;
+    *rate = sr;
+    at += size_t(144 * br * 1000 / sr + pad);
+    ++frames;
+  }
+  return at == f.size() && *rate ? double(frames) * 1152 / *rate : -1;
+}
+
+// ---- texts ----------------------------------------------------------------------
+
+std::string ToCp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  char* o = out.data();
+  size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (r == size_t(-1)) return "<not CP932>";
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// The source with its line ends made CR LF, as the game reads it.
+std::string ExpectedText(const std::string& source) {
+  std::string s = source.rfind("\xEF\xBB\xBF", 0) == 0 ? source.substr(3) : source, out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' || s[i] == '\n') {
+      out += "\r\n";
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return ToCp932(out);
+}
+
+// Comments vanish when a script is loaded; so do the commands inside them.
+std::string StripComments(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s.compare(i, 2, "//") == 0) {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (s.compare(i, 2, "/*") == 0) {
+      size_t end = s.find("*/", i + 2);
+      for (size_t k = i; k < (end == std::string::npos ? s.size() : end); ++k)
+        if (s[k] == '\n') out += "\r\n";
+      i = end == std::string::npos ? s.size() : end + 1;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+int ReadNumber(const std::string& s, size_t at, size_t count) {
+  std::string arg = s.substr(at, count);
+  return std::atoi(arg.c_str());  // blanks, a sign, digits up to the first other byte
+}
+
+struct Reference {
+  std::string file;  // one of these must exist
+  std::vector<std::string> candidates;
+};
+
+bool IsLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Reads a CP932 script the way the players do: a command is "@" and a letter at
+// any byte position. Collects what it loads and the commands that a
+// double-byte character's second byte would start by accident.
+void ScanScript(const std::string& cp932, bool talk, const std::string& name,
+                std::vector<std::pair<std::string, std::vector<std::string>>>& wants,
+                std::vector<std::string>& problems) {
+  static const char* kPrefixes[] = {"wena", "ganth", "dova", "ribo", "pirm", "fel", "lumbe"};
+  std::vector<bool> trail(cp932.size(), false);
+  for (size_t i = 0; i < cp932.size(); ++i)
+    if (IsLead(uint8_t(cp932[i])) && i + 1 < cp932.size()) trail[++i] = true;
+  auto figure = [&](const std::string& suffix) {
+    std::vector<std::string> c;
+    for (const char* code : kPrefixes)
+      for (const char* kind : {"_ev", "_bt"}) c.push_back(std::string("KUVA/CHAR/") + code + kind + suffix);
+    return c;
+  };
+  for (size_t i = 0; i + 1 < cp932.size(); ++i) {
+    if (cp932[i] != '@') continue;
+    char c = cp932[i + 1];
+    const std::string known = talk ? "@lcrdmws" : "@lnchbfdemwsg";
+    if (known.find(c) == std::string::npos) continue;
+    if (trail[i]) {
+      problems.push_back(name + ": a character's second byte starts \"@" + std::string(1, c) + "\" at byte " +
+                         std::to_string(i));
+    }
+    auto arg = [&](size_t k) { return i + 2 + k < cp932.size() ? cp932[i + 2 + k] : '\0'; };
+    if ((c == 'm' || c == 'd' || c == 'e') && arg(0) != 'd') {
+      if (c == 'e' && talk) continue;
+      std::string suffix = c == 'm' ? std::string("_") + arg(1) + arg(2) + ".png"
+                                    : std::string("_d") + arg(2) + ".png";
+      if (talk)
+        wants.push_back({name + " @" + c, {"KUVA/MENU/wena" + suffix}});
+      else
+        wants.push_back({name + " @" + c, figure(suffix)});
+      i += 4;
+    } else if (c == 's') {
+      int n = ReadNumber(cp932, i + 2, 2);
+      char file[32];
+      std::snprintf(file, sizeof file, "KUVA/SE/se%02d.wav", n);
+      wants.push_back({name + " @s", {n >= 1 && n <= 24 ? file : "(effect out of range)"}});
+      i += 3;
+    } else if (c == 'g' && !talk && arg(0) != 's') {
+      char file[32];
+      std::snprintf(file, sizeof file, "KUVA/BGM/bgm%02d.mp3", ReadNumber(cp932, i + 2, 2));
+      wants.push_back({name + " @g", {file}});
+      i += 3;
+    } else {
+      i += 1;
+    }
+  }
+}
+
+std::vector<fs::path> SourceTexts(const char* folder) {
+  std::vector<fs::path> out;
+  fs::path dir = kSource / "data" / folder;
+  if (fs::is_directory(dir))
+    for (const auto& f : fs::directory_iterator(dir))
+      if (f.path().extension() == ".txt") out.push_back(f.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string Slurp(const fs::path& p) {
+  Bytes b = ReadAll(p);
+  return std::string(b.begin(), b.end());
+}
+
+fs::path TempDir(const std::string& tag) {
+  fs::path p = fs::temp_directory_path() / ("orbelle_assets_" + tag + "_" + std::to_string(getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+}  // namespace
+
+TEST(DataSet, EveryListedFileIsThereWithItsSize) {
+  std::vector<Listed> list = Manifest();
+  ASSERT_GT(list.size(), 400u);
+  for (const Listed& e : list) {
+    SCOPED_TRACE(e.path);
+    ASSERT_TRUE(fs::is_regular_file(kData / e.path));
+    if (e.kind == "png" || e.kind == "bmp") {
+      Picture p = Load(e.path);
+      ASSERT_TRUE(p.ok);
+      EXPECT_EQ(p.width, e.width);
+      EXPECT_EQ(p.height, e.height);
+    } else if (e.kind == "wav") {
+      Bytes f = ReadAll(kData / e.path);
+      ASSERT_GE(f.size(), 46u);
+      EXPECT_EQ(std::string(f.begin(), f.begin() + 4), "RIFF");
+      EXPECT_EQ(f[20] | f[21] << 8, 1);   // PCM
+      EXPECT_EQ(f[34] | f[35] << 8, 16);  // 16-bit
+      EXPECT_EQ(Le32(&f[40]), f.size() - 44);
+      EXPECT_GT(f.size(), 44u + 200u);  // audible, not an empty shell
+    } else if (e.kind == "mp3") {
+      int rate = 0;
+      double seconds = Mp3Seconds(ReadAll(kData / e.path), &rate);
+      EXPECT_GE(seconds, 45.0);
+      EXPECT_LE(seconds, 91.0);
+    }
+  }
+}
+
+TEST(DataSet, TheGameFindsTheNamesItSpells) {
+  // A few names with every trap of spelling: kana, full-width brackets, a
+  // middle dot, lower-case folders, BMP beside PNG.
+  const std::string names[] = {U8(u8"KUVA/PINPON/盤面案_01.png"), U8(u8"KUVA/PINPON/UFO出現場所（仮）.png"),
+                           U8(u8"KUVA/PINPON/UFO消滅場所（仮）.png"), U8(u8"KUVA/BG/道中画面・背景B.png"),
+                           U8(u8"KUVA/BG/タイトルロゴ.png"), U8(u8"KUVA/PINPON/ATフィールド_アニメ03.png"),
+                           U8(u8"KUVA/PINPON/PCラケット_常駐エフェクト01.png"), "KUVA/window/wi_question.bmp",
+                           "KUVA/window/crsl_yubi.png", "KUVA/CHAR/pirm_bt_06.png", "KUVA/SE/se24.wav",
+                           "KUVA/BGM/bgm13.mp3", "KUVA/PINPON/xv_bt_03_side.png"};
+  for (const std::string& path : names)
+    EXPECT_TRUE(fs::is_regular_file(kData / path)) << path;
+}
+
+TEST(DataSet, PicturesAreKeyedWhereTheGameDrawsThroughThem) {
+  // Whole-screen backgrounds are opaque everywhere.
+  for (const auto& e : fs::directory_iterator(kData / "KUVA/BG")) {
+    std::string name = e.path().filename().string();
+    if (name.find("point.png") != std::string::npos || name == "cutin_kuroobi.png" || name == U8(u8"タイトルロゴ.png"))
+      continue;
+    EXPECT_EQ(CountKey(Load("KUVA/BG/" + name)), 0u) << name;
+  }
+  // Opaque (o) or see-through (k) at points the layouts and pivots rely on.
+  struct Probe {
+    std::string path;
+    int x, y;
+    char want;
+  };
+  const Probe probes[] = {
+      {"KUVA/window/crsl_yubi.png", 16, 5, 'o'},      {"KUVA/window/crsl_yubi.png", 0, 0, 'k'},
+      {"KUVA/PINPON/UFO_b02.png", 30, 30, 'o'},       {"KUVA/PINPON/UFO_b02.png", 0, 0, 'k'},
+      {"KUVA/PINPON/racket_enemy_5.png", 30, 30, 'o'}, {"KUVA/PINPON/racket_player_0.png", 1, 1, 'k'},
+      {"KUVA/PINPON/enemy_effect_03.png", 40, 40, 'k'}, {"KUVA/PINPON/wall.png", 0, 0, 'o'},
+      {"KUVA/PINPON/wall.png", 9, 49, 'o'},
+      // the board: word cells along the top, timer in the centre, field and sides open
+      {U8(u8"KUVA/PINPON/盤面案_01.png"), 160 + 89, 20, 'o'}, {U8(u8"KUVA/PINPON/盤面案_01.png"), 516 + 89, 20, 'o'},
+      {U8(u8"KUVA/PINPON/盤面案_01.png"), 427, 240, 'o'},     {U8(u8"KUVA/PINPON/盤面案_01.png"), 300, 150, 'k'},
+      {U8(u8"KUVA/PINPON/盤面案_01.png"), 80, 200, 'k'},      {U8(u8"KUVA/PINPON/盤面案_01.png"), 774, 200, 'k'},
+      // the dialog window behind its texts and answers (placed at x 107)
+      {"KUVA/window/wi_question.bmp", 317 - 107, 225, 'o'}, {"KUVA/window/wi_question.bmp", 370 - 107, 275, 'o'},
+      {"KUVA/window/wi_question.bmp", 5, 5, 'k'},
+      // balloons: under the text rows
+      {"KUVA/window/fukidasi.png", 140, 70, 'o'},      {"KUVA/window/fukidasi2.png", 100, 85, 'o'},
+      {"KUVA/window/fukidasi2.png", 400, 250, 'k'},
+      // layers over other pictures stay open away from their figure
+      {"KUVA/CHAR/wena_bt_05.png", 5, 5, 'k'},         {"KUVA/CHAR/dova_ev_d3.png", 100, 400, 'k'},
+      {"KUVA/BG/cutin_kuroobi.png", 427, 200, 'k'},    {"KUVA/BG/cutin_kuroobi.png", 427, 40, 'o'},
+      {"KUVA/BG/03point.png", 5, 5, 'k'},              {"KUVA/MENU/wena_01.png", 162, 112, 'o'},
+      {"KUVA/PINPON/fel_bt_03_side.png", 80, 200, 'o'}, {"KUVA/PINPON/fel_bt_03_side.png", 2, 2, 'k'},
+  };
+  for (const Probe& p : probes) {
+    Picture pic = Load(p.path);
+    ASSERT_TRUE(pic.ok) << p.path;
+    bool key = pic.At(p.x, p.y) == kKey;
+    EXPECT_EQ(key, p.want == 'k') << p.path << " at " << p.x << "," << p.y;
+  }
+}
+
+TEST(DataSet, TextsAreCp932WithCrLfAndEverythingTheyLoadExists) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> wants;
+  std::vector<std::string> problems;
+  size_t texts = 0;
+  for (const char* folder : {"MENU", "PINPON"}) {
+    for (const fs::path& src : SourceTexts(folder)) {
+      std::string name = std::string(folder) + "/" + src.filename().string();
+      SCOPED_TRACE(name);
+      fs::path out = kData / "TOLE" / folder / src.filename();
+      ASSERT_TRUE(fs::is_regular_file(out));
+      std::string game = Slurp(out);
+      EXPECT_EQ(game, ExpectedText(Slurp(src)));
+      EXPECT_LT(game.size(), 8196u) << "the players load at most 8195 bytes";
+      ScanScript(StripComments(game), std::string(folder) == "MENU", name, wants, problems);
+      ++texts;
+    }
+  }
+  for (const auto& [who, candidates] : wants) {
+    bool found = false;
+    for (const std::string& c : candidates) found = found || fs::is_regular_file(kData / c);
+    EXPECT_TRUE(found) << who << " loads " << candidates.front() << ", which is not in the data set";
+  }
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+  std::printf("checked %zu texts, %zu references\n", texts, wants.size());
+}
+
+TEST(DataSet, TextPipelineConvertsLineEndsAndRejectsWhatCp932CannotHold) {
+  fs::path src = TempDir("texts"), out = TempDir("texts_out");
+  fs::create_directories(src / "MENU");
+  fs::create_directories(src / "PINPON");
+  std::ofstream(src / "MENU/event_1.txt", std::ios::binary) << "\xEF\xBB\xBF" + U8(u8"一行目\n二行目\r三行目\r\nおわり～");
+  std::ofstream(src / "PINPON/event_2.txt", std::ios::binary) << "@rs@m_01\r\n";
+  std::ofstream(src / "PINPON/notes.txt", std::ios::binary) << "not an event text\n";
+  std::string gen = "'" + kGenerator + "' '" + out.string() + "' --only TOLE/ --texts '" + src.string() + "'";
+  RunResult ok = RunCommand(gen);
+  ASSERT_EQ(ok.status, 0) << ok.output;
+  EXPECT_EQ(Slurp(out / "TOLE/MENU/event_1.txt"), ToCp932(U8(u8"一行目\r\n二行目\r\n三行目\r\nおわり～")));
+  EXPECT_EQ(Slurp(out / "TOLE/PINPON/event_2.txt"), "@rs@m_01\r\n");
+  EXPECT_FALSE(fs::exists(out / "TOLE/PINPON/notes.txt"));
+
+  // a character outside CP932 on line 3 fails the run and names the place
+  std::ofstream(src / "PINPON/event_7.txt", std::ios::binary) << U8(u8"はじめ\nつぎ\nここ\xF0\x9F\x99\x82です\n");
+  RunResult bad = RunCommand(gen);
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.output.find("event_7.txt:3:3"), std::string::npos) << bad.output;
+  fs::remove_all(src);
+  fs::remove_all(out);
+}
+
+TEST(DataSet, GeneratorMakesTheSameBytesEveryRun) {
+  // A sample of every kind of maker, made again in a fresh process and
+  // compared with the build's data set.
+  const char* sample[] = {"KUVA/CHAR/ribo_bt_03.png", "KUVA/CHAR/fel_ev_d5.png", "KUVA/BG/bg_s3_01.png",
+                          "KUVA/BG/04stage.png",       "KUVA/MENU/wena_14.png",   "KUVA/window/wi_question.bmp",
+                          "KUVA/SE/se21.wav",          "KUVA/BGM/bgm06.mp3",      "KUVA/PINPON/racket_enemy_3.png"};
+  fs::path out = TempDir("again");
+  std::string cmd = "'" + kGenerator + "' '" + out.string() + "' --texts '" + (kSource / "data").string() + "'";
+  for (const char* s : sample) cmd += std::string(" --only '") + s + "'";
+  RunResult r = RunCommand(cmd);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* s : sample) EXPECT_TRUE(ReadAll(out / s) == ReadAll(kData / s)) << s;
+  fs::remove_all(out);
+}
