@@ -1,5 +1,5 @@
-// From start-up through the headless runner: splash, title, a new game in
-// slot 0, the prologue skipped, the hub.
+// Through the headless runner: from start-up to the hub with a new game,
+// and the stage map handing over in each of its modes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,6 +51,35 @@ TEST(StartFlowTest, SplashTitleNewGamePrologueSkippedThenHub) {
   EXPECT_EQ(file[56], 0);
   EXPECT_EQ(file[89], 0);
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(StageMapFlowTest, EachModeHandsOverThroughTheRunner) {
+  struct Case {
+    int mode;
+    const char* script;
+    const char* expected;  // the line of the scene that follows the map
+    const char* scenes;
+  };
+  const Case cases[] = {
+      {0, "", "scene 5 stage 1 round 1 event 1 lives 3", "scenes 4,5\n"},
+      {1, "100 tap X\n", "scene 3 stage 1 round 1 event 1 lives 3", "scenes 4,3\n"},
+      {2, "", "scene 6 stage 6 round 1 event 6 lives 3", "scenes 4,6\n"},
+      {3, "", "scene 5 stage 7 round 1 event 1 lives 3", "scenes 4,5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    char pattern[] = "/tmp/orbelle-map-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    std::ofstream(dir + "/map.txt") << c.script;
+    const std::string out = RunCommand(std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " +
+                                       dir + " --start 4 --set lives=1 --set hubmode=" +
+                                       std::to_string(c.mode) + " --script " + dir +
+                                       "/map.txt --frames 500");
+    EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+    EXPECT_NE(out.find(c.scenes), std::string::npos) << out;
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  }
 }
 
 }  // namespace
