@@ -1,6 +1,5 @@
 #include "screens/prologue.h"
 
-#include <memory>
 
 #include "app/game_state.h"
 #include "app/input.h"
@@ -17,11 +16,7 @@ int32_t PrologueLineTop(int32_t baseY, int32_t line) {
 void SetUpPrologue(PrologueScene& s) {
   PlayBgm("bgm04.mp3");
   InitSceneFrame(s.frame, 0);
-  InitBgSprite(s.background);
-  LoadSpriteImage(s.background, "道中画面・背景B.png");
-  InitBgSprite(s.dim);
-  LoadSpriteImage(s.dim, "black_back.png");
-  s.dim.sprite.alpha = 200;
+  SetUpDimmedBackdrop(s.backdrop);
   s.page = PrologueFadeIn;
   s.timer = 0;
   s.scrollTick = 0;
@@ -30,14 +25,12 @@ void SetUpPrologue(PrologueScene& s) {
 
 void ReleasePrologue(PrologueScene& s) {
   ReleaseSceneFrame(s.frame);
-  ReleaseSprite(s.background);
-  ReleaseSprite(s.dim);
+  ReleaseDimmedBackdrop(s.backdrop);
 }
 
 int32_t StepPrologue(PrologueScene& s) {
   BeginFrame(s.frame);
-  DrawSprite(s.background);
-  DrawSprite(s.dim);
+  DrawDimmedBackdrop(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
     BgSprite& fade = s.frame.fade;
     switch (s.page) {
@@ -81,11 +74,4 @@ int32_t StepPrologue(PrologueScene& s) {
   return 0;
 }
 
-int32_t ScenePrologue() {
-  auto scene = std::make_unique<PrologueScene>();
-  SetUpPrologue(*scene);
-  int32_t result;
-  while ((result = StepPrologue(*scene)) == 0) {
-  }
-  return result == -1 ? -1 : 0;
-}
+int32_t ScenePrologue() { return RunScene(SetUpPrologue, StepPrologue); }

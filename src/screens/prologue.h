@@ -5,14 +5,13 @@
 #include <cstdint>
 
 #include "app/frame.h"
-#include "ui/sprite.h"
+#include "screens/screen_common.h"
 
 enum ProloguePage : int32_t { PrologueFadeIn = 0, PrologueScroll = 1, PrologueFadeOut = 2, PrologueLeave = 3 };
 
 struct PrologueScene {
   SceneFrame frame;     // quit question only; frame.fade is the fade layer
-  BgSprite background;  // "道中画面・背景B.png"
-  BgSprite dim;         // black at alpha 200
+  DimmedBackdrop backdrop;
   int32_t page;         // ProloguePage
   int32_t timer;        // frames left of the scrolling page
   int32_t scrollTick;   // frames until the text moves up one pixel

@@ -14,3 +14,21 @@ void DrawCreditText(const char* text, int32_t shiftX, int32_t y, int32_t fontInd
   if (x > 854 || x < -854) return;
   DrawText(x, y, text, MakeColor(30, 60, 255), fontHandle[fontIndex], MakeColor(255, 255, 255));
 }
+
+void SetUpDimmedBackdrop(DimmedBackdrop& b) {
+  InitBgSprite(b.picture);
+  LoadSpriteImage(b.picture, "道中画面・背景B.png");
+  InitBgSprite(b.dim);
+  LoadSpriteImage(b.dim, "black_back.png");
+  b.dim.sprite.alpha = 200;
+}
+
+void DrawDimmedBackdrop(const DimmedBackdrop& b) {
+  DrawSprite(b.picture);
+  DrawSprite(b.dim);
+}
+
+void ReleaseDimmedBackdrop(DimmedBackdrop& b) {
+  ReleaseSprite(b.picture);
+  ReleaseSprite(b.dim);
+}

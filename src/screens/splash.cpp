@@ -1,6 +1,5 @@
 #include "screens/splash.h"
 
-#include <memory>
 
 #include "app/game_state.h"
 #include "app/input.h"
@@ -90,11 +89,4 @@ int32_t StepSplash(SplashScene& s) {
   return 0;
 }
 
-int32_t SceneSplash() {
-  auto scene = std::make_unique<SplashScene>();
-  SetUpSplash(*scene);
-  int32_t result;
-  while ((result = StepSplash(*scene)) == 0) {
-  }
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneSplash() { return RunScene(SetUpSplash, StepSplash); }

@@ -1,6 +1,5 @@
 #include "screens/staff_roll.h"
 
-#include <memory>
 
 #include "app/game_state.h"
 #include "app/scenes.h"
@@ -28,11 +27,7 @@ void DrawRoll(int32_t scrollX) {
 void SetUpStaffRoll(StaffRollScene& s) {
   PlayBgm("bgm06.mp3");
   InitSceneFrame(s.frame, 0);
-  InitBgSprite(s.background);
-  LoadSpriteImage(s.background, "道中画面・背景B.png");
-  InitBgSprite(s.dim);
-  LoadSpriteImage(s.dim, "black_back.png");
-  s.dim.sprite.alpha = 200;
+  SetUpDimmedBackdrop(s.backdrop);
   s.page = RollFadeIn;
   s.timer = 0;
   s.pause = 0;
@@ -41,14 +36,12 @@ void SetUpStaffRoll(StaffRollScene& s) {
 
 void ReleaseStaffRoll(StaffRollScene& s) {
   ReleaseSceneFrame(s.frame);
-  ReleaseSprite(s.background);
-  ReleaseSprite(s.dim);
+  ReleaseDimmedBackdrop(s.backdrop);
 }
 
 int32_t StepStaffRoll(StaffRollScene& s) {
   BeginFrame(s.frame);
-  DrawSprite(s.background);
-  DrawSprite(s.dim);
+  DrawDimmedBackdrop(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
     BgSprite& fade = s.frame.fade;
     switch (s.page) {
@@ -88,11 +81,4 @@ int32_t StepStaffRoll(StaffRollScene& s) {
   return 0;
 }
 
-int32_t SceneStaffRoll() {
-  auto scene = std::make_unique<StaffRollScene>();
-  SetUpStaffRoll(*scene);
-  int32_t result;
-  while ((result = StepStaffRoll(*scene)) == 0) {
-  }
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneStaffRoll() { return RunScene(SetUpStaffRoll, StepStaffRoll); }

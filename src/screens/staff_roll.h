@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/frame.h"
-#include "ui/sprite.h"
+#include "screens/screen_common.h"
 
 enum StaffRollPage : int32_t { RollFadeIn = 0, RollRolling = 1, RollFadeOut = 2, RollLeave = 3 };
 
@@ -15,8 +15,7 @@ constexpr int32_t kRollEndX = -12600;
 
 struct StaffRollScene {
   SceneFrame frame;     // quit question only; frame.fade is the fade layer
-  BgSprite background;  // "道中画面・背景B.png"
-  BgSprite dim;         // black at alpha 200
+  DimmedBackdrop backdrop;
   int32_t page;         // StaffRollPage
   int32_t timer;        // frames left of the rolling page
   int32_t pause;        // frames the roll still waits

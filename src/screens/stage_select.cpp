@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/scenes.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "screens/screen_common.h"
 #include "ui/sound.h"
 
 const int32_t kMapPointX[kMapPointCount] = {730, 660, 740, 460, 195, 335, 115};
@@ -323,11 +323,4 @@ int32_t StepStageSelect(StageSelectScene& s) {
   return 0;
 }
 
-int32_t SceneStageSelect() {
-  auto scene = std::make_unique<StageSelectScene>();
-  SetUpStageSelect(*scene);
-  int32_t result;
-  while ((result = StepStageSelect(*scene)) == 0) {
-  }
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneStageSelect() { return RunScene(SetUpStageSelect, StepStageSelect); }

@@ -1,13 +1,13 @@
 #include "screens/title.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/scenes.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "screens/screen_common.h"
 #include "screens/screen_texts.h"
 #include "ui/sound.h"
 
@@ -241,11 +241,4 @@ int32_t StepTitle(TitleScene& s) {
   return 0;
 }
 
-int32_t SceneTitle() {
-  auto scene = std::make_unique<TitleScene>();
-  SetUpTitle(*scene);
-  int32_t result;
-  while ((result = StepTitle(*scene)) == 0) {
-  }
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneTitle() { return RunScene(SetUpTitle, StepTitle); }
