@@ -120,7 +120,8 @@ void DrawIntro(BattleScene& s) {
   DrawLivesIcon(s.livesIcon);
 }
 
-void DrawEnd(BattleScene& s, bool withBanner) {
+// The field as play and the end of a round show it, up to the UFOs.
+void DrawField(BattleScene& s) {
   DrawSprite(s.background);
   DrawCharacters(s);
   DrawWordBar(s.wordBar);
@@ -133,6 +134,11 @@ void DrawEnd(BattleScene& s, bool withBanner) {
   DrawBalloon(s.companion.balloon);
   DrawBalloon(s.opponent.balloon);
   DrawWalls(s);
+}
+
+// The UFOs stand still and no exit step runs.
+void DrawEnd(BattleScene& s, bool withBanner) {
+  DrawField(s);
   for (Ufo& u : s.ufos) UpdateAndDrawUfo(u);
   DrawCutIn(s.cutIn);
   if (withBanner) DrawStageBanner(s.banner);
@@ -179,19 +185,9 @@ void UfoLeft(BattleScene& s, Ufo& u) {
   RefillLaunch(s.launcher, s.ufos, s.activeUfos);
 }
 
+// Every frame of Play, also while an overlay is open or a cut-in plays.
 void DrawPlay(BattleScene& s) {
-  DrawSprite(s.background);
-  DrawCharacters(s);
-  DrawWordBar(s.wordBar);
-  DrawSprite(s.spawnMarker);
-  DrawSprite(s.vanishMarker);
-  DrawRacket(s.playerRacket);
-  DrawRacket(s.opponentRacket);
-  DrawSpCounter(s.spCounter);
-  DrawGauges(s.gauges);
-  DrawBalloon(s.companion.balloon);
-  DrawBalloon(s.opponent.balloon);
-  DrawWalls(s);
+  DrawField(s);
   for (Ufo& u : s.ufos) {
     if (StepUfoExit(s.vanishMarker, u)) UfoLeft(s, u);
     UpdateAndDrawUfo(u);
@@ -410,8 +406,16 @@ void SetUpBattle(BattleScene& s) {
 
 int32_t StepBattle(BattleScene& s) {
   // The runner's win and lose verbs.
-  if (forcedMatchResult == 1) s.gauges.opponentGauge = 0;
+  if (forcedMatchResult == 1 || forcedMatchResult == 3) s.gauges.opponentGauge = 0;
   if (forcedMatchResult == 2) s.gauges.playerGauge = 0;
+  if (forcedMatchResult == 3) s.phraseEventFlag = 1;
+  if (forcedMatchResult == 4) {
+    // The opponent behind when the time runs out at the next running frame.
+    if (s.gauges.opponentGauge >= s.gauges.playerGauge) {
+      s.gauges.opponentGauge = s.gauges.playerGauge - 1;
+    }
+    StepMatchTimer(1, s.wordBar);
+  }
   forcedMatchResult = 0;
 
   BeginFrame(s.frame);

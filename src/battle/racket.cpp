@@ -31,6 +31,17 @@ void StrikeSpeed(Ufo& ufo) {
   }
 }
 
+void StrikeUfo(Ufo& u, int32_t dx, int32_t dy) {
+  u.fracX = 0;
+  u.fracY = 0;
+  const int32_t sum = std::abs(dx) + std::abs(dy);
+  if (sum != 0) {  // centres on one point: keep the old direction
+    u.dirX = static_cast<double>(dx) / sum;
+    u.dirY = static_cast<double>(dy) / sum;
+  }
+  StrikeSpeed(u);
+}
+
 void InitRacket(Racket& r, int32_t side) {
   InitSprite(r.sprite);
   snprintf(r.sprite.dir, sizeof r.sprite.dir, "%s", "KUVA\\PINPON\\");
@@ -84,15 +95,7 @@ int32_t ProbeRacket(int32_t x, int32_t y, int32_t side, Ufo ufos[10]) {
     const int32_t dx = u.sprite.x - x;
     const int32_t dy = u.sprite.y - y;
     if (dx * dx + dy * dy >= contactDistSq) continue;
-    // Struck away from the racket's probe point.
-    u.fracX = 0;
-    u.fracY = 0;
-    const int32_t sum = std::abs(dx) + std::abs(dy);
-    if (sum != 0) {  // centres on one point: keep the old direction
-      u.dirX = static_cast<double>(dx) / sum;
-      u.dirY = static_cast<double>(dy) / sum;
-    }
-    StrikeSpeed(u);
+    StrikeUfo(u, dx, dy);  // away from the racket's probe point
     return 2;
   }
   return 0;

@@ -41,3 +41,6 @@ void ReleaseRacket(Racket& racket);
 
 // The strike of a racket: a UFO hit by a racket leaves faster, capped at 10.
 void StrikeSpeed(Ufo& ufo);
+// A racket strikes a UFO: its pending movement is dropped, it leaves along
+// (dx, dy) (from the racket to the UFO) and faster.
+void StrikeUfo(Ufo& ufo, int32_t dx, int32_t dy);

@@ -12,26 +12,8 @@ namespace {
 // A direction shorter than this (a single-precision 0.0001) does not move.
 constexpr double kStillLimit = static_cast<double>(0.0001f);
 
-void Flash(Racket& racket) {
-  if (racket.atFrame != 0) return;
-  PlaySe(18, 1);
-  racket.atFrame = 1;
-  racket.atTimer = 3;
-}
-
 // Struck away from the racket centre (rx, ry).
-void Strike(Ufo& u, int32_t rx, int32_t ry) {
-  u.fracX = 0;
-  u.fracY = 0;
-  const int32_t dx = u.sprite.x - rx;
-  const int32_t dy = u.sprite.y - ry;
-  const int32_t sum = std::abs(dx) + std::abs(dy);
-  if (sum != 0) {  // centres on one point: keep the old direction
-    u.dirX = static_cast<double>(dx) / sum;
-    u.dirY = static_cast<double>(dy) / sum;
-  }
-  StrikeSpeed(u);
-}
+void Strike(Ufo& u, int32_t rx, int32_t ry) { StrikeUfo(u, u.sprite.x - rx, u.sprite.y - ry); }
 
 void React(Ufo& u, int32_t flags, const int32_t racketX[2], const int32_t racketY[2]) {
   if (flags & WallLeft) {
@@ -87,7 +69,7 @@ int32_t ProbeUfo(const WallBlock walls[4], int32_t px, int32_t py, const int32_t
     const int32_t dy = py - racketY[i];
     if (dx * dx + dy * dy < contactDistSq + 3) {
       flags |= (i == 0 ? PlayerRacketContact : OpponentRacketContact);
-      Flash(*rackets[i]);
+      TriggerAtField(*rackets[i]);
     }
   }
   return flags;

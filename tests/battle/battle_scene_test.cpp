@@ -288,11 +288,7 @@ TEST_F(BattleKitTest, TheMenuFreezesPlayButFadesGoOn) {
   s.ufos[0].dirY = 0;
   Step();
   ASSERT_EQ(s.ufos[0].exitState, 1);
-  headless::Apply(headless::MouseDown, 2);
-  Step();
-  headless::Apply(headless::MouseUp, 2);
-  Step();
-  Step();
+  OpenMenu();
   ASSERT_EQ(s.frame.overlay, Overlay::SystemMenu);
   const int32_t timer = s.wordBar.timeLeft;
   const int32_t x1 = s.ufos[1].sprite.x, y1 = s.ufos[1].sprite.y;
@@ -309,11 +305,7 @@ TEST_F(BattleKitTest, ARoundEndsUnderTheMenu) {
   RunToPlay();
   forcedMatchResult = 1;
   StepUntil([&] { return s.matchState == MatchState::WinFadeOut; });
-  headless::Apply(headless::MouseDown, 2);
-  Step();
-  headless::Apply(headless::MouseUp, 2);
-  Step();
-  Step();
+  OpenMenu();
   ASSERT_EQ(s.frame.overlay, Overlay::SystemMenu);
   EXPECT_EQ(RunToExit(100), 1);
   EXPECT_EQ(roundNo, 3);
@@ -369,22 +361,12 @@ TEST_F(BattleKitTest, ExitTable) {
 TEST_F(BattleKitTest, ReturnToTitleAndQuit) {
   BattleScene& s = Enter(2, 2, 1);
   RunToPlay();
-  headless::Apply(headless::MouseDown, 2);
-  Step();
-  headless::Apply(headless::MouseUp, 2);
-  Step();
-  Step();
+  OpenMenu();
   ASSERT_EQ(s.frame.overlay, Overlay::SystemMenu);
-  headless::Apply(headless::MouseMove, 427, 235);
-  headless::Apply(headless::MouseDown, 1);
-  Step();
-  headless::Apply(headless::MouseUp, 1);
+  ClickAt(427, 235);  // "タイトルに戻る"
   Step();
   ASSERT_EQ(s.frame.overlay, Overlay::TitleDialog);
-  headless::Apply(headless::MouseMove, 370, 275);
-  headless::Apply(headless::MouseDown, 1);
-  Step();
-  headless::Apply(headless::MouseUp, 1);
+  ClickAt(370, 275);  // yes
   Step();
   Step();
   EXPECT_EQ(s.matchState, MatchState::TitleFadeOut);
@@ -398,10 +380,7 @@ TEST_F(BattleKitTest, ReturnToTitleAndQuit) {
   headless::Apply(headless::KeyUp, KEY_ESCAPE);
   Step();
   ASSERT_EQ(scene_->frame.overlay, Overlay::QuitDialog);
-  headless::Apply(headless::MouseMove, 370, 275);
-  headless::Apply(headless::MouseDown, 1);
-  Step();
-  headless::Apply(headless::MouseUp, 1);
+  ClickAt(370, 275);
   EXPECT_EQ(Step(), -1);
 }
 

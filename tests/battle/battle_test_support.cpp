@@ -133,6 +133,21 @@ int32_t BattleKitTest::TapKey(int key) {
   return r;
 }
 
+void BattleKitTest::OpenMenu() {
+  headless::Apply(headless::MouseDown, 2);
+  Step();
+  headless::Apply(headless::MouseUp, 2);
+  Step();
+  Step();
+}
+
+void BattleKitTest::ClickAt(int x, int y) {
+  headless::Apply(headless::MouseMove, x, y);
+  headless::Apply(headless::MouseDown, 1);
+  Step();
+  headless::Apply(headless::MouseUp, 1);
+}
+
 std::vector<int> BattleKitTest::EffectsPlayed() {
   std::vector<int> effects;
   for (const headless::TraceEntry& e : headless::Trace()) {

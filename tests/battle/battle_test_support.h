@@ -36,6 +36,10 @@ class BattleKitTest : public ::testing::Test {
   int32_t RunToExit(int limit = 20000);
   // A key held for one frame and released after it.
   int32_t TapKey(int key);
+  // Right click: the system menu opens two frames after the button went down.
+  void OpenMenu();
+  // Left click at (x, y), down for one frame.
+  void ClickAt(int x, int y);
 
   static std::vector<int> EffectsPlayed();
   static std::vector<std::string> MusicStarted();
