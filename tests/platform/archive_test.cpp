@@ -268,6 +268,7 @@ TEST_F(DamagedArchiveTest, FailAsNoArchiveOrAsAMissingEntryNeverMore) {
     const char* path;
     Outcome outcome;
     bool walks;  // the whole tree can still be listed
+    std::string served = std::string(11, 'A');  // length 10, distance 1
   } cases[] = {
       {"short_header", "KUVA\\BG\\a.txt", Plain, false},
       {"bad_magic", "KUVA\\BG\\a.txt", Plain, false},
@@ -291,6 +292,11 @@ TEST_F(DamagedArchiveTest, FailAsNoArchiveOrAsAMissingEntryNeverMore) {
       {"stream_ends_early", "KUVA\\BG\\raw.bin", Fails, true},
       {"reference_past_output", "KUVA\\BG\\raw.bin", Fails, true},
       {"good_block", "KUVA\\BG\\raw.bin", Served, true},
+      {"stored_name_climbs", "KUVA\\BG\\a.txt", Served, false, [] {
+         std::string s;
+         for (int i = 0; i < 40; ++i) s += "hello ";
+         return s;
+       }()},
   };
   const std::string fixtures = std::string(ORBELLE_SOURCE_DIR) + "/tests/fixtures/archives/";
   for (const Case& c : cases) {
@@ -316,7 +322,7 @@ TEST_F(DamagedArchiveTest, FailAsNoArchiveOrAsAMissingEntryNeverMore) {
         EXPECT_FALSE(opened);
         break;
       case Served:
-        EXPECT_EQ(bytes, Text(std::string(11, 'A')));  // length 10, distance 1
+        EXPECT_EQ(bytes, Text(c.served));
         break;
     }
     ArchiveImage archive;

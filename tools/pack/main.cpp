@@ -250,9 +250,13 @@ int Extract(const Options& o) {
   ArchiveImage image;
   if (!OpenArchive(o.args[0], o, &image)) return kExitFailure;
   const std::string& dir = o.args[1];
-  if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-    Fail("cannot create %s: %s", dir.c_str(), strerror(errno));
-    return kExitFailure;
+  // The target and any missing parents.
+  for (size_t i = 1; i <= dir.size(); ++i) {
+    if (i < dir.size() && dir[i] != '/') continue;
+    if (mkdir(dir.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST) {
+      Fail("cannot create %s: %s", dir.substr(0, i).c_str(), strerror(errno));
+      return kExitFailure;
+    }
   }
   int failures = 0;
   uint64_t files = 0;
