@@ -3,6 +3,7 @@
 // pictures, effects and music that the data set holds.
 #include <iconv.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "event_test_support.h"
 #include "events/event_scene.h"
+#include "platform/headless.h"
+#include "save/save_data.h"
 
 namespace {
 
@@ -177,6 +181,98 @@ TEST_F(StoryFilesTest, EveryStoryTextPlaysAsWritten) {
     ReleaseEventText(text);
     ReleaseEventFigure(figure);
   }
+}
+
+}  // namespace
+
+// The story events played through the scene with the generated data set,
+// the player pressing Z now and then: every picture, effect and piece of
+// music the texts ask for is there, and each event hands over.
+namespace {
+
+class StoryPlayTest : public EventKitTest {
+ protected:
+  void SetUp() override {
+    EventKitTest::SetUp();
+    dataSet_ = fs::path(ORBELLE_DATA_DIR);
+    if (!fs::is_directory(dataSet_ / "TOLE" / "PINPON")) GTEST_SKIP() << "no data set";
+    KitEnd();
+    headless::Reset();
+    headless::Select(true);
+    headless::SetDataRoot(dataSet_.string().c_str());
+    ASSERT_EQ(KitInit(), 0);
+    InitSave();
+  }
+  fs::path dataSet_;
+};
+
+TEST_F(StoryPlayTest, EveryStoryEventPlaysWithTheDataSet) {
+  struct Case {
+    int32_t event;
+    int32_t stage;
+    int32_t nextScene;
+  };
+  const Case cases[] = {{1, 1, 5},  {2, 2, 5},  {3, 3, 5},  {4, 4, 5},  {5, 5, 5},
+                        {6, 6, 5},  {7, 3, 1},  {12, 2, 4}, {13, 3, 4}, {14, 4, 4},
+                        {15, 5, 4}, {22, 2, 4}, {23, 3, 4}, {24, 4, 4}, {25, 5, 4},
+                        {31, 1, 4}, {32, 2, 4}, {33, 3, 4}, {34, 4, 4}, {35, 5, 4},
+                        {36, 6, 2}, {37, 7, 2}, {47, 7, 2}, {57, 6, 8}, {67, 7, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    headless::ClearSchedule();
+    const int start = headless::FrameNumber();
+    for (int f = 10; f < 20000; f += 8) {
+      headless::Schedule(start + f, headless::KeyDown, KEY_Z);
+      headless::Schedule(start + f + 1, headless::KeyUp, KEY_Z);
+    }
+    headless::ClearTrace();
+    currentSlot = 0;
+    eventNo = c.event;
+    stageNo = c.stage;
+    sceneId = 6;
+    auto scene = std::make_unique<EventScene>();
+    SetUpEventScene(*scene);
+    int frames = 0;
+    bool musicStarted = false;
+    while (StepEventScene(*scene) == 0 && frames < 20000) ++frames;
+    for (const headless::TraceEntry& e : headless::Trace()) {
+      if (e.kind == headless::TraceKind::MusicStart) musicStarted = true;
+    }
+    EXPECT_LT(frames, 20000);
+    EXPECT_EQ(MissingPaths(), std::vector<std::string>{});
+    EXPECT_TRUE(musicStarted);
+    EXPECT_EQ(sceneId, c.nextScene);
+  }
+  EXPECT_EQ(headless::OpenDataFiles(), 0);
+}
+
+// The same through the headless runner: the end of stage 5 leads to the stage
+// map with the ending queued, the ending itself, and then the staff roll.
+TEST(StoryRunnerTest, StageFiveEndingReachesTheStaffRoll) {
+  const fs::path runner = fs::path(ORBELLE_BIN_DIR) / "orbelle-play";
+  const fs::path dataSet = fs::path(ORBELLE_DATA_DIR);
+  if (!fs::exists(runner) || !fs::is_directory(dataSet / "TOLE")) GTEST_SKIP() << "no runner or data";
+  char tmpl[] = "/tmp/orbelle_story_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  {
+    std::ofstream script(dir / "taps.txt");
+    for (int f = 40; f < 6000; f += 8) script << f << " tap Z\n";
+  }
+  const std::string command = runner.string() + " --workdir " + dir.string() + " --data " +
+                              dataSet.string() + " --script " + (dir / "taps.txt").string() +
+                              " --frames 5000 --start 6 --set event=35 --set stage=5 --trace";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_NE(output.find("scenes 6,4,6,8"), std::string::npos) << output;
+  EXPECT_NE(output.find("scene 6 stage 6 round 1 event 57"), std::string::npos) << output;
+  EXPECT_EQ(output.find(" missing "), std::string::npos) << output;
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 
 }  // namespace
