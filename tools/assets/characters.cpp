@@ -103,15 +103,16 @@ struct Frame {
 
 Frame FrameOf(Framing f) {
   switch (f) {
-    case Framing::Wide: return {610, 168, 0.9};
+    case Framing::Wide: return {622, 190, 1.08};
     case Framing::Side: return {80, 178, 0.55};
     case Framing::Hub: return {162, 112, 0.7};
   }
   return {0, 0, 1};
 }
 
-void Enter(cairo_t* cr, Framing f) {
+void Enter(cairo_t* cr, Framing f, const Look& l) {
   Frame fr = FrameOf(f);
+  if (f == Framing::Wide && l.hair == Hair::Wavy) fr.cy += 44;  // room for the hat
   cairo_translate(cr, fr.cx, fr.cy);
   cairo_scale(cr, fr.scale, fr.scale);
 }
@@ -178,9 +179,9 @@ void HairBack(cairo_t* cr, const Look& l, bool longBody) {
       break;
     case Hair::TwinTails:
       for (int s = -1; s <= 1; s += 2) {
-        cairo_move_to(cr, s * 95, -60);
-        cairo_curve_to(cr, s * 190, -40, s * 200, 120, s * 150, 300 * len);
-        cairo_curve_to(cr, s * 140, 200, s * 120, 80, s * 80, -20);
+        cairo_move_to(cr, s * 95, -70);
+        cairo_curve_to(cr, s * 230, -60, s * 250, 140, s * 190, 330 * len);
+        cairo_curve_to(cr, s * 200, 200, s * 170, 60, s * 90, -20);
         cairo_close_path(cr);
         FillStroke(cr, c, line, 4);
       }
@@ -234,27 +235,39 @@ void HairFront(cairo_t* cr, const Look& l) {
       break;
     }
     default: {
-      // bangs: pointed locks across the forehead
-      int locks = l.hair == Hair::Bob ? 7 : 6;
-      double top = -112;
-      cairo_move_to(cr, -104, 10);
-      cairo_curve_to(cr, -112, -90, -60, top - 10, 0, top);
-      cairo_curve_to(cr, 60, top - 10, 112, -90, 104, 10);
-      for (int i = 0; i < locks; ++i) {
-        double x0 = 104 - 208.0 * i / locks, x1 = 104 - 208.0 * (i + 1) / locks;
-        double depth = (i == locks / 2 || i == locks / 2 - 1) ? -28 : -18 + (i % 2) * 14;
-        if (l.hair == Hair::Bob) depth = -30;
-        cairo_line_to(cr, (x0 + x1) / 2, -60);
-        cairo_line_to(cr, x1, depth + (std::fabs(x1) > 80 ? 30 : 0));
+      // the crown of the head, down to the temples
+      cairo_move_to(cr, -108, 24);
+      cairo_curve_to(cr, -122, -96, -62, -136, 0, -134);
+      cairo_curve_to(cr, 62, -136, 122, -96, 108, 24);
+      // bangs: curved locks from the temples inwards, tips leaning to the parting
+      const double xs[] = {108, 80, 50, 18, -12, -44, -76, -108};
+      const int n = 7;
+      auto cuspY = [](double x) { return -70 + std::fabs(x) * 0.35; };
+      cairo_line_to(cr, xs[0], cuspY(xs[0]));
+      for (int i = 0; i < n; ++i) {
+        double x0 = xs[i], x1 = xs[i + 1], mid = (x0 + x1) / 2;
+        double lean = mid > 0 ? -7 : 7;
+        double tipX = mid + lean, tipY = (l.hair == Hair::Bob ? -30 : -22) + std::fabs(mid) * 0.12 + (i % 2) * 8;
+        double y0 = cuspY(x0), y1 = cuspY(x1);
+        cairo_curve_to(cr, x0 - (x0 - mid) * 0.1, y0 + 22, tipX + (x0 - mid) * 0.35, tipY - 14, tipX, tipY);
+        cairo_curve_to(cr, tipX - (mid - x1) * 0.25, tipY - 18, x1 + (mid - x1) * 0.2, y1 + 16, x1, y1);
       }
       cairo_close_path(cr);
       FillStroke(cr, c, line, 4);
+      // strands
+      SetColour(cr, Shade(c, 0.75));
+      cairo_set_line_width(cr, 2.5);
+      for (int i = -2; i <= 2; ++i) {
+        cairo_move_to(cr, i * 22, -118 + std::abs(i) * 4);
+        cairo_curve_to(cr, i * 30, -95, i * 34, -80, i * 36, -58);
+      }
+      cairo_stroke(cr);
       // side locks framing the face
       if (l.hair != Hair::Bob) {
         for (int s = -1; s <= 1; s += 2) {
-          cairo_move_to(cr, s * 88, -40);
-          cairo_curve_to(cr, s * 110, 20, s * 104, 90, s * 92, 150);
-          cairo_curve_to(cr, s * 84, 100, s * 78, 40, s * 70, 0);
+          cairo_move_to(cr, s * 96, -50);
+          cairo_curve_to(cr, s * 116, 10, s * 110, 90, s * 96, 160);
+          cairo_curve_to(cr, s * 90, 110, s * 82, 40, s * 74, -10);
           cairo_close_path(cr);
           FillStroke(cr, c, line, 3);
         }
@@ -362,11 +375,11 @@ void Halo(cairo_t* cr, const Look& l) {
   cairo_save(cr);
   cairo_set_line_width(cr, 10);
   SetColour(cr, l.accent, 0.95);
-  cairo_arc(cr, 0, -40, 170, 0, 2 * M_PI);
+  cairo_arc(cr, 0, -60, 132, 0, 2 * M_PI);
   cairo_stroke(cr);
   for (int i = 0; i < 8; ++i) {
     double a = i * M_PI / 4 + M_PI / 8;
-    Star(cr, 170 * std::cos(a), -40 + 170 * std::sin(a), 22, 8, 4, a);
+    Star(cr, 132 * std::cos(a), -60 + 132 * std::sin(a), 20, 7, 4, a);
     FillStroke(cr, Hex(0xfff6c0), Hex(0xb08020), 2);
   }
   cairo_restore(cr);
@@ -795,10 +808,7 @@ void MarksFor(cairo_t* cr, const Face& f) {
 void DrawFace(cairo_t* cr, const Look& l, const Face& f) {
   FaceShape(cr, l);
   Blush(cr, 0.0);  // a faint resting tint
-  for (int s = -1; s <= 1; s += 2) {
-    Eye(cr, l, s * 40, 12, f.eyes, s);
-    Brow(cr, l, s * 40, -32 - f.browLift, l.browTilt + f.brow, -s);
-  }
+  for (int s = -1; s <= 1; s += 2) Eye(cr, l, s * 40, 12, f.eyes, s);
   // nose
   cairo_move_to(cr, 2, 34);
   cairo_line_to(cr, -2, 40);
@@ -827,12 +837,13 @@ void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing f
   const Look& l = LookOf(code);
   Face f = FaceOf(expression);
   cairo_save(cr);
-  Enter(cr, framing);
+  Enter(cr, framing, l);
   if (l.hair == Hair::Flowing) Halo(cr, l);
   HairBack(cr, l, framing != Framing::Wide);
   Body(cr, l, framing);
   DrawFace(cr, l, f);
   HairFront(cr, l);
+  for (int s = -1; s <= 1; s += 2) Brow(cr, l, s * 40, -30 - f.browLift, l.browTilt + f.brow, -s);
   HeadAccessory(cr, l);
   MarksFor(cr, f);
   cairo_restore(cr);
@@ -841,7 +852,7 @@ void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing f
 void PaintOverlay(cairo_t* cr, const std::string& code, int overlay, Framing framing) {
   const Look& l = LookOf(code);
   cairo_save(cr);
-  Enter(cr, framing);
+  Enter(cr, framing, l);
   switch (overlay) {
     case 1: Blush(cr, 1.0); break;
     case 2: SweatDrop(cr, 100, -50, 1.3); SweatDrop(cr, -112, 0, 0.8); break;
@@ -867,7 +878,7 @@ void PaintBattleOverlay(cairo_t* cr, const std::string& code, int n, Framing fra
   if (code == "pirm" && n == 6) {
     // Darkening layer, drawn subtractively: the brighter, the darker the result.
     cairo_save(cr);
-    Enter(cr, framing);
+    Enter(cr, framing, l);
     cairo_move_to(cr, -96, -20);
     cairo_curve_to(cr, -96, -130, 96, -130, 96, -20);
     cairo_line_to(cr, 96, 40);
@@ -879,7 +890,7 @@ void PaintBattleOverlay(cairo_t* cr, const std::string& code, int n, Framing fra
     return;
   }
   cairo_save(cr);
-  Enter(cr, framing);
+  Enter(cr, framing, l);
   if (code == "wena") {
     Tears(cr);
     Sparkles(cr, Hex(0xd0f0ff));

@@ -99,25 +99,33 @@ struct Song {
     return base + oct * 12 + m[idx];
   }
 
-  void Voice(size_t start, double seconds, double hz, Lead kind, double amp) {
+  // decay: seconds for the struck voices (bell, pluck) to fall by 1/e
+  void Voice(size_t start, double seconds, double hz, Lead kind, double amp, double decay = 0.3) {
     size_t n = size_t(seconds * kRate);
     double release = 0.06;
     size_t total = n + size_t(release * kRate);
-    if (kind == Lead::Bell || kind == Lead::Pluck) total = size_t((seconds + 0.9) * kRate);
+    bool struck = kind == Lead::Bell || kind == Lead::Pluck;
+    if (struck) total = size_t(std::min(seconds + 0.9, decay * 4.5) * kRate);
     double lp = 0;
+    // struck voices: envelopes and the partials advance by recurrence
+    double fall = std::exp(-1.0 / (decay * kRate)), modFall = std::exp(-1.0 / (0.2 * kRate));
+    double env = 1.0, modEnv = 1.6;
     for (size_t i = 0; i < total; ++i) {
       double t = double(i) / kRate;
       double v;
       switch (kind) {
         case Lead::Bell: {
-          double env = std::exp(-t / 0.35) * std::min(1.0, t / 0.003);
-          double mod = 1.6 * std::exp(-t / 0.2) * std::sin(2 * M_PI * hz * 2.0 * t);
-          v = env * std::sin(2 * M_PI * hz * t + mod);
+          double mod = modEnv * std::sin(2 * M_PI * hz * 2.0 * t);
+          v = env * std::min(1.0, t / 0.003) * std::sin(2 * M_PI * hz * t + mod);
+          env *= fall;
+          modEnv *= modFall;
           break;
         }
         case Lead::Pluck: {
-          double env = std::exp(-t / 0.3) * std::min(1.0, t / 0.003);
-          v = env * (0.7 * Oscillator(Wave::Triangle, hz * t) + 0.3 * std::sin(4 * M_PI * hz * t));
+          double p = hz * t;
+          double second = Oscillator(Wave::Triangle, 2 * p);
+          v = env * std::min(1.0, t / 0.003) * (0.75 * Oscillator(Wave::Triangle, p) + 0.25 * second);
+          env *= fall;
           break;
         }
         default: {
@@ -139,7 +147,8 @@ struct Song {
   }
 
   void Pad(size_t start, size_t len, const int* notes, int count, double amp) {
-    double lp[8] = {0};
+    double lp[8] = {0}, hz[8] = {0};
+    for (int k = 0; k < count && k < 8; ++k) hz[k] = MidiHz(notes[k]);
     size_t rel = size_t(0.25 * kRate);
     for (size_t i = 0; i < len + rel; ++i) {
       double t = double(i) / kRate;
@@ -147,8 +156,7 @@ struct Song {
       if (i > len) env *= 1.0 - double(i - len) / rel;
       double sum = 0;
       for (int k = 0; k < count; ++k) {
-        double hz = MidiHz(notes[k]);
-        double raw = 0.5 * Oscillator(Wave::Saw, hz * t * 1.003) + 0.5 * Oscillator(Wave::Saw, hz * t * 0.997);
+        double raw = 0.5 * Oscillator(Wave::Saw, hz[k] * t * 1.003) + 0.5 * Oscillator(Wave::Saw, hz[k] * t * 0.997);
         lp[k] += 0.06 * (raw - lp[k]);
         sum += lp[k];
       }
@@ -309,7 +317,7 @@ std::vector<float> Render(int number) {
         int pattern[4] = {0, 2, 4, 7};
         for (int k = 0; k < 16; k += (p.bpm >= 120 ? 2 : 1)) {
           int n = s.Note(chord + pattern[(k / (p.bpm >= 120 ? 2 : 1)) % 4], p.root);
-          s.Voice(s.At(at + k), stepSec * 0.8, MidiHz(n), Lead::Pluck, 0.07);
+          s.Voice(s.At(at + k), stepSec * 0.8, MidiHz(n), Lead::Pluck, 0.07, 0.14);
         }
       }
       // bass
@@ -382,7 +390,7 @@ Bytes MakeMusic(int number) {
   lame_set_out_samplerate(lame, kRate);
   lame_set_mode(lame, MONO);
   lame_set_brate(lame, 64);
-  lame_set_quality(lame, 5);
+  lame_set_quality(lame, 7);
   lame_set_bWriteVbrTag(lame, 1);  // the info frame with delay and padding
   lame_set_write_id3tag_automatic(lame, 0);
   if (lame_init_params(lame) < 0) {

@@ -63,12 +63,21 @@ void Hills(cairo_t* cr, double base, double amp, double waves, double phase, Rgb
 }
 
 void Cloud(cairo_t* cr, double x, double y, double s, Rgb c, double alpha) {
-  SetColour(cr, c, alpha);
+  // one path, so the puffs do not stack their translucency
+  cairo_new_path(cr);
   cairo_arc(cr, x, y, 26 * s, 0, 2 * M_PI);
+  cairo_new_sub_path(cr);
   cairo_arc(cr, x + 30 * s, y - 12 * s, 32 * s, 0, 2 * M_PI);
+  cairo_new_sub_path(cr);
   cairo_arc(cr, x + 64 * s, y, 24 * s, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_rectangle(cr, x, y, 64 * s, 24 * s);
+  cairo_new_sub_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, x + 32 * s, y + 8 * s);
+  cairo_scale(cr, 58 * s, 18 * s);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  SetColour(cr, c, alpha);
   cairo_fill(cr);
 }
 
@@ -160,11 +169,11 @@ void PaintTitleBackground(cairo_t* cr) {
   VerticalGradient(cr, 0, 0, W, H,
                    {{0, Hex(0x0a0a26)}, {0.55, Hex(0x32246a)}, {0.8, Hex(0x8a4a8a)}, {1, Hex(0xe08a7a)}});
   Stars(cr, 11, 160, 300);
-  Moon(cr, 690, 90, 44, Hex(0xfff2c8));
-  Cloud(cr, 80, 150, 1.4, Hex(0xb8a0e0), 0.25);
-  Cloud(cr, 560, 210, 1.1, Hex(0xd8a0c0), 0.22);
+  Moon(cr, 120, 96, 44, Hex(0xfff2c8));
+  Cloud(cr, 40, 190, 1.4, Hex(0xb8a0e0), 0.25);
+  Cloud(cr, 640, 130, 1.1, Hex(0xd8a0c0), 0.22);
   Hills(cr, 400, 30, 1.5, 0.3, Hex(0x2a1a4a));
-  Mansion(cr, 427, 390, 0.95, Hex(0x1a1030), kLamp);
+  Mansion(cr, 700, 400, 0.8, Hex(0x1a1030), kLamp);
   Hills(cr, 440, 18, 2.5, 1.3, Hex(0x120a24));
   for (int i = 0; i < 7; ++i) Tree(cr, 40 + i * 130 + (i % 2) * 30, 470, 1.2, Hex(0x0c0618), Hex(0x0c0618));
   Vignette(cr, 0.45);
@@ -1105,10 +1114,10 @@ void PaintBalloon(cairo_t* cr, bool battle) {
     // 440 x 280, the body sits where the rows 3 and 4 of text fall (local y
     // 75..110) with a tail down towards the character; the right part of the
     // picture is left clear so that the same picture fits the right-hand side.
-    RoundedRect(cr, 6, 60, 214, 66, 20);
-    cairo_move_to(cr, 90, 122);
-    cairo_line_to(cr, 104, 150);
-    cairo_line_to(cr, 120, 122);
+    RoundedRect(cr, 34, 58, 204, 70, 20);
+    cairo_move_to(cr, 112, 124);
+    cairo_line_to(cr, 124, 152);
+    cairo_line_to(cr, 142, 124);
   }
   SetColour(cr, fill);
   cairo_fill_preserve(cr);
@@ -1119,7 +1128,7 @@ void PaintBalloon(cairo_t* cr, bool battle) {
   if (!battle) {
     cairo_rectangle(cr, 252, 42, 10, 20);
   } else {
-    cairo_rectangle(cr, 92, 118, 26, 7);
+    cairo_rectangle(cr, 114, 120, 26, 7);
   }
   SetColour(cr, fill);
   cairo_fill(cr);
