@@ -101,9 +101,12 @@ struct Frame {
   double cx, cy, scale;
 };
 
+bool IsWide(Framing f) { return f == Framing::Wide || f == Framing::Battle; }
+
 Frame FrameOf(Framing f) {
   switch (f) {
-    case Framing::Wide: return {622, 190, 1.08};
+    case Framing::Wide:
+    case Framing::Battle: return {622, 190, 1.08};
     case Framing::Side: return {80, 178, 0.55};
     case Framing::Hub: return {162, 112, 0.7};
   }
@@ -112,9 +115,10 @@ Frame FrameOf(Framing f) {
 
 void Enter(cairo_t* cr, Framing f, const Look& l) {
   Frame fr = FrameOf(f);
-  if (f == Framing::Wide && l.hair == Hair::Wavy) fr.cy += 44;  // room for the hat
+  if (IsWide(f) && l.hair == Hair::Wavy) fr.cy += 44;  // room for the hat
   cairo_translate(cr, fr.cx, fr.cy);
   cairo_scale(cr, fr.scale, fr.scale);
+  if (f == Framing::Battle) cairo_rotate(cr, -0.07);  // leaning into the fight
 }
 
 Rgb LineOf(const Look& l) { return Shade(Mix(l.hairColour, Hex(0x201828), 0.7), 0.8); }
@@ -385,6 +389,21 @@ void Halo(cairo_t* cr, const Look& l) {
   cairo_restore(cr);
 }
 
+// A burst behind a battle portrait, in the member's colours.
+void Aura(cairo_t* cr, const Look& l) {
+  const int points = 18;
+  cairo_new_path(cr);
+  for (int i = 0; i < points * 2; ++i) {
+    double a = i * M_PI / points;
+    double r = (i % 2 == 0) ? 250 + (i % 4) * 12 : 196;
+    double x = r * std::cos(a), y = 20 + r * std::sin(a);
+    if (i == 0) cairo_move_to(cr, x, y);
+    else cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+  FillStroke(cr, Mix(l.accent, Hex(0xffffff), 0.7), Mix(l.accent, Hex(0xffffff), 0.3), 4);
+}
+
 // ---- body ---------------------------------------------------------------------
 
 void Body(cairo_t* cr, const Look& l, Framing framing) {
@@ -397,7 +416,7 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
   cairo_move_to(cr, -30, 128);
   cairo_curve_to(cr, -90, 134, -140, 150, -150, 210);
   cairo_line_to(cr, -95, 330);
-  if (framing != Framing::Wide) {
+  if (!IsWide(framing)) {
     cairo_curve_to(cr, -150, 420, -200, 520, -215, 600);
     cairo_line_to(cr, 215, 600);
     cairo_curve_to(cr, 200, 520, 150, 420, 95, 330);
@@ -448,7 +467,7 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
   // waist band
   cairo_rectangle(cr, -96, 318, 192, 22);
   FillStroke(cr, l.outfitTrim, line, 3);
-  if (framing != Framing::Wide) {
+  if (!IsWide(framing)) {
     // frills along the hem
     for (int i = 0; i < 9; ++i) {
       double x = -200 + i * 50;
@@ -838,8 +857,9 @@ void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing f
   Face f = FaceOf(expression);
   cairo_save(cr);
   Enter(cr, framing, l);
+  if (framing == Framing::Battle) Aura(cr, l);
   if (l.hair == Hair::Flowing) Halo(cr, l);
-  HairBack(cr, l, framing != Framing::Wide);
+  HairBack(cr, l, !IsWide(framing));
   Body(cr, l, framing);
   DrawFace(cr, l, f);
   HairFront(cr, l);

@@ -10,7 +10,8 @@ namespace assets {
 
 // How a character is framed on its picture.
 enum class Framing {
-  Wide,  // 854 x 480 layer: event figures and cut-in portraits, bust on the right
+  Wide,    // 854 x 480 layer: story figures, bust on the right
+  Battle,  // 854 x 480 layer: battle portraits (cut-ins), leaning in, with an aura
   Side,  // 160 x 480: beside the battle field
   Hub,   // 394 x 480: the hub portrait, knee-up
 };

@@ -148,13 +148,16 @@ void AddCast(Builder& b) {
       for (int n = 1; n <= 10; ++n) {
         std::string name = c + code + kind + Num2(n) + ".png";
         if (battle && IsBattleOverlay(code, n))
-          b.Picture(name, 854, 480, [code, n](cairo_t* cr) { PaintBattleOverlay(cr, code, n, Framing::Wide); });
+          b.Picture(name, 854, 480, [code, n](cairo_t* cr) { PaintBattleOverlay(cr, code, n, Framing::Battle); });
         else
-          b.Picture(name, 854, 480, [code, n](cairo_t* cr) { PaintFigure(cr, code, n, Framing::Wide); });
+          b.Picture(name, 854, 480, [code, n, battle](cairo_t* cr) {
+            PaintFigure(cr, code, n, battle ? Framing::Battle : Framing::Wide);
+          });
       }
       for (int d = 1; d <= 9; ++d)
-        b.Picture(c + code + kind + "d" + std::to_string(d) + ".png", 854, 480,
-                  [code, d](cairo_t* cr) { PaintOverlay(cr, code, d, Framing::Wide); });
+        b.Picture(c + code + kind + "d" + std::to_string(d) + ".png", 854, 480, [code, d, battle](cairo_t* cr) {
+          PaintOverlay(cr, code, d, battle ? Framing::Battle : Framing::Wide);
+        });
     }
   }
   b.Picture(c + "cutin_efc_test.png", 854, 480, PaintCutInEffect);

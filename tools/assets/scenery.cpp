@@ -737,7 +737,7 @@ void PaintMap(cairo_t* cr, int reached) {
     cairo_stroke(cr);
   }
   cairo_set_dash(cr, nullptr, 0, 0);
-  static const char* kNames[7] = {"冥灯館", "Stage 1", "Stage 2", "Stage 3", "Stage 4", "Stage 5", "EX"};
+  static const char* kNames[7] = {"冥灯館", "Stage 1", "Stage 2", "Stage 3", "Stage 4", "Stage 5", "Last"};
   for (int i = 0; i < 7; ++i) {
     double x = kMapPoints[i][0], y = kMapPoints[i][1];
     bool done = i <= reached;
