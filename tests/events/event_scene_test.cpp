@@ -21,6 +21,18 @@ class EventSceneTest : public EventKitTest {
     sceneId = 6;
   }
 
+  // A scene for `event` with `text` as its script, run until its fade-in
+  // is over (the text is loaded in that last fade-in frame).
+  std::unique_ptr<EventScene> StartEvent(int32_t event, int32_t stage, const char* text) {
+    WriteEventText(event, text);
+    eventNo = event;
+    stageNo = stage;
+    auto scene = std::make_unique<EventScene>();
+    SetUpEventScene(*scene);
+    while (scene->eventState != EventRun) StepEventScene(*scene);
+    return scene;
+  }
+
   // Plays the whole scene for `event`; the number of frames it took.
   int PlayEvent(int32_t event) {
     eventNo = event;
@@ -155,12 +167,7 @@ TEST_F(EventSceneTest, FadeLengths) {
 }
 
 TEST_F(EventSceneTest, Event37FlashesSlowly) {
-  WriteEventText(37, "@ho");
-  eventNo = 37;
-  stageNo = 7;
-  auto scene = std::make_unique<EventScene>();
-  SetUpEventScene(*scene);
-  while (scene->eventState != EventRun) StepEventScene(*scene);
+  auto scene = StartEvent(37, 7, "@ho");
   StepEventScene(*scene);  // the white-in starts
   ASSERT_EQ(scene->text.script.state, ScriptWhiteIn);
   int frames = 0;
@@ -174,12 +181,7 @@ TEST_F(EventSceneTest, Event37FlashesSlowly) {
 }
 
 TEST_F(EventSceneTest, Event4DarkeningFadesInWithTheFigure) {
-  WriteEventText(4, "@fi");
-  eventNo = 4;
-  stageNo = 4;
-  auto scene = std::make_unique<EventScene>();
-  SetUpEventScene(*scene);
-  while (scene->eventState != EventRun) StepEventScene(*scene);
+  auto scene = StartEvent(4, 4, "@fi");
   EXPECT_EQ(scene->figure.sprite.alpha, 0);
   EXPECT_EQ(scene->figure.darkOn, 1);
   for (int i = 0; i < 129; ++i) StepEventScene(*scene);
