@@ -718,8 +718,9 @@ void Blush(cairo_t* cr, double amount) {
     cairo_scale(cr, 22, 10);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
-    SetColour(cr, Hex(0xff6a7a), 0.25 + 0.35 * amount);
+    SetColour(cr, Hex(0xff6a7a), 0.14 + 0.5 * amount);
     cairo_fill(cr);
+    if (amount < 0.5) continue;  // hatching only when she really blushes
     SetColour(cr, Hex(0xe04060), 0.8);
     cairo_set_line_width(cr, 2.5);
     for (int i = -1; i <= 1; ++i) {
