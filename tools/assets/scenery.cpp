@@ -1114,7 +1114,7 @@ void PaintBalloon(cairo_t* cr, bool battle) {
     // 440 x 280, the body sits where the rows 3 and 4 of text fall (local y
     // 75..110) with a tail down towards the character; the right part of the
     // picture is left clear so that the same picture fits the right-hand side.
-    RoundedRect(cr, 34, 58, 204, 70, 20);
+    RoundedRect(cr, 16, 58, 224, 70, 20);
     cairo_move_to(cr, 112, 124);
     cairo_line_to(cr, 124, 152);
     cairo_line_to(cr, 142, 124);
