@@ -48,7 +48,7 @@ const CharacterReactions kOpponents[9] = {
       {2, 0, "　ふっかつ～", nullptr},
       {3, 0, "　うらめしや～", nullptr},
       {4, 0, "　こわいよ～", nullptr},
-      {4, 5, "　傘がぼろぼろ……", nullptr},
+      {4, 5, "　帽子がぼろぼろ……", nullptr},
       {1, 0, "　おどろかせた！", nullptr}}},
     {"fel", 2, 2,
      {{6, 0, "　あら、痛いわ。", nullptr},
