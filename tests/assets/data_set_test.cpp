@@ -56,6 +56,8 @@ RunResult RunCommand(const std::string& command) {
 struct Listed {
   std::string path, kind;
   int width = 0, height = 0;
+  long loopSamples = 0;  // music
+  int loopRate = 0;
 };
 
 std::vector<Listed> Manifest() {
@@ -69,7 +71,10 @@ std::vector<Listed> Manifest() {
     std::string size;
     std::istringstream ls(line);
     ls >> e.path >> e.kind >> size;
-    if (size != "-") std::sscanf(size.c_str(), "%dx%d", &e.width, &e.height);
+    if (e.kind == "mp3")
+      std::sscanf(size.c_str(), "%ld/%d", &e.loopSamples, &e.loopRate);
+    else if (size != "-")
+      std::sscanf(size.c_str(), "%dx%d", &e.width, &e.height);
     out.push_back(e);
   }
   return out;
@@ -181,8 +186,23 @@ size_t CountKey(const Picture& p) {
 
 // ---- reading sounds -------------------------------------------------------------
 
+// Samples a gapless decoder plays: the audio frames less the encoder's delay
+// and padding that the info frame at the start declares; -1 without one.
+long GaplessSamples(const Bytes& f, size_t frames) {
+  if (f.size() < 200 || std::memcmp(&f[21], "Info", 4) != 0) return -1;  // mono MPEG-1 side info is 17 bytes
+  uint32_t flags = Be32(&f[25]);
+  if (!(flags & 1)) return -1;
+  uint32_t audioFrames = Be32(&f[29]);
+  size_t lame = 29 + 4 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+  if (lame + 24 > f.size() || std::memcmp(&f[lame], "LAME", 4) != 0) return -1;
+  const uint8_t* d = &f[lame + 21];
+  long delay = (d[0] << 4) | (d[1] >> 4), padding = ((d[1] & 15) << 8) | d[2];
+  if (audioFrames + 1 != frames) return -1;
+  return long(audioFrames) * 1152 - delay - padding;
+}
+
 // Seconds of an MPEG-1 Layer III stream, counted frame by frame.
-double Mp3Seconds(const Bytes& f, int* rate) {
+double Mp3Seconds(const Bytes& f, int* rate, size_t* frameCount = nullptr) {
   static const int kBitrates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
   static const int kRates[4] = {44100, 48000, 32000, 0};
   size_t at = 0, frames = 0;
@@ -195,6 +215,7 @@ double Mp3Seconds(const Bytes& f, int* rate) {
     at += size_t(144 * br * 1000 / sr + pad);
     ++frames;
   }
+  if (frameCount) *frameCount = frames;
   return at == f.size() && *rate ? double(frames) * 1152 / *rate : -1;
 }
 
@@ -353,10 +374,16 @@ TEST(DataSet, EveryListedFileIsThereWithItsSize) {
       EXPECT_EQ(Le32(&f[40]), f.size() - 44);
       EXPECT_GT(f.size(), 44u + 200u);  // audible, not an empty shell
     } else if (e.kind == "mp3") {
+      // the loop is 45 to 90 seconds, and a gapless decoder plays exactly it
+      Bytes f = ReadAll(kData / e.path);
       int rate = 0;
-      double seconds = Mp3Seconds(ReadAll(kData / e.path), &rate);
+      size_t frames = 0;
+      ASSERT_GT(Mp3Seconds(f, &rate, &frames), 0.0);
+      EXPECT_EQ(rate, e.loopRate);
+      EXPECT_EQ(GaplessSamples(f, frames), e.loopSamples);
+      double seconds = double(e.loopSamples) / e.loopRate;
       EXPECT_GE(seconds, 45.0);
-      EXPECT_LE(seconds, 91.0);
+      EXPECT_LE(seconds, 90.0);
     }
   }
 }

@@ -25,6 +25,7 @@ struct Entry {
   Kind kind = Kind::Png;
   int width = 0;  // pictures only
   int height = 0;
+  int music = 0;  // number of the piece, for music
   // Pictures: draws on a transparent ARGB32 surface of width x height.
   std::function<void(cairo_t*)> paint;
   // Everything else: the file's bytes.
@@ -75,6 +76,7 @@ Bytes EncodeBmp(cairo_surface_t* keyed);
 Bytes MakeEffect(int number);  // 1..24, a 16-bit PCM WAV file
 Bytes MakeMusic(int number);   // 1..13, an MP3 file that loops without a gap
 double MusicSeconds(int number);
+long MusicLoopSamples(int number, int* rate);  // the loop's exact length
 
 // ---- texts (texts.cpp) --------------------------------------------------------
 // UTF-8 with any line ends in, CP932 with CR LF out.

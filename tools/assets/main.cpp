@@ -2,6 +2,8 @@
 //
 //   orbelle-assets OUTDIR [--texts DIR] [--only TEXT]... [--jobs N]
 //   orbelle-assets --list [--texts DIR]
+//       one line a file: path, kind, and WIDTHxHEIGHT for pictures,
+//       SAMPLES/RATE (the loop) for music, "-" for the rest
 //   orbelle-assets --contact-sheet FILE.png [--texts DIR] [--thumb W]
 //
 // OUTDIR receives KUVA/ and TOLE/; files whose bytes are unchanged are left
@@ -255,7 +257,11 @@ int main(int argc, char** argv) {
       for (const Entry& e : all) {
         if (e.kind == Kind::Png || e.kind == Kind::Bmp)
           std::printf("%s %s %dx%d\n", e.path.c_str(), KindName(e.kind), e.width, e.height);
-        else
+        else if (e.kind == Kind::Mp3) {
+          int rate = 0;
+          long samples = MusicLoopSamples(e.music, &rate);
+          std::printf("%s %s %ld/%d\n", e.path.c_str(), KindName(e.kind), samples, rate);
+        } else
           std::printf("%s %s -\n", e.path.c_str(), KindName(e.kind));
       }
       return 0;

@@ -34,10 +34,11 @@ struct Builder {
     e.paint = std::move(paint);
     list.push_back(std::move(e));
   }
-  void File(const std::string& path, Kind kind, std::function<Bytes()> make) {
+  void File(const std::string& path, Kind kind, std::function<Bytes()> make, int music = 0) {
     Entry e;
     e.path = path;
     e.kind = kind;
+    e.music = music;
     e.make = std::move(make);
     list.push_back(std::move(e));
   }
@@ -173,7 +174,7 @@ void AddSound(Builder& b) {
   for (int n = 1; n <= 24; ++n)
     b.File("KUVA/SE/se" + Num2(n) + ".wav", Kind::Wav, [n] { return MakeEffect(n); });
   for (int n = 1; n <= 13; ++n)
-    b.File("KUVA/BGM/bgm" + Num2(n) + ".mp3", Kind::Mp3, [n] { return MakeMusic(n); });
+    b.File("KUVA/BGM/bgm" + Num2(n) + ".mp3", Kind::Mp3, [n] { return MakeMusic(n); }, n);
 }
 
 std::string ReadFile(const fs::path& p) {

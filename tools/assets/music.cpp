@@ -375,6 +375,12 @@ std::vector<float> Render(int number) {
 
 }  // namespace
 
+long MusicLoopSamples(int number, int* rate) {
+  const Piece& p = kPieces[number - 1];
+  *rate = kRate;
+  return long(size_t(std::lround(kRate * 15.0 / p.bpm)) * 16 * size_t(Bars(p)));
+}
+
 double MusicSeconds(int number) {
   const Piece& p = kPieces[number - 1];
   size_t step = size_t(std::lround(kRate * 15.0 / p.bpm));
