@@ -2,7 +2,7 @@
 //
 //   orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]
 //                [--seed N] [--date "YYYY-MM-DD HH:MM:SS"] [--shots DIR] [--trace]
-//                [--start SCENE] [--set NAME=VALUE]...
+//                [--start SCENE] [--set NAME=VALUE]... [--check-leaks]
 //
 // Output (UTF-8, one line each; flows parse it, keep it stable):
 //   frame F scene S stage N round R event E lives L slot C hubmode H
@@ -13,6 +13,16 @@
 //   result R            how the game ended: -1 when the player quit (the value
 //                       that ended the scene loop) or the kit could not start;
 //                       "none" when the frame limit stopped it
+//   with --check-leaks also: frame F leak images I fonts N sounds S
+//                       when a scene starts while a picture, font or sound
+//                       loaded by an earlier scene is still alive (the counts
+//                       are those above the ones the first scene started with)
+// Script lines are "FRAME VERB ARGS"; FRAME may also be "FIRST-LAST/EVERY", the
+// verb then repeating every EVERY frames from FIRST through LAST.
+// win and lose go to matches one by one: each match takes the oldest verb
+// that is due, when it starts or, when none was due then, while it runs.
+// "win time" wins as the time runs out with the opponent behind, "win phrase"
+// with the special phrase's event flag set.
 // Exit status 0 when the game ended or the frame limit was reached, 2 for a
 // bad option or script line.
 #include <sys/stat.h>
@@ -23,7 +33,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -56,17 +68,28 @@ struct Options {
   bool trace = false;
   int start = 0;  // 0: the splash, as the game starts
   std::vector<std::pair<std::string, long>> sets;
+  bool checkLeaks = false;
 };
 
 // Frame-bound actions that the device does not know: shots and match results.
 struct Action {
   enum Kind { Shot, Win, Lose } kind;
   std::string name;
+  int32_t result = 0;  // Win, Lose: the value for forcedMatchResult
 };
 
 Options options;
 std::multimap<int, Action> actions;
 std::vector<int> scenesStarted;
+
+// Match results that are due and wait for a match, oldest first.
+std::deque<int32_t> pendingResults;
+int32_t runningScene = 0;
+bool matchHasResult = false;
+
+// Picture, font and sound counts when the first scene started.
+bool haveBaseline = false;
+int baseImages = 0, baseFonts = 0, baseSounds = 0;
 
 struct FrameLimitReached {};
 
@@ -115,6 +138,100 @@ bool KeyCode(const std::string& name, int& code) {
   return false;
 }
 
+// One script line (its words) for one frame; `bad` names the line and exits.
+void ParseLine(const std::vector<std::string>& w, int frame,
+               const std::function<void(const std::string&)>& bad) {
+  const std::string& verb = w[1];
+  const size_t args = w.size() - 2;
+  const auto needArgs = [&](size_t n) {
+    if (args != n) bad("'" + verb + "' takes " + std::to_string(n) + " argument(s)");
+  };
+  const auto coord = [&](const std::string& text) {
+    long v = 0;
+    if (!ParseLong(text, v) || v < -100000 || v > 100000) bad("bad coordinate");
+    return static_cast<int>(v);
+  };
+  if (verb == "press" || verb == "release" || verb == "tap") {
+    needArgs(1);
+    int code = 0;
+    if (!KeyCode(w[2], code)) bad("unknown key (Z X C Return Esc Up Down Left Right)");
+    if (verb != "release") headless::Schedule(frame, headless::KeyDown, code);
+    if (verb == "release") headless::Schedule(frame, headless::KeyUp, code);
+    if (verb == "tap") headless::Schedule(frame + 1, headless::KeyUp, code);
+  } else if (verb == "move") {
+    needArgs(2);
+    headless::Schedule(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
+  } else if (verb == "click" || verb == "rclick") {
+    needArgs(2);
+    const int button = verb == "click" ? 1 : 2;
+    headless::Schedule(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
+    headless::Schedule(frame, headless::MouseDown, button);
+    headless::Schedule(frame + 1, headless::MouseUp, button);
+  } else if (verb == "pad") {
+    needArgs(2);
+    int mask = 0;
+    long n = 0;
+    if (ParseLong(w[2], n) && n >= 1 && n <= 10) {
+      mask = headless::PadButtonMask(static_cast<int>(n));
+    } else if (w[2] == "Up") {
+      mask = PAD_UP;
+    } else if (w[2] == "Down") {
+      mask = PAD_DOWN;
+    } else if (w[2] == "Left") {
+      mask = PAD_LEFT;
+    } else if (w[2] == "Right") {
+      mask = PAD_RIGHT;
+    } else {
+      bad("pad button is 1..10 or Up Down Left Right");
+    }
+    if (w[3] == "down") {
+      headless::Schedule(frame, headless::PadDown, mask);
+    } else if (w[3] == "up") {
+      headless::Schedule(frame, headless::PadUp, mask);
+    } else {
+      bad("pad takes down or up");
+    }
+  } else if (verb == "focus") {
+    needArgs(1);
+    if (w[2] == "on") {
+      headless::Schedule(frame, headless::FocusOn);
+    } else if (w[2] == "off") {
+      headless::Schedule(frame, headless::FocusOff);
+    } else {
+      bad("focus takes on or off");
+    }
+  } else if (verb == "close") {
+    needArgs(0);
+    headless::Schedule(frame, headless::CloseButton);
+  } else if (verb == "quit") {
+    needArgs(0);
+    headless::Schedule(frame, headless::Quit);
+  } else if (verb == "shot") {
+    needArgs(1);
+    if (w[2].find('/') != std::string::npos || w[2] == "." || w[2] == "..") {
+      bad("shot name must be a plain file name");
+    }
+    actions.emplace(frame, Action{Action::Shot, w[2]});
+  } else if (verb == "lose") {
+    needArgs(0);
+    actions.emplace(frame, Action{Action::Lose, "", 2});
+  } else if (verb == "win") {
+    // forcedMatchResult: 1 the opponent's gauge emptied, 3 the same with the
+    // special phrase's flag, 4 the time running out with the opponent behind.
+    int32_t result = 1;
+    if (args == 1 && w[2] == "phrase") {
+      result = 3;
+    } else if (args == 1 && w[2] == "time") {
+      result = 4;
+    } else if (args != 0) {
+      bad("'win' takes nothing, 'time' or 'phrase'");
+    }
+    actions.emplace(frame, Action{Action::Win, "", result});
+  } else {
+    bad("unknown verb");
+  }
+}
+
 void ParseScript(const std::string& file) {
   std::ifstream in(file);
   if (!in) Fail("cannot read script " + file);
@@ -130,88 +247,23 @@ void ParseScript(const std::string& file) {
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
     if (w.empty()) continue;
-    long frameValue = 0;
-    if (!ParseLong(w[0], frameValue) || frameValue < 0 || frameValue > INT_MAX - 1) {
-      bad("bad frame number");
+    // FRAME, or FIRST-LAST/EVERY for a line that repeats.
+    long first = 0, last = 0, every = 1;
+    const size_t dash = w[0].find('-', 1);
+    const size_t slash = w[0].find('/');
+    if (dash == std::string::npos && slash == std::string::npos) {
+      if (!ParseLong(w[0], first)) bad("bad frame number");
+      last = first;
+    } else if (dash == std::string::npos || slash == std::string::npos || slash < dash ||
+               !ParseLong(w[0].substr(0, dash), first) ||
+               !ParseLong(w[0].substr(dash + 1, slash - dash - 1), last) ||
+               !ParseLong(w[0].substr(slash + 1), every) || every < 1 || last < first) {
+      bad("bad frame range (FIRST-LAST/EVERY)");
     }
-    const int frame = static_cast<int>(frameValue);
+    if (first < 0 || last > INT_MAX - 1) bad("bad frame number");
     if (w.size() < 2) bad("missing verb");
-    const std::string& verb = w[1];
-    const size_t args = w.size() - 2;
-    const auto needArgs = [&](size_t n) {
-      if (args != n) bad("'" + verb + "' takes " + std::to_string(n) + " argument(s)");
-    };
-    const auto coord = [&](const std::string& text) {
-      long v = 0;
-      if (!ParseLong(text, v) || v < -100000 || v > 100000) bad("bad coordinate");
-      return static_cast<int>(v);
-    };
-    if (verb == "press" || verb == "release" || verb == "tap") {
-      needArgs(1);
-      int code = 0;
-      if (!KeyCode(w[2], code)) bad("unknown key (Z X C Return Esc Up Down Left Right)");
-      if (verb != "release") headless::Schedule(frame, headless::KeyDown, code);
-      if (verb == "release") headless::Schedule(frame, headless::KeyUp, code);
-      if (verb == "tap") headless::Schedule(frame + 1, headless::KeyUp, code);
-    } else if (verb == "move") {
-      needArgs(2);
-      headless::Schedule(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
-    } else if (verb == "click" || verb == "rclick") {
-      needArgs(2);
-      const int button = verb == "click" ? 1 : 2;
-      headless::Schedule(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
-      headless::Schedule(frame, headless::MouseDown, button);
-      headless::Schedule(frame + 1, headless::MouseUp, button);
-    } else if (verb == "pad") {
-      needArgs(2);
-      int mask = 0;
-      long n = 0;
-      if (ParseLong(w[2], n) && n >= 1 && n <= 10) {
-        mask = headless::PadButtonMask(static_cast<int>(n));
-      } else if (w[2] == "Up") {
-        mask = PAD_UP;
-      } else if (w[2] == "Down") {
-        mask = PAD_DOWN;
-      } else if (w[2] == "Left") {
-        mask = PAD_LEFT;
-      } else if (w[2] == "Right") {
-        mask = PAD_RIGHT;
-      } else {
-        bad("pad button is 1..10 or Up Down Left Right");
-      }
-      if (w[3] == "down") {
-        headless::Schedule(frame, headless::PadDown, mask);
-      } else if (w[3] == "up") {
-        headless::Schedule(frame, headless::PadUp, mask);
-      } else {
-        bad("pad takes down or up");
-      }
-    } else if (verb == "focus") {
-      needArgs(1);
-      if (w[2] == "on") {
-        headless::Schedule(frame, headless::FocusOn);
-      } else if (w[2] == "off") {
-        headless::Schedule(frame, headless::FocusOff);
-      } else {
-        bad("focus takes on or off");
-      }
-    } else if (verb == "close") {
-      needArgs(0);
-      headless::Schedule(frame, headless::CloseButton);
-    } else if (verb == "quit") {
-      needArgs(0);
-      headless::Schedule(frame, headless::Quit);
-    } else if (verb == "shot") {
-      needArgs(1);
-      if (w[2].find('/') != std::string::npos || w[2] == "." || w[2] == "..") {
-        bad("shot name must be a plain file name");
-      }
-      actions.emplace(frame, Action{Action::Shot, w[2]});
-    } else if (verb == "win" || verb == "lose") {
-      needArgs(0);
-      actions.emplace(frame, Action{verb == "win" ? Action::Win : Action::Lose, ""});
-    } else {
-      bad("unknown verb");
+    for (long at = first; at <= last; at += every) {
+      ParseLine(w, static_cast<int>(at), bad);
     }
   }
 }
@@ -257,6 +309,8 @@ void ParseOptions(int argc, char** argv) {
       if (!ParseDate(v, options.date)) Fail("--date: expected \"YYYY-MM-DD HH:MM:SS\": " + v);
     } else if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--check-leaks") {
+      options.checkLeaks = true;
     } else if (arg == "--start") {
       const std::string v = value();
       long scene = 0;
@@ -281,7 +335,7 @@ void ParseOptions(int argc, char** argv) {
           "usage: orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]\n"
           "                    [--seed N] [--date \"YYYY-MM-DD HH:MM:SS\"] [--shots DIR] "
           "[--trace]\n"
-          "                    [--start SCENE] [--set NAME=VALUE]...\n");
+          "                    [--start SCENE] [--set NAME=VALUE]... [--check-leaks]\n");
       exit(0);
     } else {
       Fail("unknown option " + arg);
@@ -328,6 +382,22 @@ void PrintTraceEntry(const headless::TraceEntry& e) {
   }
 }
 
+// Queues the win and lose verbs of every frame up to `frame` not yet taken.
+void TakeDueResults(int frame) {
+  static auto next = actions.begin();  // the script is read before the game starts
+  for (; next != actions.end() && next->first <= frame; ++next) {
+    if (next->second.kind != Action::Shot) pendingResults.push_back(next->second.result);
+  }
+}
+
+// The running match takes the oldest due result, once.
+void GiveMatchResult() {
+  if (matchHasResult || pendingResults.empty()) return;
+  forcedMatchResult = pendingResults.front();
+  pendingResults.pop_front();
+  matchHasResult = true;
+}
+
 void OnFrame(int frame) {
   // A shot shows the frame as it was presented: taken when the next one begins.
   const auto shots = actions.equal_range(frame - 1);
@@ -338,11 +408,9 @@ void OnFrame(int frame) {
       fprintf(stderr, "orbelle-play: cannot write %s\n", file.c_str());
     }
   }
-  const auto now = actions.equal_range(frame);
-  for (auto it = now.first; it != now.second; ++it) {
-    if (it->second.kind == Action::Win) forcedMatchResult = 1;
-    if (it->second.kind == Action::Lose) forcedMatchResult = 2;
-  }
+  TakeDueResults(frame);
+  // A match that started with no result due takes the first one that falls due.
+  if (runningScene == 5) GiveMatchResult();
   if (frame >= options.frames) throw FrameLimitReached{};
 }
 
@@ -358,7 +426,34 @@ void BeforeFirstScene() {
   }
 }
 
+// Counts of live pictures, fonts and sounds above those the first scene
+// started with; every scene frees what it loaded before the next one starts.
+void CheckLeaks() {
+  const int images = headless::LiveImages();
+  const int fonts = headless::LiveFonts();
+  const int sounds = headless::LiveSounds();
+  if (!haveBaseline) {
+    haveBaseline = true;
+    baseImages = images;
+    baseFonts = fonts;
+    baseSounds = sounds;
+    return;
+  }
+  if (images != baseImages || fonts != baseFonts || sounds != baseSounds) {
+    printf("frame %d leak images %d fonts %d sounds %d\n", headless::FrameNumber(),
+           images - baseImages, fonts - baseFonts, sounds - baseSounds);
+  }
+}
+
 void OnSceneStart(int32_t scene) {
+  if (options.checkLeaks) CheckLeaks();
+  runningScene = scene;
+  matchHasResult = false;
+  forcedMatchResult = 0;
+  if (scene == 5) {
+    TakeDueResults(headless::FrameNumber());
+    GiveMatchResult();
+  }
   scenesStarted.push_back(scene);
   printf("frame %d scene %d stage %d round %d event %d lives %d slot %d hubmode %d\n",
          headless::FrameNumber(), scene, stageNo, roundNo, eventNo, lives, currentSlot, hubMode);
@@ -408,7 +503,8 @@ int main(int argc, char** argv) {
   }
   std::string list;
   for (size_t i = 0; i < scenesStarted.size(); ++i) {
-    list += (i ? "," : "") + std::to_string(scenesStarted[i]);
+    if (i != 0) list += ',';
+    list += std::to_string(scenesStarted[i]);
   }
   printf("frames %d scenes %s\n", headless::FrameNumber(), list.c_str());
   printf("result %s\n", result.c_str());
