@@ -413,13 +413,30 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
   FillStroke(cr, Shade(l.skin, 0.92), line, 3);
   // torso and skirt (the skirt only shows on the taller framings)
   bool knight = std::strcmp(l.code, "fel") == 0;
+  bool boy = std::strcmp(l.code, "ganth") == 0;
+  if (boy && !IsWide(framing)) {  // trousers and boots
+    for (int s = -1; s <= 1; s += 2) {
+      cairo_move_to(cr, s * 8, 330);
+      cairo_line_to(cr, s * 92, 330);
+      cairo_line_to(cr, s * 100, 600);
+      cairo_line_to(cr, s * 14, 600);
+      cairo_close_path(cr);
+      FillStroke(cr, Hex(0x5a4030), line, 4);
+      cairo_rectangle(cr, s > 0 ? 12 : -104, 520, 92, 80);
+      FillStroke(cr, Hex(0x3a2418), line, 4);
+    }
+  }
   cairo_move_to(cr, -30, 128);
   cairo_curve_to(cr, -90, 134, -140, 150, -150, 210);
   cairo_line_to(cr, -95, 330);
-  if (!IsWide(framing)) {
+  if (!IsWide(framing) && !boy) {
     cairo_curve_to(cr, -150, 420, -200, 520, -215, 600);
     cairo_line_to(cr, 215, 600);
     cairo_curve_to(cr, 200, 520, 150, 420, 95, 330);
+  } else if (boy && !IsWide(framing)) {
+    cairo_line_to(cr, -100, 360);
+    cairo_line_to(cr, 100, 360);
+    cairo_line_to(cr, 95, 330);
   } else {
     cairo_line_to(cr, -110, 420);
     cairo_line_to(cr, 110, 420);
@@ -447,6 +464,19 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
     cairo_curve_to(cr, s * 125, 300, s * 120, 250, s * 110, 220);
     cairo_close_path(cr);
     FillStroke(cr, Shade(o, 0.85), line, 3);
+    if (!IsWide(framing)) {  // a hand below the cuff
+      cairo_save(cr);
+      cairo_translate(cr, s * 142, 378);
+      cairo_scale(cr, 20, 26);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+      FillStroke(cr, l.skin, Shade(l.skin, 0.55), 3);
+      cairo_move_to(cr, s * 118, 352);
+      cairo_line_to(cr, s * 168, 360);
+      SetColour(cr, l.outfitTrim);
+      cairo_set_line_width(cr, 8);
+      cairo_stroke(cr);
+    }
     if (knight) {  // pauldrons
       cairo_arc(cr, s * 135, 175, 42, M_PI, 2 * M_PI);
       cairo_close_path(cr);
@@ -467,7 +497,7 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
   // waist band
   cairo_rectangle(cr, -96, 318, 192, 22);
   FillStroke(cr, l.outfitTrim, line, 3);
-  if (!IsWide(framing)) {
+  if (!IsWide(framing) && !boy) {
     // frills along the hem
     for (int i = 0; i < 9; ++i) {
       double x = -200 + i * 50;
