@@ -34,8 +34,20 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The game reads KUVA.PSF and TOLE.PSF beside the data folders first;
+# `make run PLAY_FROM_DIRS=1` plays from the plain folders instead (with a
+# SAVE.SYS of its own).
+PLAY_FROM_DIRS ?=
+
 run: build
+ifeq ($(PLAY_FROM_DIRS),1)
+	mkdir -p $(BUILD)/game-dirs
+	ln -sfn ../game/KUVA $(BUILD)/game-dirs/KUVA
+	ln -sfn ../game/TOLE $(BUILD)/game-dirs/TOLE
+	cd $(BUILD)/game-dirs && ../bin/orbelle
+else
 	cd $(BUILD)/game && ../bin/orbelle
+endif
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

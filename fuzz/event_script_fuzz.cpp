@@ -2,6 +2,7 @@
 //
 // The first input byte chooses the player and how the fake player clicks;
 // the rest is the text file. Each input runs a bounded number of frames,
+// fuzz-library: orbelle_events
 // drawing the event text as the scene would.
 #include <unistd.h>
 
