@@ -2,8 +2,8 @@
 //
 // The first input byte chooses the player and how the fake player clicks;
 // the rest is the text file. Each input runs a bounded number of frames,
-// fuzz-library: orbelle_events
 // drawing the event text as the scene would.
+// fuzz-library: orbelle_events
 #include <unistd.h>
 
 #include <cstdint>
