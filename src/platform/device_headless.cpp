@@ -92,6 +92,23 @@ void CivilFromDays(int64_t z, int* y, int* m, int* d) {
   *y = static_cast<int>(yoe + era * 400 + (*m <= 2));
 }
 
+}  // namespace
+
+// The start time plus one second for every 60 frames.
+void HeadlessLocalTime(KitDateTime* out) {
+  const KitDateTime& st = Sched().start;
+  int64_t seconds = DaysFromCivil(st.year, st.month, st.day) * 86400 + st.hour * 3600 + st.minute * 60 + st.second;
+  seconds += State().frame / 60;
+  int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  int64_t rest = seconds - days * 86400;
+  CivilFromDays(days, &out->year, &out->month, &out->day);
+  out->hour = static_cast<int>(rest / 3600);
+  out->minute = static_cast<int>(rest / 60 % 60);
+  out->second = static_cast<int>(rest % 60);
+}
+
+namespace {
+
 class HeadlessDevice : public Device {
  public:
   bool Open(const Config&) override {
@@ -126,17 +143,7 @@ class HeadlessDevice : public Device {
     ApplyDue();
   }
 
-  void LocalTime(KitDateTime* out) override {
-    const KitDateTime& st = Sched().start;
-    int64_t seconds = DaysFromCivil(st.year, st.month, st.day) * 86400 + st.hour * 3600 + st.minute * 60 + st.second;
-    seconds += State().frame / 60;
-    int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
-    int64_t rest = seconds - days * 86400;
-    CivilFromDays(days, &out->year, &out->month, &out->day);
-    out->hour = static_cast<int>(rest / 3600);
-    out->minute = static_cast<int>(rest / 60 % 60);
-    out->second = static_cast<int>(rest % 60);
-  }
+  void LocalTime(KitDateTime* out) override { HeadlessLocalTime(out); }
 
   void WarpMouse(int, int) override {}
   void ShowCursor(bool) override {}

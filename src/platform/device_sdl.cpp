@@ -247,12 +247,7 @@ class SdlDevice : public Device {
 
   void FrameStarted(int) override {}
 
-  void LocalTime(KitDateTime* out) override {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    *out = KitDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-  }
+  void LocalTime(KitDateTime* out) override { SystemLocalTime(out); }
 
   void WarpMouse(int x, int y) override {
     if (!window_) return;
@@ -508,5 +503,12 @@ class SdlDevice : public Device {
 }  // namespace
 
 Device* NewSdlDevice() { return new SdlDevice; }
+
+void SystemLocalTime(KitDateTime* out) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  *out = KitDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
 
 }  // namespace kit

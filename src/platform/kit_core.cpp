@@ -297,16 +297,12 @@ int ShowMouseCursor(int show) {
 
 int GetLocalDateTime(KitDateTime* out) {
   if (!out) return -1;
-  Core& s = State();
-  if (s.device) {
-    s.device->LocalTime(out);
-  } else {
-    *out = KitDateTime{2026, 1, 1, 12, 0, 0};
-    if (!s.headless) {
-      std::unique_ptr<Device> d(NewSdlDevice());
-      d->LocalTime(out);
-    }
-  }
+  // Also before KitInit (the save file is read first): the clock of the
+  // device that is chosen.
+  if (State().headless)
+    HeadlessLocalTime(out);
+  else
+    SystemLocalTime(out);
   return 0;
 }
 

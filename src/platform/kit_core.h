@@ -80,6 +80,8 @@ class Device {
 
 Device* NewSdlDevice();
 Device* NewHeadlessDevice();
+void SystemLocalTime(KitDateTime* out);    // the machine's clock
+void HeadlessLocalTime(KitDateTime* out);  // the headless clock
 
 struct Core {
   Config config;

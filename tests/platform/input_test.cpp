@@ -117,8 +117,10 @@ TEST_F(HeadlessKit, InactiveWindowRunsOnWhenAllowed) {
 TEST_F(HeadlessKit, ClockAdvancesASecondEverySixtyFramesAcrossMidnight) {
   headless::Reset();
   headless::SetStartTime({2026, 12, 31, 23, 59, 59});
-  Start();
   KitDateTime t;
+  GetLocalDateTime(&t);  // before KitInit too (the save file is read first)
+  EXPECT_EQ(t.minute * 100 + t.second, 5959);
+  Start();
   GetLocalDateTime(&t);
   EXPECT_EQ(t.second, 59);
   for (int i = 0; i < 59; ++i) FlipScreen();
