@@ -2,14 +2,16 @@
 # The real SDL window under Xvfb, driven with real X input: a key press, a
 # click at 1:1 size, a click after the window was resized to twice its size
 # (the letterboxed frame maps the pointer back to frame pixels), the close
-# button (a request, the window stays), a screenshot of what was drawn, Esc.
-# Exits 77 (skipped) only when Xvfb cannot run here.
+# button (a request, the window stays), a screenshot of what was drawn,
+# Alt+Enter to full screen and back (when a window manager, openbox, is
+# there to honour it), Esc. Exits 77 (skipped) only when Xvfb cannot run here.
 set -u
 probe=$1
 closer=$2
 work=$(mktemp -d)
-trap 'kill $probe_pid $xvfb_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $probe_pid $wm_pid $xvfb_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 probe_pid=
+wm_pid=
 xvfb_pid=
 
 for tool in Xvfb xdotool import; do
@@ -22,6 +24,11 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
 export DISPLAY=:$(head -n1 "$work/display")
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+if command -v openbox >/dev/null; then
+  openbox >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+fi
 
 fail() { echo "FAIL: $*"; echo "--- probe said:"; cat "$work/out"; exit 1; }
 # Waits until the probe has said a line matching $1.
@@ -35,7 +42,7 @@ probe_pid=$!
 wid=$(timeout 10 xdotool search --sync --name "Orbelle window probe" | head -n1)
 [ -n "$wid" ] || fail "the window did not appear"
 await ready
-xdotool windowfocus --sync "$wid"
+if [ -n "$wm_pid" ]; then xdotool windowactivate --sync "$wid"; else xdotool windowfocus --sync "$wid"; fi
 
 xdotool key z
 await "key 44"
@@ -55,6 +62,28 @@ await "click 2 427 240"
 "$closer" "$wid"
 await close
 kill -0 $probe_pid 2>/dev/null || fail "the close button ended the program"
+
+if [ -n "$wm_pid" ]; then
+  # Full screen on a 1920 x 1200 screen: the frame is scaled by 1920 / 854
+  # and centred, so the screen's centre is the frame's centre.
+  xdotool key alt+Return
+  for _ in $(seq 50); do
+    xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1920x1200" && break
+    sleep 0.1
+  done
+  xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1920x1200" || fail "Alt+Enter did not go full screen"
+  sleep 0.3
+  xdotool mousemove 960 600 click 1
+  await "click 1 427 240"
+  xdotool key alt+Return
+  for _ in $(seq 50); do
+    xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1920x1200" || break
+    sleep 0.1
+  done
+  xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1920x1200" && fail "Alt+Enter did not leave full screen"
+else
+  echo "note: no window manager (openbox), Alt+Enter not tried"
+fi
 
 xdotool key Escape
 await bye
