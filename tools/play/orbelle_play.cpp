@@ -18,7 +18,9 @@
 //                       loaded by an earlier scene is still alive (the counts
 //                       are those above the ones the first scene started with)
 // Script lines are "FRAME VERB ARGS"; FRAME may also be "FIRST-LAST/EVERY", the
-// verb then repeating every EVERY frames from FIRST through LAST.
+// verb then repeating every EVERY frames from FIRST through LAST, and either
+// may end in "@S1,S2,...": input that only reaches the game while one of
+// those scenes runs (the release of a tap or click always does).
 // win and lose go to matches one by one: each match takes the oldest verb
 // that is due, when it starts or, when none was due then, while it runs.
 // "win time" wins as the time runs out with the opponent behind, "win phrase"
@@ -82,6 +84,15 @@ Options options;
 std::multimap<int, Action> actions;
 std::vector<int> scenesStarted;
 
+// Input that only reaches the game while one of the listed scenes runs
+// ("FRAME@S1,S2 VERB ..."): applied by the frame hook, not scheduled.
+struct SceneInput {
+  headless::EventType type;
+  int a, b;
+  uint32_t scenes;  // bit S: scene S
+};
+std::multimap<int, SceneInput> sceneInputs;
+
 // Match results that are due and wait for a match, oldest first.
 std::deque<int32_t> pendingResults;
 int32_t runningScene = 0;
@@ -139,8 +150,17 @@ bool KeyCode(const std::string& name, int& code) {
 }
 
 // One script line (its words) for one frame; `bad` names the line and exits.
-void ParseLine(const std::vector<std::string>& w, int frame,
+void ParseLine(const std::vector<std::string>& w, int frame, uint32_t scenes,
                const std::function<void(const std::string&)>& bad) {
+  // The press half of an input; the release half of tap and click is always
+  // delivered, so that nothing stays held when the scene changes.
+  const auto put = [&](int at, headless::EventType type, int a = 0, int b = 0) {
+    if (scenes == 0) {
+      headless::Schedule(at, type, a, b);
+    } else {
+      sceneInputs.emplace(at, SceneInput{type, a, b, scenes});
+    }
+  };
   const std::string& verb = w[1];
   const size_t args = w.size() - 2;
   const auto needArgs = [&](size_t n) {
@@ -155,17 +175,17 @@ void ParseLine(const std::vector<std::string>& w, int frame,
     needArgs(1);
     int code = 0;
     if (!KeyCode(w[2], code)) bad("unknown key (Z X C Return Esc Up Down Left Right)");
-    if (verb != "release") headless::Schedule(frame, headless::KeyDown, code);
-    if (verb == "release") headless::Schedule(frame, headless::KeyUp, code);
+    if (verb != "release") put(frame, headless::KeyDown, code);
+    if (verb == "release") put(frame, headless::KeyUp, code);
     if (verb == "tap") headless::Schedule(frame + 1, headless::KeyUp, code);
   } else if (verb == "move") {
     needArgs(2);
-    headless::Schedule(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
+    put(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
   } else if (verb == "click" || verb == "rclick") {
     needArgs(2);
     const int button = verb == "click" ? 1 : 2;
-    headless::Schedule(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
-    headless::Schedule(frame, headless::MouseDown, button);
+    put(frame, headless::MouseMove, coord(w[2]), coord(w[3]));
+    put(frame, headless::MouseDown, button);
     headless::Schedule(frame + 1, headless::MouseUp, button);
   } else if (verb == "pad") {
     needArgs(2);
@@ -185,27 +205,29 @@ void ParseLine(const std::vector<std::string>& w, int frame,
       bad("pad button is 1..10 or Up Down Left Right");
     }
     if (w[3] == "down") {
-      headless::Schedule(frame, headless::PadDown, mask);
+      put(frame, headless::PadDown, mask);
     } else if (w[3] == "up") {
-      headless::Schedule(frame, headless::PadUp, mask);
+      put(frame, headless::PadUp, mask);
     } else {
       bad("pad takes down or up");
     }
   } else if (verb == "focus") {
     needArgs(1);
     if (w[2] == "on") {
-      headless::Schedule(frame, headless::FocusOn);
+      put(frame, headless::FocusOn);
     } else if (w[2] == "off") {
-      headless::Schedule(frame, headless::FocusOff);
+      put(frame, headless::FocusOff);
     } else {
       bad("focus takes on or off");
     }
   } else if (verb == "close") {
     needArgs(0);
-    headless::Schedule(frame, headless::CloseButton);
+    put(frame, headless::CloseButton);
   } else if (verb == "quit") {
     needArgs(0);
-    headless::Schedule(frame, headless::Quit);
+    put(frame, headless::Quit);
+  } else if (scenes != 0) {
+    bad("a scene list goes with input verbs only");
   } else if (verb == "shot") {
     needArgs(1);
     if (w[2].find('/') != std::string::npos || w[2] == "." || w[2] == "..") {
@@ -247,23 +269,36 @@ void ParseScript(const std::string& file) {
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
     if (w.empty()) continue;
-    // FRAME, or FIRST-LAST/EVERY for a line that repeats.
+    // FRAME, or FIRST-LAST/EVERY for a line that repeats; either may end in
+    // @S1,S2,... (input delivered only while one of those scenes runs).
+    std::string when = w[0];
+    uint32_t scenes = 0;
+    if (const size_t at = when.find('@'); at != std::string::npos) {
+      std::istringstream list(when.substr(at + 1));
+      for (std::string item; std::getline(list, item, ',');) {
+        long scene = 0;
+        if (!ParseLong(item, scene) || scene < 1 || scene > 8) bad("bad scene list (@S1,S2,...)");
+        scenes |= 1u << scene;
+      }
+      if (scenes == 0) bad("bad scene list (@S1,S2,...)");
+      when.resize(at);
+    }
     long first = 0, last = 0, every = 1;
-    const size_t dash = w[0].find('-', 1);
-    const size_t slash = w[0].find('/');
+    const size_t dash = when.find('-', 1);
+    const size_t slash = when.find('/');
     if (dash == std::string::npos && slash == std::string::npos) {
-      if (!ParseLong(w[0], first)) bad("bad frame number");
+      if (!ParseLong(when, first)) bad("bad frame number");
       last = first;
     } else if (dash == std::string::npos || slash == std::string::npos || slash < dash ||
-               !ParseLong(w[0].substr(0, dash), first) ||
-               !ParseLong(w[0].substr(dash + 1, slash - dash - 1), last) ||
-               !ParseLong(w[0].substr(slash + 1), every) || every < 1 || last < first) {
+               !ParseLong(when.substr(0, dash), first) ||
+               !ParseLong(when.substr(dash + 1, slash - dash - 1), last) ||
+               !ParseLong(when.substr(slash + 1), every) || every < 1 || last < first) {
       bad("bad frame range (FIRST-LAST/EVERY)");
     }
     if (first < 0 || last > INT_MAX - 1) bad("bad frame number");
     if (w.size() < 2) bad("missing verb");
     for (long at = first; at <= last; at += every) {
-      ParseLine(w, static_cast<int>(at), bad);
+      ParseLine(w, static_cast<int>(at), scenes, bad);
     }
   }
 }
@@ -407,6 +442,12 @@ void OnFrame(int frame) {
     if (!headless::SaveFramePng(file.c_str())) {
       fprintf(stderr, "orbelle-play: cannot write %s\n", file.c_str());
     }
+  }
+  // Scene-bound input of this frame (and of frame 0, before the first hook).
+  static auto nextInput = sceneInputs.begin();
+  for (; nextInput != sceneInputs.end() && nextInput->first <= frame; ++nextInput) {
+    const SceneInput& in = nextInput->second;
+    if (in.scenes & (1u << runningScene)) headless::Apply(in.type, in.a, in.b);
   }
   TakeDueResults(frame);
   // A match that started with no result due takes the first one that falls due.
