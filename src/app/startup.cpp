@@ -7,6 +7,7 @@
 
 void (*beforeFirstScene)() = nullptr;
 void (*onSceneStart)(int32_t scene) = nullptr;
+void (*onSceneEnd)(int32_t scene, int32_t result) = nullptr;
 int32_t sceneLoopResult = 0;
 
 void CreateSharedFonts() {
@@ -68,6 +69,7 @@ int32_t RunSceneLoop(const SceneFunction scenes[8]) {
     }
     if (onSceneStart != nullptr) onSceneStart(ran);
     result = scenes[ran - 1]();
+    if (onSceneEnd != nullptr) onSceneEnd(ran, result);
     if (ran >= 3 && (result == -1 || sceneId != ran)) {
       WriteSave(SaveData, currentSlot);  // the automatic save
     }

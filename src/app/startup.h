@@ -35,3 +35,7 @@ extern void (*beforeFirstScene)();
 // Hook for the headless runner: called each time the scene loop starts a
 // scene function, with its sceneId. Null in the game.
 extern void (*onSceneStart)(int32_t scene);
+// Hook for the headless runner: called each time a scene function has
+// returned (its pictures released), with its sceneId and its result, before
+// the automatic save. Null in the game.
+extern void (*onSceneEnd)(int32_t scene, int32_t result);
