@@ -13,10 +13,10 @@
 //   result R            how the game ended: -1 when the player quit (the value
 //                       that ended the scene loop) or the kit could not start;
 //                       "none" when the frame limit stopped it
-//   with --check-leaks also: frame F leak images I fonts N sounds S
-//                       when a scene starts while a picture, font or sound
-//                       loaded by an earlier scene is still alive (the counts
-//                       are those above the ones the first scene started with)
+//   with --check-leaks also: frame F leak scene S images I fonts N sounds D
+//                       when scene S has returned and more (or fewer)
+//                       pictures, fonts or sounds are alive than before the
+//                       first scene (the differences)
 // Script lines are "FRAME VERB ARGS"; FRAME may also be "FIRST-LAST/EVERY", the
 // verb then repeating every EVERY frames from FIRST through LAST, and either
 // may end in "@S1,S2,...": input that only reaches the game while one of
@@ -98,8 +98,7 @@ std::deque<int32_t> pendingResults;
 int32_t runningScene = 0;
 bool matchHasResult = false;
 
-// Picture, font and sound counts when the first scene started.
-bool haveBaseline = false;
+// Picture, font and sound counts before the first scene (--check-leaks).
 int baseImages = 0, baseFonts = 0, baseSounds = 0;
 
 struct FrameLimitReached {};
@@ -455,7 +454,26 @@ void OnFrame(int frame) {
   if (frame >= options.frames) throw FrameLimitReached{};
 }
 
+// The counts of live pictures, fonts and sounds once start-up is done: every
+// scene frees what it loaded before it returns.
+void TakeBaseline() {
+  baseImages = headless::LiveImages();
+  baseFonts = headless::LiveFonts();
+  baseSounds = headless::LiveSounds();
+}
+
+void OnSceneEnd(int32_t scene, int32_t /*result*/) {
+  const int images = headless::LiveImages() - baseImages;
+  const int fonts = headless::LiveFonts() - baseFonts;
+  const int sounds = headless::LiveSounds() - baseSounds;
+  if (images != 0 || fonts != 0 || sounds != 0) {
+    printf("frame %d leak scene %d images %d fonts %d sounds %d\n", headless::FrameNumber(), scene,
+           images, fonts, sounds);
+  }
+}
+
 void BeforeFirstScene() {
+  TakeBaseline();
   if (options.haveSeed) SeedRandom(static_cast<int>(options.seed));
   if (options.start != 0) sceneId = options.start;
   for (const auto& [name, number] : options.sets) {
@@ -467,27 +485,7 @@ void BeforeFirstScene() {
   }
 }
 
-// Counts of live pictures, fonts and sounds above those the first scene
-// started with; every scene frees what it loaded before the next one starts.
-void CheckLeaks() {
-  const int images = headless::LiveImages();
-  const int fonts = headless::LiveFonts();
-  const int sounds = headless::LiveSounds();
-  if (!haveBaseline) {
-    haveBaseline = true;
-    baseImages = images;
-    baseFonts = fonts;
-    baseSounds = sounds;
-    return;
-  }
-  if (images != baseImages || fonts != baseFonts || sounds != baseSounds) {
-    printf("frame %d leak images %d fonts %d sounds %d\n", headless::FrameNumber(),
-           images - baseImages, fonts - baseFonts, sounds - baseSounds);
-  }
-}
-
 void OnSceneStart(int32_t scene) {
-  if (options.checkLeaks) CheckLeaks();
   runningScene = scene;
   matchHasResult = false;
   forcedMatchResult = 0;
@@ -533,6 +531,7 @@ int main(int argc, char** argv) {
   headless::SetFrameHook(OnFrame);
   beforeFirstScene = BeforeFirstScene;
   onSceneStart = OnSceneStart;
+  if (options.checkLeaks) onSceneEnd = OnSceneEnd;
   onSaveWritten = OnSaveWritten;
 
   std::string result;
