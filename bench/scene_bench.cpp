@@ -216,6 +216,8 @@ void BM_MatchSetUp(benchmark::State& state) {
   lives = 3;
   auto scene = std::make_unique<BattleScene>();
   std::vector<double> samples;
+  const int before = headless::LiveImages();
+  int pictures = 0;
   for (auto _ : state) {
     std::memset(scene.get(), 0, sizeof(BattleScene));
     SeedRandom(7);
@@ -224,8 +226,10 @@ void BM_MatchSetUp(benchmark::State& state) {
     const double ms = CpuMs() - start;
     state.SetIterationTime(ms / 1e3);
     samples.push_back(ms);
+    pictures = headless::LiveImages() - before;
     ReleaseBattle(*scene);
   }
+  state.counters["pictures"] = pictures;
   int missing = 0;
   for (const headless::TraceEntry& e : headless::Trace()) missing += e.kind == headless::TraceKind::Missing;
   state.counters["missing_files"] = missing;
