@@ -3,7 +3,8 @@
 // NAME.expect beside it (see README.md there for both formats). Every flow
 // runs twice: with the default data set, where no data file may fail to
 // load, and with an empty data directory, where every picture, sound and
-// text is missing and the game must play on all the same.
+// text is missing and the game must play on all the same. A flow marked
+// `archives` runs a third time with nothing but the two archive files.
 //
 // ORBELLE_PLAY in the environment names another runner binary (the
 // sanitized build's, tests/flows/run-sanitized).
@@ -67,6 +68,7 @@ struct Expectation {
   std::vector<SlotFields> given;
   std::map<std::string, std::vector<std::string>> lines;  // key -> lines, prefix kept
   std::map<std::string, std::vector<std::string>> emptyLines;
+  bool archives = false;  // also run on the archives alone
   std::vector<std::string> errors;
 };
 
@@ -101,7 +103,9 @@ Expectation ReadExpectation(const fs::path& file) {
     const auto bad = [&] {
       e.errors.push_back(file.filename().string() + ":" + std::to_string(number) + ": " + line);
     };
-    if (key == "args" && !empty) {
+    if (key == "archives" && !empty && rest.empty()) {
+      e.archives = true;
+    } else if (key == "args" && !empty) {
       e.args.insert(e.args.end(), rest.begin(), rest.end());
     } else if (key == "given" && !empty) {
       SlotFields s;
@@ -187,13 +191,17 @@ std::string PlayBinary() {
   return std::string(ORBELLE_BIN_DIR) + "/orbelle-play";
 }
 
+enum class DataKind { DataSet, NoData, ArchivesOnly };
+
 struct FlowCase {
   std::string name;
-  bool emptyData;
+  DataKind data;
 };
 
+const char* const kDataNames[] = {"Data", "NoData", "ArchivesOnly"};
+
 void PrintTo(const FlowCase& c, std::ostream* os) {
-  *os << c.name << (c.emptyData ? " with no data" : " with the data set");
+  *os << c.name << " " << kDataNames[static_cast<int>(c.data)];
 }
 
 std::vector<FlowCase> AllFlows() {
@@ -205,8 +213,11 @@ std::vector<FlowCase> AllFlows() {
   std::sort(names.begin(), names.end());
   std::vector<FlowCase> cases;
   for (const std::string& n : names) {
-    cases.push_back({n, false});
-    cases.push_back({n, true});
+    cases.push_back({n, DataKind::DataSet});
+    cases.push_back({n, DataKind::NoData});
+    if (ReadExpectation(kFlowDir / (n + ".expect")).archives) {
+      cases.push_back({n, DataKind::ArchivesOnly});
+    }
   }
   return cases;
 }
@@ -241,8 +252,9 @@ TEST_P(FlowTest, PlaysAsExpected) {
   const FlowCase& flow = GetParam();
   const Expectation e = ReadExpectation(kFlowDir / (flow.name + ".expect"));
   ASSERT_TRUE(e.errors.empty()) << Join(e.errors);
+  const bool noData = flow.data == DataKind::NoData;
   auto expected = e.lines;
-  if (flow.emptyData) {
+  if (noData) {
     for (const auto& [key, value] : e.emptyLines) expected[key] = value;
   }
 
@@ -251,10 +263,20 @@ TEST_P(FlowTest, PlaysAsExpected) {
   if (!e.given.empty()) WriteGivenSave(work, e.given);
   std::vector<std::string> argv = {PlayBinary(), "--workdir", work.string(), "--script",
                                    (kFlowDir / (flow.name + ".play")).string(), "--trace"};
-  if (flow.emptyData) {
+  if (noData) {
     fs::create_directories(dir_ / "nodata");
     argv.push_back("--data");
     argv.push_back((dir_ / "nodata").string());
+  } else if (flow.data == DataKind::ArchivesOnly) {
+    const fs::path archives = dir_ / "archives";
+    fs::create_directories(archives);
+    for (const char* name : {"KUVA.PSF", "TOLE.PSF"}) {
+      const fs::path packed = fs::path(ORBELLE_DATA_DIR) / name;
+      ASSERT_TRUE(fs::exists(packed)) << packed << " has not been built";
+      fs::create_symlink(packed, archives / name);
+    }
+    argv.push_back("--data");
+    argv.push_back(archives.string());
   }
   argv.insert(argv.end(), e.args.begin(), e.args.end());
   const PlayRun run = RunPlay(argv);
@@ -271,7 +293,7 @@ TEST_P(FlowTest, PlaysAsExpected) {
       problems.push_back(l);
     } else if (w.size() >= 3 && w[0] == "frame" && w[2] == "box") {
       problems.push_back(l);
-    } else if (!flow.emptyData && w.size() >= 4 && w[0] == "frame" && w[2] == "missing" &&
+    } else if (!noData && w.size() >= 4 && w[0] == "frame" && w[2] == "missing" &&
                l.back() != '\\') {
       problems.push_back(l);
     }
@@ -320,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Flows, FlowTest, testing::ValuesIn(AllFlows()),
                            for (char& c : name) {
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            }
-                           return name + (info.param.emptyData ? "_NoData" : "_Data");
+                           return name + "_" + kDataNames[static_cast<int>(info.param.data)];
                          });
 
 }  // namespace
