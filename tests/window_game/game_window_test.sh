@@ -8,19 +8,22 @@
 #
 #   game_window_test.sh PROBE ORBELLE_PLAY DATA_DIR
 #
-# Exits 77 (skipped) only when Xvfb or the X tools cannot run here.
+# Exits 77 (skipped) only when Xvfb or the X tools cannot run here. With
+# ORBELLE_KEEP_WORK=1 the work directory (screenshots, the game's output) is
+# kept; on a failure it always is.
 set -u
 probe=$(realpath "$1")
 play=$(realpath "$2")
 data=$(realpath "$3")
 work=$(mktemp -d /tmp/orbelle-window-game-XXXXXX)
+keep=${ORBELLE_KEEP_WORK:-0}
 probe_pid=
 xvfb_pid=
 cleanup() {
   [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
-  if [ "${keep:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
+  if [ "$keep" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
