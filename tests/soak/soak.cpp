@@ -252,6 +252,7 @@ RunResult RunPlay(const std::vector<std::string>& args, const std::string& logFi
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   Options o = ParseOptions(argc, argv);
   const bool ownDir = o.workdir.empty();
   if (ownDir) {
