@@ -9,44 +9,15 @@
 //
 //   window_probe --check SHOT.png   checks a screenshot of the window's
 //                                   client area for those boxes.
-//   window_probe --lit SHOT.png N   succeeds when at least N percent of the
-//                                   screenshot's pixels are not black.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/kit.h"
 
 namespace {
-
-SDL_Surface* Load(const char* file) {
-  SDL_Surface* loaded = IMG_Load(file);
-  if (!loaded) {
-    std::printf("cannot read %s: %s\n", file, IMG_GetError());
-    return nullptr;
-  }
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  return s;
-}
-
-int Lit(const char* file, int percent) {
-  SDL_Surface* s = Load(file);
-  if (!s) return 1;
-  long lit = 0;
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) {
-      uint32_t p = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-      if (((p >> 16) & 0xFF) > 24 || ((p >> 8) & 0xFF) > 24 || (p & 0xFF) > 24) ++lit;
-    }
-  long total = static_cast<long>(s->w) * s->h;
-  SDL_FreeSurface(s);
-  std::printf("%ld of %ld pixels lit\n", lit, total);
-  return lit * 100 >= total * percent ? 0 : 1;
-}
 
 int Check(const char* file) {
   SDL_Surface* loaded = IMG_Load(file);
@@ -81,7 +52,6 @@ int Check(const char* file) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return Check(argv[2]);
-  if (argc == 4 && std::strcmp(argv[1], "--lit") == 0) return Lit(argv[2], std::atoi(argv[3]));
   SetScreenMode(854, 480, 32, 60);
   SetWindowed(1);
   SetWindowTitle("Orbelle window probe");

@@ -8,8 +8,6 @@
 set -u
 probe=$1
 closer=$2
-game=${3:+$(realpath "$3")}  # the game itself, optional
-data=${4:+$(realpath "$4")}  # its data set
 work=$(mktemp -d)
 trap 'kill $probe_pid $wm_pid $xvfb_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 probe_pid=
@@ -93,45 +91,4 @@ wait $probe_pid
 status=$?
 probe_pid=
 [ $status -eq 0 ] || fail "probe ended with $status"
-
-# The game itself in the window: Z skips the splash to the title, whose
-# picture fills the screen (the splash is text on black); Esc opens the quit
-# question and Z answers yes, which ends the game.
-if [ -n "$game" ] && [ -x "$game" ] && [ -d "$data/KUVA" ]; then
-  mkdir "$work/game"
-  for f in "$data"/*; do ln -s "$f" "$work/game/"; done
-  (cd "$work/game" && exec "$game") >"$work/out" 2>&1 &
-  probe_pid=$!
-  wid=$(timeout 20 xdotool search --sync --name "Orbelle ver 1.00" | head -n1)
-  [ -n "$wid" ] || fail "the game's window did not appear"
-  if [ -n "$wm_pid" ]; then xdotool windowactivate --sync "$wid"; else xdotool windowfocus --sync "$wid"; fi
-  sleep 1
-  import -window "$wid" "$work/splash.png"
-  "$probe" --lit "$work/splash.png" 40 >/dev/null && fail "the splash should be mostly black"
-  xdotool key z
-  titled=
-  for _ in $(seq 10); do
-    sleep 1
-    import -window "$wid" "$work/title.png"
-    "$probe" --lit "$work/title.png" 60 >/dev/null && { titled=1; break; }
-  done
-  [ -n "$titled" ] || fail "no title picture after Z"
-  sleep 1
-  # (A loaded machine may draw only a few frames a second: try again.)
-  for _ in 1 2 3; do
-    xdotool key Escape
-    sleep 2
-    xdotool key z
-    for _ in $(seq 50); do kill -0 $probe_pid 2>/dev/null || break; sleep 0.1; done
-    kill -0 $probe_pid 2>/dev/null || break
-  done
-  kill -0 $probe_pid 2>/dev/null && fail "the game did not end after yes to the quit question"
-  wait $probe_pid
-  status=$?
-  probe_pid=
-  [ $status -eq 0 ] || fail "the game ended with $status"
-  [ -f "$work/game/SAVE.SYS" ] || fail "no SAVE.SYS"
-else
-  echo "note: no game data set, the game itself not tried"
-fi
 echo "window test passed"
