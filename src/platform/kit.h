@@ -27,10 +27,16 @@ int SetCloseButtonEnabled(int enabled);
 int SetTransparentColor(int r, int g, int b);  // applies to pictures loaded afterwards
 
 // ---- frame ----------------------------------------------------------------
-int ProcessMessages();               // 0, or -1 when the system asks the program to end
+// 0, or -1 when the system asks the program to end (reported once per
+// request). While the window is inactive and the game does not run inactive,
+// waits for it to become active again.
+int ProcessMessages();
 int PollCloseRequest(int clear);     // 1 when the close button was pressed since the last poll
 int ClearScreen();
-int FlipScreen();                    // present; paces the game at 60 frames per second
+// Presents the frame and paces the game at 60 frames per second. Input that
+// went down since the previous flip reads as held until this one, so a press
+// and release between two frames is never lost.
+int FlipScreen();
 
 // ---- pictures -------------------------------------------------------------
 int LoadImage(const char* path, int flags);  // handle, or -1
@@ -41,8 +47,11 @@ int DrawImage(int x, int y, int image, int transparent);
 // clockwise on screen; mirror flips horizontally about the pivot.
 int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale, double angle,
                      int image, int transparent, int mirror);
-// mode 0: plain drawing; 1: alpha blending, param 0..255; 3: subtractive, the
-// picture scaled by param/255 is subtracted from the frame, clamped at 0.
+// mode 0: plain drawing; 1: alpha blending, param 0..255; 2: additive;
+// 3: subtractive, the picture scaled by param/255 is subtracted from the
+// frame, clamped at 0. Applies to pictures, boxes and text alike.
+// A picture's own alpha always counts; the colour key counts with the
+// transparent flag.
 int SetBlendMode(int mode, int param);
 uint32_t MakeColor(int r, int g, int b);
 // Box from (x1, y1) inclusive to (x2, y2) exclusive; fill 0 draws the outline only.
@@ -54,9 +63,13 @@ int CreateFont(int size, int thickness, int type, int edgeSize);
 int DeleteFont(int font);
 int SetDefaultFontSize(int size);
 int SetDefaultFontThickness(int thickness);
-// Top-left of the text at (x, y); edgeColour is used by outlined fonts.
+// Top-left of the text at (x, y); edgeColour is used by outlined fonts, whose
+// outline of edgeSize pixels surrounds the glyphs (reaching edgeSize pixels
+// left of and above (x, y)). Font handles 0 and -1 draw nothing.
 int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour = 0);
-// Width in pixels that DrawText uses; length -1 measures up to the terminator.
+// Width in pixels that DrawText uses: the glyphs' advance, the same with or
+// without an outline (IPAGothic: half-width characters size / 2, full-width
+// size). length -1 measures up to the terminator.
 int MeasureText(const char* text, int font, int length = -1);
 
 // ---- sound ----------------------------------------------------------------
