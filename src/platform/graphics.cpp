@@ -235,7 +235,7 @@ int SetTransparentColor(int r, int g, int b) {
 }
 
 int ClearScreen() {
-  std::fill(G().frame.begin(), G().frame.end(), 0xFF000000u);
+  pixman_fill(G().frame.data(), kFrameWidth, 32, 0, 0, kFrameWidth, kFrameHeight, 0xFF000000u);
   return 0;
 }
 

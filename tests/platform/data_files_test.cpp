@@ -98,8 +98,12 @@ TEST_F(HeadlessKit, SimulatedSoundPlaysAsLongAsItsWavData) {
   PlaySound(b, 1, 1);
   int frames = 0;
   while (IsSoundPlaying(a) == 1 && frames < 100) {
-    if (frames == 0) EXPECT_EQ(IsSoundPlaying(b), 1);
-    if (frames == 1) EXPECT_EQ(IsSoundPlaying(b), 0);
+    if (frames == 0) {
+      EXPECT_EQ(IsSoundPlaying(b), 1);
+    }
+    if (frames == 1) {
+      EXPECT_EQ(IsSoundPlaying(b), 0);
+    }
     FlipScreen();
     ++frames;
   }

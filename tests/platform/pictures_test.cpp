@@ -132,6 +132,16 @@ TEST_F(Pictures, BadOrMissingPicturesFailAndAreTraced) {
   EXPECT_EQ(headless::Trace()[1].path, "none.png");
 }
 
+TEST_F(Pictures, FrameSavedAsPngReadsBackTheSame) {
+  DrawBox(0, 0, 854, 480, MakeColor(10, 20, 30), 1);
+  DrawImage(5, 7, Marker(), 1);
+  ASSERT_TRUE(headless::SaveFramePng((dataDir + "/shot.png").c_str()));
+  std::vector<uint32_t> before = headless::GrabFrame();
+  ClearScreen();
+  DrawImage(0, 0, LoadImage("shot.png", 0), 0);
+  EXPECT_TRUE(headless::GrabFrame() == before);
+}
+
 TEST_F(Pictures, BoxesFillExclusiveOfTheFarCornerOrOutline) {
   DrawBox(10, 10, 14, 13, kWhite, 1);
   EXPECT_EQ(headless::Pixel(13, 12), kWhite);
