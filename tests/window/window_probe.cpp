@@ -3,6 +3,8 @@
 //   key 44                 Z went down (the kit's scan code)
 //   click MASK X Y         a mouse button went down, at frame pixels (X, Y)
 //   close                  the window's close button was pressed
+//   warped                 C went down: the pointer was put on frame pixel
+//                          (100, 50) with SetMousePosition
 //   bye                    Esc: the probe ends with status 0
 // It draws a red box from (100, 100) to (300, 200) and a blue one from
 // (500, 250) to (700, 400) on black.
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetCloseButtonEnabled(0);
-  bool zSeen = false;
+  bool zSeen = false, cSeen = false;
   int lastButtons = 0;
   for (int frame = 0; frame < 60 * 60; ++frame) {
     if (ProcessMessages() == -1) {
@@ -79,6 +81,11 @@ int main(int argc, char** argv) {
     }
     lastButtons = buttons;
     if (PollCloseRequest(1)) std::printf("close\n");
+    if (IsKeyDown(KEY_C) && !cSeen) {
+      SetMousePosition(100, 50);
+      std::printf("warped\n");
+    }
+    cSeen = IsKeyDown(KEY_C) != 0;
     if (IsKeyDown(KEY_ESCAPE)) {
       std::printf("bye\n");
       std::fflush(stdout);

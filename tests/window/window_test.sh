@@ -58,6 +58,13 @@ xdotool windowsize --sync "$wid" 1708 960
 sleep 0.5
 xdotool mousemove --window "$wid" 855 481 click 3
 await "click 2 427 240"
+# And back: SetMousePosition(100, 50) puts the real pointer where a click
+# reads as frame pixel (100, 50) again.
+xdotool key c
+await warped
+sleep 0.2
+xdotool click 1
+await "click 1 100 50"
 
 "$closer" "$wid"
 await close
