@@ -5,6 +5,9 @@
 //   close                  the window's close button was pressed
 //   warped                 C went down: the pointer was put on frame pixel
 //                          (100, 50) with SetMousePosition
+//   pausing                X went down: from now on the game pauses while its
+//                          window is not the active one
+//   tick N                 once a second of frames
 //   bye                    Esc: the probe ends with status 0
 // It draws a red box from (100, 100) to (300, 200) and a blue one from
 // (500, 250) to (700, 400) on black.
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetCloseButtonEnabled(0);
-  bool zSeen = false, cSeen = false;
+  bool zSeen = false, cSeen = false, xSeen = false;
   int lastButtons = 0;
   for (int frame = 0; frame < 60 * 60; ++frame) {
     if (ProcessMessages() == -1) {
@@ -86,6 +89,12 @@ int main(int argc, char** argv) {
       std::printf("warped\n");
     }
     cSeen = IsKeyDown(KEY_C) != 0;
+    if (IsKeyDown(KEY_X) && !xSeen) {
+      SetRunWhileInactive(0);
+      std::printf("pausing\n");
+    }
+    xSeen = IsKeyDown(KEY_X) != 0;
+    if (frame % 60 == 0) std::printf("tick %d\n", frame / 60);
     if (IsKeyDown(KEY_ESCAPE)) {
       std::printf("bye\n");
       std::fflush(stdout);

@@ -4,7 +4,8 @@
 # (the letterboxed frame maps the pointer back to frame pixels), the close
 # button (a request, the window stays), a screenshot of what was drawn,
 # Alt+Enter to full screen and back (when a window manager, openbox, is
-# there to honour it), Esc. Exits 77 (skipped) only when Xvfb cannot run here.
+# there to honour it), SetMousePosition, the pause while another window is
+# active, Esc. Exits 77 (skipped) only when Xvfb cannot run here.
 set -u
 probe=$1
 closer=$2
@@ -90,6 +91,29 @@ if [ -n "$wm_pid" ]; then
   xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1920x1200" && fail "Alt+Enter did not leave full screen"
 else
   echo "note: no window manager (openbox), Alt+Enter not tried"
+fi
+
+# With SetRunWhileInactive(0) the frames stop while another window is the
+# active one, and go on when the game's window is active again.
+if command -v xeyes >/dev/null; then
+  xdotool key x
+  await pausing
+  xeyes &
+  other=$!
+  other_wid=$(timeout 10 xdotool search --sync --classname xeyes | head -n1)
+  [ -n "$other_wid" ] || { kill $other; fail "no other window to make active"; }
+  xdotool windowfocus --sync "$other_wid"
+  sleep 0.5
+  before=$(grep -c '^tick' "$work/out")
+  sleep 2
+  after=$(grep -c '^tick' "$work/out")
+  [ "$after" -eq "$before" ] || { kill $other; fail "frames went on while inactive ($before, then $after ticks)"; }
+  if [ -n "$wm_pid" ]; then xdotool windowactivate --sync "$wid"; else xdotool windowfocus --sync "$wid"; fi
+  sleep 2
+  kill $other
+  [ "$(grep -c '^tick' "$work/out")" -gt "$after" ] || fail "frames did not go on once active again"
+else
+  echo "note: no xeyes (x11-apps), the pause while inactive not tried"
 fi
 
 xdotool key Escape
