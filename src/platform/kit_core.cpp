@@ -49,6 +49,7 @@ void InputPad(int mask, bool down) {
 
 void ClearInputLatches() {
   InputState& in = State().input;
+  std::memcpy(in.keyLatchPresented, in.keyLatch, sizeof in.keyLatch);
   std::memset(in.keyLatch, 0, sizeof in.keyLatch);
   in.mouseLatch = 0;
   in.padLatch = 0;
@@ -220,6 +221,7 @@ int SetCloseButtonEnabled(int enabled) {
 int ProcessMessages() {
   Core& s = State();
   if (!s.running) return -1;
+  std::memset(s.input.keyLatchPresented, 0, sizeof s.input.keyLatchPresented);
   int r = s.device->Pump();
   // A quit request is reported once; the game turns it into its quit
   // question, and asking again is up to the system.
@@ -250,7 +252,7 @@ int FlipScreen() {
 int IsKeyDown(int scanCode) {
   if (scanCode < 0 || scanCode > 255) return 0;
   const InputState& in = State().input;
-  return (in.keyHeld[scanCode] | in.keyLatch[scanCode]) ? 1 : 0;
+  return (in.keyHeld[scanCode] | in.keyLatch[scanCode] | in.keyLatchPresented[scanCode]) ? 1 : 0;
 }
 
 int ReadPad(int input) {
@@ -260,10 +262,11 @@ int ReadPad(int input) {
   if (input == PAD_INPUT_KEY_PAD1 || input == 0x1000) {
     // The keyboard lends its arrows to the pad reading; its other keys are
     // read with IsKeyDown.
-    if (IsKeyDown(KEY_DOWN)) mask |= PAD_DOWN;
-    if (IsKeyDown(KEY_LEFT)) mask |= PAD_LEFT;
-    if (IsKeyDown(KEY_RIGHT)) mask |= PAD_RIGHT;
-    if (IsKeyDown(KEY_UP)) mask |= PAD_UP;
+    auto down = [&in](int code) { return (in.keyHeld[code] | in.keyLatch[code]) != 0; };
+    if (down(KEY_DOWN)) mask |= PAD_DOWN;
+    if (down(KEY_LEFT)) mask |= PAD_LEFT;
+    if (down(KEY_RIGHT)) mask |= PAD_RIGHT;
+    if (down(KEY_UP)) mask |= PAD_UP;
   }
   return mask;
 }

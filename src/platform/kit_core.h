@@ -25,6 +25,10 @@ constexpr int kFrameHeight = 480;
 struct InputState {
   uint8_t keyHeld[256] = {};
   uint8_t keyLatch[256] = {};
+  // Keys latched in the frame just presented. Checks made after FlipScreen
+  // (the quit check for Esc) still see them until the next ProcessMessages,
+  // so a tap that the pump delivered within one frame is not lost there.
+  uint8_t keyLatchPresented[256] = {};
   int mouseX = 0, mouseY = 0;
   int mouseHeld = 0, mouseLatch = 0;  // 1 left, 2 right
   int padHeld = 0, padLatch = 0;      // pad 1, KitPadMask bits

@@ -171,7 +171,9 @@ TEST_F(StoryFilesTest, EveryStoryTextPlaysAsWritten) {
     const StoryCheck check = CheckStory(script, figure.sprite.dir);
     EXPECT_EQ(check.problems, std::vector<std::string>{});
     // A figure that starts invisible must be faded in by its text.
-    if (figure.sprite.alpha == 0) EXPECT_TRUE(check.fadesFigureIn);
+    if (figure.sprite.alpha == 0) {
+      EXPECT_TRUE(check.fadesFigureIn);
+    }
     if (haveDataSet) {
       for (const std::string& picture : check.pictures) {
         EXPECT_TRUE(fs::exists(dataSet / picture)) << picture;

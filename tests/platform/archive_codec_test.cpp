@@ -2,6 +2,7 @@
 // says, and whatever the packer writes decodes back to its input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,14 +12,14 @@
 namespace {
 
 std::vector<uint8_t> Block(uint32_t decodedSize, uint8_t key, const std::vector<uint8_t>& stream) {
-  std::vector<uint8_t> b(9);
+  std::vector<uint8_t> b(9 + stream.size());
   const uint32_t packed = uint32_t(9 + stream.size());
   for (int i = 0; i < 4; ++i) {
     b[i] = uint8_t(decodedSize >> (8 * i));
     b[4 + i] = uint8_t(packed >> (8 * i));
   }
   b[8] = key;
-  b.insert(b.end(), stream.begin(), stream.end());
+  std::copy(stream.begin(), stream.end(), b.begin() + 9);
   return b;
 }
 
@@ -27,8 +28,6 @@ std::vector<uint8_t> Decode(const std::vector<uint8_t>& block, size_t size, bool
   *ok = ArchiveDecodeBlock(block.data(), block.size(), out.data(), out.size());
   return out;
 }
-
-std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 struct StreamCase {
   const char* what;
@@ -100,7 +99,9 @@ TEST(ArchiveCodec, EncodedDataDecodesToItself) {
     bool ok;
     EXPECT_EQ(Decode(block, c.data.size(), &ok), c.data) << c.what;
     EXPECT_TRUE(ok) << c.what;
-    if (c.shrinks) EXPECT_LT(block.size(), c.data.size() * 7 / 10) << c.what;
+    if (c.shrinks) {
+      EXPECT_LT(block.size(), c.data.size() * 7 / 10) << c.what;
+    }
   }
 }
 

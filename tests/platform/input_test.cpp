@@ -29,6 +29,21 @@ TEST_F(HeadlessKit, KeysReadHeldFromTheirFrameOnAndATapIsNeverLost) {
   EXPECT_EQ(std::vector<int>(x, x + 7), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
 }
 
+TEST_F(HeadlessKit, ATapPumpedInAFrameIsStillSeenByTheCheckAfterItsFlip) {
+  // The frame cycle looks at Esc after FlipScreen: a tap the pump delivered
+  // in that frame must still read as held there, and only there.
+  ProcessMessages();
+  headless::Apply(headless::KeyDown, KEY_ESCAPE);
+  headless::Apply(headless::KeyUp, KEY_ESCAPE);
+  EXPECT_EQ(IsKeyDown(KEY_ESCAPE), 1);
+  FlipScreen();
+  EXPECT_EQ(IsKeyDown(KEY_ESCAPE), 1);
+  ProcessMessages();
+  EXPECT_EQ(IsKeyDown(KEY_ESCAPE), 0);
+  FlipScreen();
+  EXPECT_EQ(IsKeyDown(KEY_ESCAPE), 0);
+}
+
 TEST_F(HeadlessKit, ReadPadMasksForPadAloneAndKeyboardWithPad) {
   struct Case {
     headless::EventType type;

@@ -159,9 +159,13 @@ TEST(PrologueTextTest, SeventeenLinesEachFittingTheScreen) {
   EXPECT_TRUE(fits(kSplashHeading, 14, 3));
   EXPECT_TRUE(fits(kSplashCredit, 14, 3));
   for (const StaffPage& page : kStaffPages) {
-    if (page.heading != nullptr) EXPECT_TRUE(fits(page.heading, 7, 2)) << page.heading;
+    if (page.heading != nullptr) {
+      EXPECT_TRUE(fits(page.heading, 7, 2)) << page.heading;
+    }
     for (const char* line : page.lines) {
-      if (line != nullptr) EXPECT_TRUE(fits(line, 14, 3)) << line;
+      if (line != nullptr) {
+        EXPECT_TRUE(fits(line, 14, 3)) << line;
+      }
     }
   }
   // Pages 12 to 14 are the three closing lines, in the second row alone.

@@ -146,9 +146,15 @@ TEST_F(StageSelectTest, MarkerKeysFollowThePath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
-    if (c.back) EXPECT_EQ(tryKeys(c.point, {c.back}), c.point - 1);
-    if (c.forward) EXPECT_EQ(tryKeys(c.point, {c.forward}), c.point + 1);
-    if (c.back && c.forward) EXPECT_EQ(tryKeys(c.point, {c.back, c.forward}), c.point - 1);
+    if (c.back) {
+      EXPECT_EQ(tryKeys(c.point, {c.back}), c.point - 1);
+    }
+    if (c.forward) {
+      EXPECT_EQ(tryKeys(c.point, {c.forward}), c.point + 1);
+    }
+    if (c.back && c.forward) {
+      EXPECT_EQ(tryKeys(c.point, {c.back, c.forward}), c.point - 1);
+    }
     for (int32_t* other : all) {
       if (other != c.back && other != c.forward) EXPECT_EQ(tryKeys(c.point, {other}), -1);
     }

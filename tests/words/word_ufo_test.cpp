@@ -83,8 +83,12 @@ TEST_F(WordUfos, HigherDifficultiesBalanceFillersAgainstSequences) {
     Launch();
     const bool fromSequence = launcher.sequenceCount > seqBefore;
     sequenceLaunches += fromSequence;
-    if (q > seqBefore) EXPECT_TRUE(fromSequence) << i;
-    if (q < seqBefore) EXPECT_FALSE(fromSequence) << i;
+    if (q > seqBefore) {
+      EXPECT_TRUE(fromSequence) << i;
+    }
+    if (q < seqBefore) {
+      EXPECT_FALSE(fromSequence) << i;
+    }
   }
   // About one sequence word for every four or five fillers.
   EXPECT_GT(sequenceLaunches, 600 / 7);

@@ -241,10 +241,15 @@ Bytes WavFile(const std::vector<int16_t>& pcm, int rate) {
   auto put = [&](uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back((v >> (8 * i)) & 255);
   };
+  auto tag = [&](const char* four) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(four[i]));
+  };
   uint32_t data = uint32_t(pcm.size() * 2);
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  b.reserve(44 + data);
+  tag("RIFF");
   put(36 + data, 4);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  tag("WAVE");
+  tag("fmt ");
   put(16, 4);
   put(1, 2);  // PCM
   put(1, 2);  // mono
@@ -252,7 +257,7 @@ Bytes WavFile(const std::vector<int16_t>& pcm, int rate) {
   put(uint32_t(rate) * 2, 4);
   put(2, 2);
   put(16, 2);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  tag("data");
   put(data, 4);
   for (int16_t s : pcm) put(uint16_t(s), 2);
   return b;
