@@ -156,7 +156,9 @@ TEST_F(StageSelectTest, MarkerKeysFollowThePath) {
       EXPECT_EQ(tryKeys(c.point, {c.back, c.forward}), c.point - 1);
     }
     for (int32_t* other : all) {
-      if (other != c.back && other != c.forward) EXPECT_EQ(tryKeys(c.point, {other}), -1);
+      if (other != c.back && other != c.forward) {
+        EXPECT_EQ(tryKeys(c.point, {other}), -1);
+      }
     }
   }
   for (int32_t* f : all) *f = 0;
