@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/headless.h"
@@ -27,6 +30,23 @@ struct Picture {
   int width = 0, height = 0;
 };
 
+// Decoded pictures by data path. A picture loaded again (a UFO's next
+// animation frame, the same background in the next match) shares the pixels
+// decoded before instead of decoding its file again. Pixels never change
+// after loading, so sharing is invisible to the game; handles stay separate.
+// The cache keeps its own reference to each picture and lets the least
+// recently used go once it holds more than kCacheBytes; it is emptied when
+// the kit ends. A file that fails to load is never cached.
+struct CachedPicture {
+  pixman_image_t* keyed = nullptr;
+  pixman_image_t* plain = nullptr;
+  pixman_image_t* plainAlpha = nullptr;
+  int width = 0, height = 0;
+  size_t bytes = 0;
+  uint64_t lastUse = 0;
+};
+constexpr size_t kCacheBytes = size_t(64) << 20;
+
 struct Graphics {
   std::vector<uint32_t> frame = std::vector<uint32_t>(kFrameWidth * kFrameHeight, 0xFF000000u);
   pixman_image_t* target = nullptr;
@@ -37,6 +57,9 @@ struct Graphics {
   // Pure green is the colour key unless the game picks another.
   uint32_t keyColour = 0x00FF00u;
   int live = 0;
+  std::unordered_map<std::string, CachedPicture> cache;
+  size_t cacheBytes = 0;
+  uint64_t cacheClock = 0;
 };
 
 Graphics& G() {
@@ -60,11 +83,78 @@ Picture* GetPicture(int handle) {
   return g.pictures[handle - 1];
 }
 
+// The three views of a picture may be the same pixman image; each distinct
+// one is referenced once by its owner.
+template <typename Fn>
+void ForEachDistinct(pixman_image_t* keyed, pixman_image_t* plain, pixman_image_t* plainAlpha, Fn fn) {
+  if (plainAlpha && plainAlpha != plain) fn(plainAlpha);
+  if (plain && plain != keyed) fn(plain);
+  if (keyed) fn(keyed);
+}
+
 void FreePicture(Picture* p) {
-  if (p->plainAlpha && p->plainAlpha != p->plain) pixman_image_unref(p->plainAlpha);
-  if (p->plain && p->plain != p->keyed) pixman_image_unref(p->plain);
-  if (p->keyed) pixman_image_unref(p->keyed);
+  ForEachDistinct(p->keyed, p->plain, p->plainAlpha, pixman_image_unref);
   delete p;
+}
+
+void DropCached(CachedPicture& c) {
+  ForEachDistinct(c.keyed, c.plain, c.plainAlpha, pixman_image_unref);
+}
+
+void ClearPictureCache() {
+  Graphics& g = G();
+  for (auto& entry : g.cache) DropCached(entry.second);
+  g.cache.clear();
+  g.cacheBytes = 0;
+}
+
+std::string CacheKey(const char* path) {
+  char colour[16];
+  std::snprintf(colour, sizeof colour, "%06x", G().keyColour);
+  return State().dataRoot + '\n' + colour + '\n' + path;
+}
+
+void RememberPicture(const std::string& key, const Picture& p) {
+  Graphics& g = G();
+  CachedPicture c;
+  c.keyed = p.keyed;
+  c.plain = p.plain;
+  c.plainAlpha = p.plainAlpha;
+  c.width = p.width;
+  c.height = p.height;
+  ForEachDistinct(c.keyed, c.plain, c.plainAlpha, pixman_image_ref);
+  // Views over the same pixels (plainAlpha over an opaque picture) cost nothing.
+  c.bytes = size_t(p.width) * p.height * 4 * (p.keyed != p.plain ? 2 : 1);
+  c.lastUse = ++g.cacheClock;
+  g.cacheBytes += c.bytes;
+  g.cache[key] = c;
+  while (g.cacheBytes > kCacheBytes && g.cache.size() > 1) {
+    auto oldest = g.cache.begin();
+    for (auto it = g.cache.begin(); it != g.cache.end(); ++it)
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    g.cacheBytes -= oldest->second.bytes;
+    DropCached(oldest->second);
+    g.cache.erase(oldest);
+  }
+}
+
+// A new handle over cached pixels, or 0 when the path is not cached.
+int LoadCachedPicture(const std::string& key) {
+  Graphics& g = G();
+  auto it = g.cache.find(key);
+  if (it == g.cache.end()) return 0;
+  CachedPicture& c = it->second;
+  c.lastUse = ++g.cacheClock;
+  auto* p = new Picture;
+  p->keyed = c.keyed;
+  p->plain = c.plain;
+  p->plainAlpha = c.plainAlpha;
+  p->width = c.width;
+  p->height = c.height;
+  ForEachDistinct(p->keyed, p->plain, p->plainAlpha, pixman_image_ref);
+  g.pictures.push_back(p);
+  ++g.live;
+  return static_cast<int>(g.pictures.size());
 }
 
 // Clips (dx, dy, w, h) to the frame, moving the source offsets along.
@@ -201,6 +291,7 @@ void GraphicsEnd() {
   }
   g.pictures.clear();
   g.live = 0;
+  ClearPictureCache();
 }
 
 int LiveImageCount() { return G().live; }
@@ -241,6 +332,8 @@ int ClearScreen() {
 
 int LoadImage(const char* path, int) {
   if (!path) return -1;
+  const std::string key = CacheKey(path);
+  if (int cached = LoadCachedPicture(key)) return cached;
   std::vector<uint8_t> bytes;
   if (!ReadWholeDataFile(path, &bytes)) return -1;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -300,6 +393,7 @@ int LoadImage(const char* path, int) {
   } else {
     p->keyed = plain;
   }
+  RememberPicture(key, *p);
   g.pictures.push_back(p);
   ++g.live;
   return static_cast<int>(g.pictures.size());

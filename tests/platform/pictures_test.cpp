@@ -44,6 +44,33 @@ TEST_F(Pictures, DrawImagePutsTheTopLeftCornerAndKeysGreen) {
   EXPECT_EQ(headless::Pixel(203, 51), kGreen);  // not keyed without the flag
 }
 
+TEST_F(Pictures, APictureLoadedAgainSharesItsPixelsButNotItsHandle) {
+  const int a = Marker();
+  const int b = LoadImage("KUVA\\m.png", 0);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(headless::LiveImages(), 2);
+  DeleteImage(a);
+  EXPECT_EQ(headless::LiveImages(), 1);
+  DrawImage(100, 50, b, 1);
+  EXPECT_EQ(headless::Pixel(100, 50), kRed);
+  EXPECT_EQ(headless::Pixel(103, 51), kBlack);
+  // Another colour key is another picture.
+  SetTransparentColor(0, 0, 255);
+  const int c = LoadImage("KUVA\\m.png", 0);
+  DrawImage(200, 50, c, 1);
+  EXPECT_EQ(headless::Pixel(201, 50), kBlack);
+  EXPECT_EQ(headless::Pixel(203, 51), kGreen);
+  // A new start of the kit reads a changed file anew.
+  KitEnd();
+  Png("KUVA/m.png", 4, 2, std::vector<uint32_t>(8, kWhite));
+  ASSERT_EQ(KitInit(), 0);
+  const int d = LoadImage("KUVA\\m.png", 0);
+  DrawImage(300, 50, d, 1);
+  EXPECT_EQ(headless::Pixel(300, 50), kWhite);
+}
+
 struct Placement {
   const char* name;
   int pivotX, pivotY;
