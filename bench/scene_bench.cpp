@@ -201,7 +201,9 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->UseManualTime()->Iterations(1500)->Unit(benchmark::kMillisecond);
 
-// The match's set-up with the data served from the archives alone.
+// The match's set-up with the data served from the archives alone: the first
+// one after start-up (cold: every picture decoded) and the median of the
+// following ones (the pictures already decoded).
 void BM_MatchSetUp(benchmark::State& state) {
   const std::string packed = MakeTempDir();
   for (const char* name : {"KUVA.PSF", "TOLE.PSF"}) {
@@ -230,6 +232,8 @@ void BM_MatchSetUp(benchmark::State& state) {
     ReleaseBattle(*scene);
   }
   state.counters["pictures"] = pictures;
+  // The first set-up decodes every picture; later ones find them decoded.
+  if (!samples.empty()) state.counters["cold_ms"] = samples.front();
   int missing = 0;
   for (const headless::TraceEntry& e : headless::Trace()) missing += e.kind == headless::TraceKind::Missing;
   state.counters["missing_files"] = missing;
