@@ -10,6 +10,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "platform/headless.h"
+#include "support/kit_fixture.h"
 #include "save/save_data.h"
 #include "ui/sound.h"
 
@@ -148,15 +149,7 @@ void BattleKitTest::ClickAt(int x, int y) {
   headless::Apply(headless::MouseUp, 1);
 }
 
-std::vector<int> BattleKitTest::EffectsPlayed() {
-  std::vector<int> effects;
-  for (const headless::TraceEntry& e : headless::Trace()) {
-    if (e.kind != headless::TraceKind::SoundStart) continue;
-    int n = 0;
-    if (std::sscanf(e.text.c_str(), "KUVA\\SE\\se%d.wav", &n) == 1) effects.push_back(n);
-  }
-  return effects;
-}
+std::vector<int> BattleKitTest::EffectsPlayed() { return kittest::EffectsPlayed(); }
 
 std::vector<std::string> BattleKitTest::MusicStarted() {
   std::vector<std::string> names;

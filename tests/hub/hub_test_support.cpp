@@ -10,6 +10,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "platform/headless.h"
+#include "support/kit_fixture.h"
 #include "save/save_data.h"
 #include "ui/sound.h"
 
@@ -145,15 +146,7 @@ int32_t HubKitTest::TapPad(int button) {
   return r;
 }
 
-std::vector<int> HubKitTest::EffectsPlayed() {
-  std::vector<int> effects;
-  for (const headless::TraceEntry& e : headless::Trace()) {
-    if (e.kind != headless::TraceKind::SoundStart) continue;
-    int n = 0;
-    if (std::sscanf(e.text.c_str(), "KUVA\\SE\\se%d.wav", &n) == 1) effects.push_back(n);
-  }
-  return effects;
-}
+std::vector<int> HubKitTest::EffectsPlayed() { return kittest::EffectsPlayed(); }
 
 std::vector<std::string> HubKitTest::MissingPaths() {
   std::vector<std::string> paths;

@@ -86,6 +86,16 @@ void WriteWav(const std::string& root, const std::string& relative, int samples,
   WriteBytes(root, relative, b);
 }
 
+std::vector<int> EffectsPlayed() {
+  std::vector<int> effects;
+  for (const headless::TraceEntry& e : headless::Trace()) {
+    if (e.kind != headless::TraceKind::SoundStart) continue;
+    int n = 0;
+    if (std::sscanf(e.text.c_str(), "KUVA\\SE\\se%d.wav", &n) == 1) effects.push_back(n);
+  }
+  return effects;
+}
+
 void HeadlessKit::SetUp() {
   headless::Select(true);
   headless::Reset();

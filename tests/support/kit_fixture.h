@@ -24,6 +24,9 @@ void WritePng(const std::string& root, const std::string& relative, int width, i
 // 16-bit mono PCM of `samples` samples at `rate` Hz.
 void WriteWav(const std::string& root, const std::string& relative, int samples, int rate = 22050);
 
+// Sound effects started so far, by number ("KUVA\\SE\\seNN.wav" is NN), in order.
+std::vector<int> EffectsPlayed();
+
 // Starts the headless kit with its data root in a fresh directory; ends it
 // and removes the directory afterwards.
 class HeadlessKit : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The characters beside the field: reaction timing, pictures and remarks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -46,11 +47,9 @@ struct Reactions : kittest::HeadlessKit {
   void Frames(int n, bool companion) {
     for (int i = 0; i < n; ++i) companion ? CompanionReact(c, 0) : OpponentReact(c, 0);
   }
-  int Effect17Starts() {
-    int n = 0;
-    for (const auto& e : headless::Trace())
-      if (e.kind == headless::TraceKind::SoundStart && e.path.find("se17") != std::string::npos) ++n;
-    return n;
+  static int Effect17Starts() {
+    const std::vector<int> e = kittest::EffectsPlayed();
+    return int(std::count(e.begin(), e.end(), 17));
   }
 };
 

@@ -1,6 +1,7 @@
 // The cut-in answers: table, labels, timing, drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -104,11 +105,9 @@ struct CutInRun : kittest::HeadlessKit {
     }
     return held;
   }
-  int32_t Effect22Starts() {
-    int32_t n = 0;
-    for (const auto& e : headless::Trace())
-      if (e.kind == headless::TraceKind::SoundStart && e.path.find("se22") != std::string::npos) ++n;
-    return n;
+  static int32_t Effect22Starts() {
+    const std::vector<int> e = kittest::EffectsPlayed();
+    return int32_t(std::count(e.begin(), e.end(), 22));
   }
   // Non-black pixels in rows y0..y1 of the frame.
   int32_t InkInRows(int32_t y0, int32_t y1) {
