@@ -21,6 +21,20 @@
 namespace kit {
 namespace {
 
+// The part of a picture that is not fully see-through; drawing without a
+// transform touches only that part of the frame.
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive; empty when x1 <= x0
+  // Takes in columns first..last of row y.
+  void AddRow(int y, int first, int last) {
+    if (x1 <= x0) {
+      x0 = first, y0 = y, x1 = last + 1, y1 = y + 1;
+      return;
+    }
+    x0 = std::min(x0, first), x1 = std::max(x1, last + 1), y1 = y + 1;
+  }
+};
+
 struct Picture {
   pixman_image_t* keyed = nullptr;  // the colour key made see-through
   pixman_image_t* plain = nullptr;  // as stored; equals `keyed` when no pixel is the key
@@ -28,6 +42,7 @@ struct Picture {
   // the edges must see transparent outside, not black.
   pixman_image_t* plainAlpha = nullptr;
   int width = 0, height = 0;
+  Box keyedBox, plainBox;
 };
 
 // Decoded pictures by data path. A picture loaded again (a UFO's next
@@ -42,6 +57,7 @@ struct CachedPicture {
   pixman_image_t* plain = nullptr;
   pixman_image_t* plainAlpha = nullptr;
   int width = 0, height = 0;
+  Box keyedBox, plainBox;
   size_t bytes = 0;
   uint64_t lastUse = 0;
 };
@@ -122,6 +138,8 @@ void RememberPicture(const std::string& key, const Picture& p) {
   c.plainAlpha = p.plainAlpha;
   c.width = p.width;
   c.height = p.height;
+  c.keyedBox = p.keyedBox;
+  c.plainBox = p.plainBox;
   ForEachDistinct(c.keyed, c.plain, c.plainAlpha, pixman_image_ref);
   // Views over the same pixels (plainAlpha over an opaque picture) cost nothing.
   c.bytes = size_t(p.width) * p.height * 4 * (p.keyed != p.plain ? 2 : 1);
@@ -151,6 +169,8 @@ int LoadCachedPicture(const std::string& key) {
   p->plainAlpha = c.plainAlpha;
   p->width = c.width;
   p->height = c.height;
+  p->keyedBox = c.keyedBox;
+  p->plainBox = c.plainBox;
   ForEachDistinct(p->keyed, p->plain, p->plainAlpha, pixman_image_ref);
   g.pictures.push_back(p);
   ++g.live;
@@ -254,14 +274,17 @@ int BlendWeight() {
   return std::clamp(g.blendParam, 0, 255);
 }
 
-// Draws a picture with no transform, its top-left at (x, y).
-void DrawPlain(pixman_image_t* img, int x, int y, int w, int h) {
+// Draws the `box` part of a picture with no transform, the picture's top-left
+// at (x, y). Pixels outside the box are fully see-through and would change
+// nothing in any blend mode.
+void DrawPlain(pixman_image_t* img, int x, int y, const Box& box) {
   Graphics& g = G();
   int weight = BlendWeight();
-  if (weight == 0) return;
+  if (weight == 0 || box.x1 <= box.x0) return;
+  int w = box.x1 - box.x0, h = box.y1 - box.y0;
   if (g.blendMode == 3) {
     // Fast path: subtract straight from the picture's rows.
-    int dx = x, dy = y, sx = 0, sy = 0, mx = 0, my = 0;
+    int dx = x + box.x0, dy = y + box.y0, sx = box.x0, sy = box.y0, mx = 0, my = 0;
     if (!Clip(dx, dy, w, h, sx, sy, mx, my)) return;
     const uint32_t* base = pixman_image_get_data(img);
     int stride = pixman_image_get_stride(img) / 4;
@@ -269,7 +292,7 @@ void DrawPlain(pixman_image_t* img, int x, int y, int w, int h) {
     return;
   }
   pixman_image_t* mask = weight < 255 ? SolidAlpha(weight) : nullptr;
-  Composite(img, mask, 0, 0, 0, 0, x, y, w, h);
+  Composite(img, mask, box.x0, box.y0, 0, 0, x + box.x0, y + box.y0, w, h);
   if (mask) pixman_image_unref(mask);
 }
 
@@ -355,10 +378,15 @@ int LoadImage(const char* path, int) {
   uint32_t* out = pixman_image_get_data(plain);
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    int first = w, last = -1;
     for (int x = 0; x < w; ++x) {
       uint32_t px = row[x];
       uint32_t a = px >> 24;
       if (a == 255 && (px & 0xFFFFFF) == g.keyColour) anyKey = true;
+      if (a != 0) {
+        if (first == w) first = x;
+        last = x;
+      }
       if (a != 255) {
         anyAlpha = true;
         uint32_t r = ((px >> 16) & 0xFF) * a / 255, gg = ((px >> 8) & 0xFF) * a / 255, b = (px & 0xFF) * a / 255;
@@ -366,6 +394,7 @@ int LoadImage(const char* path, int) {
       }
       out[y * w + x] = px;
     }
+    if (last >= 0) p->plainBox.AddRow(y, first, last);
   }
   SDL_UnlockSurface(s);
   SDL_FreeSurface(s);
@@ -385,13 +414,23 @@ int LoadImage(const char* path, int) {
     p->keyed = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, w * 4);
     uint32_t* k = pixman_image_get_data(p->keyed);
     const uint32_t* src = pixman_image_get_data(plain);
-    for (int i = 0; i < w * h; ++i) {
-      uint32_t px = src[i];
-      // The key is matched on the stored colour (before premultiplying).
-      k[i] = ((px >> 24) == 255 && (px & 0xFFFFFF) == g.keyColour) ? 0u : px;
+    for (int y = 0; y < h; ++y) {
+      int first = w, last = -1;
+      for (int x = 0; x < w; ++x) {
+        const int i = y * w + x;
+        uint32_t px = src[i];
+        // The key is matched on the stored colour (before premultiplying).
+        k[i] = ((px >> 24) == 255 && (px & 0xFFFFFF) == g.keyColour) ? 0u : px;
+        if (k[i] >> 24) {
+          if (first == w) first = x;
+          last = x;
+        }
+      }
+      if (last >= 0) p->keyedBox.AddRow(y, first, last);
     }
   } else {
     p->keyed = plain;
+    p->keyedBox = p->plainBox;
   }
   RememberPicture(key, *p);
   g.pictures.push_back(p);
@@ -419,7 +458,7 @@ int GetImageSize(int image, int* width, int* height) {
 int DrawImage(int x, int y, int image, int transparent) {
   Picture* p = GetPicture(image);
   if (!p) return -1;
-  DrawPlain(transparent ? p->keyed : p->plain, x, y, p->width, p->height);
+  DrawPlain(transparent ? p->keyed : p->plain, x, y, transparent ? p->keyedBox : p->plainBox);
   return 0;
 }
 
@@ -431,7 +470,8 @@ int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale, double 
   const double c = std::cos(angle), s = std::sin(angle);
   const bool turned = std::fabs(s) > 1e-12 || c < 0;
   if (scale == 1.0 && !turned && !mirror) {
-    DrawPlain(transparent ? p->keyed : p->plain, x - pivotX, y - pivotY, p->width, p->height);
+    DrawPlain(transparent ? p->keyed : p->plain, x - pivotX, y - pivotY,
+              transparent ? p->keyedBox : p->plainBox);
     return 0;
   }
   pixman_image_t* img = (transparent && p->keyed != p->plain) ? p->keyed : p->plainAlpha;

@@ -71,6 +71,38 @@ TEST_F(Pictures, APictureLoadedAgainSharesItsPixelsButNotItsHandle) {
   EXPECT_EQ(headless::Pixel(300, 50), kWhite);
 }
 
+TEST_F(Pictures, OnlyTheVisiblePartOfAKeyedPictureIsDrawnAndItLandsInPlace) {
+  // 10 x 10, green but for a white 2 x 2 square at (6, 3).
+  std::vector<uint32_t> px(100, kGreen);
+  for (int y = 3; y < 5; ++y)
+    for (int x = 6; x < 8; ++x) px[y * 10 + x] = kWhite;
+  Png("KUVA/sq.png", 10, 10, px);
+  const int img = LoadImage("KUVA\\sq.png", 0);
+  ASSERT_GT(img, 0);
+  const uint32_t grey = 0xFF646464u;
+  DrawBox(0, 0, 854, 480, grey, 1);
+  DrawImage(-7, 100, img, 1);  // the square's left column falls off the frame
+  EXPECT_EQ(headless::Pixel(0, 103), kWhite);
+  EXPECT_EQ(headless::Pixel(1, 103), grey);
+  EXPECT_EQ(headless::Pixel(0, 105), grey);
+  SetBlendMode(1, 128);
+  DrawImageRotated(200, 200, 5, 5, 1.0, 0.0, img, 1, 0);
+  SetBlendMode(3, 255);
+  DrawImage(300, 200, img, 1);
+  SetBlendMode(0, 0);
+  const uint32_t mixed = headless::Pixel(201, 198);
+  EXPECT_GT(mixed & 0xFF, 0x64u);
+  EXPECT_LT(mixed & 0xFF, 0xFFu);
+  EXPECT_EQ(headless::Pixel(202, 199), mixed);
+  EXPECT_EQ(headless::Pixel(200, 198), grey);
+  EXPECT_EQ(headless::Pixel(203, 198), grey);
+  EXPECT_EQ(headless::Pixel(306, 203), kBlack);  // white taken off grey
+  EXPECT_EQ(headless::Pixel(305, 203), grey);
+  // Untransparent, the whole picture draws.
+  DrawImage(400, 200, img, 0);
+  EXPECT_EQ(headless::Pixel(400, 200), kGreen);
+}
+
 struct Placement {
   const char* name;
   int pivotX, pivotY;
