@@ -12,7 +12,8 @@ PACKAGES := build-essential cmake pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev \
   libcairo2-dev libpango1.0-dev libmp3lame-dev \
   clang libclang-rt-14-dev \
-  xvfb xdotool xfonts-base x11-apps imagemagick libx11-dev openbox
+  xvfb xdotool xfonts-base x11-apps imagemagick libx11-dev openbox \
+  python3 util-linux
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
