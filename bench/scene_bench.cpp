@@ -35,8 +35,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "app/startup.h"
 #include "battle/battle_scene.h"
 #include "events/event_scene.h"
@@ -44,6 +42,8 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "words/cut_in_responses.h"
 #include "words/phrase.h"
 #include "words/word_bar.h"

@@ -1,3 +1,3 @@
-#include "app/scenes.h"
+#include "app/game_main.h"
 
 int main() { return GameMain() == -1 ? 1 : 0; }

@@ -1,9 +1,18 @@
 // The entry routine: save file, kit, scene loop.
-#include "app/game_state.h"
-#include "app/scenes.h"
+#include "app/game_main.h"
+
 #include "app/startup.h"
+#include "battle/battle_scene.h"
+#include "events/event_scene.h"
+#include "hub/hub_scene.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "screens/prologue.h"
+#include "screens/splash.h"
+#include "screens/staff_roll.h"
+#include "screens/stage_select.h"
+#include "screens/title.h"
+#include "state/game_state.h"
 
 #ifndef ORBELLE_ARCHIVE_KEY
 #define ORBELLE_ARCHIVE_KEY "ruvemo"

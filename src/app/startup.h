@@ -13,9 +13,6 @@ using SceneFunction = int32_t (*)();
 // KitInit fails (nothing else is done then), else 0.
 int32_t StartUpGame(const char* archiveKey);
 
-// The eight shared fonts of fontHandle / fontSize, and the colour key.
-void CreateSharedFonts();
-
 // Runs scenes[sceneId - 1] until one returns -1. Leaving scenes 3..8 with a
 // changed sceneId or -1 writes the save file stamped for currentSlot. A
 // sceneId outside 1..8 ends the loop (no save). Returns the last result.

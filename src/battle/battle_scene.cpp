@@ -4,13 +4,12 @@
 #include <cstring>
 #include <memory>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
 #include "battle/launch.h"
 #include "battle/ufo_flight.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 #include "words/phrase.h"
 

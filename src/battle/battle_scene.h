@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
 #include "battle/match_hud.h"
 #include "battle/opponent_ai.h"
 #include "battle/racket.h"
 #include "battle/ufo.h"
 #include "battle/wall_block.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
 #include "words/battle_character.h"
 #include "words/cut_in.h"
@@ -80,3 +80,7 @@ void ReleaseBattle(BattleScene& scene);
 
 // The win and loss decision at the end of a running frame.
 void DecideMatch(BattleScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneBattle();

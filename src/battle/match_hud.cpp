@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 #include "words/word_bar.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/game_state.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 #include "words/word_ufo.h"
 

@@ -4,10 +4,9 @@
 
 #include <memory>
 
-#include "app/game_state.h"
-#include "app/scenes.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 
 namespace {
 

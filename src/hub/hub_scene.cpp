@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
 #include "screens/screen_common.h"
+#include "ui/frame.h"
 
 enum ProloguePage : int32_t { PrologueFadeIn = 0, PrologueScroll = 1, PrologueFadeOut = 2, PrologueLeave = 3 };
 
@@ -25,3 +25,7 @@ int32_t StepPrologue(PrologueScene& scene);
 void ReleasePrologue(PrologueScene& scene);
 // Top of narration line `line` (0..16) for a text block at baseY.
 int32_t PrologueLineTop(int32_t baseY, int32_t line);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t ScenePrologue();

@@ -1,7 +1,7 @@
 #include "screens/screen_common.h"
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 
 int32_t CentredTextX(const char* text, int32_t fontIndex) {
   return (854 - MeasureText(text, fontHandle[fontIndex])) / 2;

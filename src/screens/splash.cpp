@@ -1,12 +1,11 @@
 #include "screens/splash.h"
 
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
 #include "platform/kit.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 
 namespace {
 

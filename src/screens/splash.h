@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
 
 struct SplashScene {
@@ -20,3 +20,7 @@ void SetUpSplash(SplashScene& scene);
 // confirmed quitting (pictures freed).
 int32_t StepSplash(SplashScene& scene);
 void ReleaseSplash(SplashScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneSplash();

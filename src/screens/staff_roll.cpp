@@ -1,11 +1,10 @@
 #include "screens/staff_roll.h"
 
 
-#include "app/game_state.h"
-#include "app/scenes.h"
 #include "platform/kit.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
 #include "screens/screen_common.h"
+#include "ui/frame.h"
 
 enum StaffRollPage : int32_t { RollFadeIn = 0, RollRolling = 1, RollFadeOut = 2, RollLeave = 3 };
 
@@ -27,3 +27,7 @@ void SetUpStaffRoll(StaffRollScene& scene);
 // confirmed quitting (pictures freed).
 int32_t StepStaffRoll(StaffRollScene& scene);
 void ReleaseStaffRoll(StaffRollScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneStaffRoll();

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 
 const int32_t kMapPointX[kMapPointCount] = {730, 660, 740, 460, 195, 335, 115};

@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
 #include "ui/widgets.h"
 
@@ -44,3 +44,7 @@ void SetUpTitle(TitleScene& scene);
 // player confirmed quitting (pictures freed).
 int32_t StepTitle(TitleScene& scene);
 void ReleaseTitle(TitleScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneTitle();

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 #include "words/cut_in_responses.h"
 #include "words/phrase.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 
 void InitWordBar(WordBar& bar) {
   InitSprite(bar.sprite);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/scenes.h"
+#include "app/game_main.h"
 #include "app/startup.h"
 #include "ui/shell_test_env.h"
 

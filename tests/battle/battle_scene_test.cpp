@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "battle_test_support.h"
 #include "platform/headless.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "words/phrase.h"
 
 namespace {

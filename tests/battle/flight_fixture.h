@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "app/game_state.h"
 #include "battle/racket.h"
-#include "battle/ufo_flight.h"
 #include "battle/ufo.h"
+#include "battle/ufo_flight.h"
 #include "battle/wall_block.h"
+#include "state/game_state.h"
 #include "words/word_ufo.h"
 
 // A UFO in flight at (x, y).

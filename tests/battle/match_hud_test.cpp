@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/game_state.h"
+#include "battle/match_hud.h"
 #include "battle_test_support.h"
 #include "platform/headless.h"
-#include "battle/match_hud.h"
+#include "state/game_state.h"
 #include "words/word_bar.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/startup.h"
 #include "platform/headless.h"
+#include "state/game_state.h"
 #include "support/kit_fixture.h"
+#include "ui/fonts.h"
 #include "ui/sound.h"
 #include "words/battle_character.h"
 #include "words/reaction_tables.h"

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/startup.h"
 #include "platform/headless.h"
+#include "state/game_state.h"
 #include "support/kit_fixture.h"
+#include "ui/fonts.h"
 #include "ui/sound.h"
 #include "words/cut_in.h"
 #include "words/cut_in_responses.h"

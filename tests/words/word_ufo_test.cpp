@@ -4,9 +4,9 @@
 #include <cstring>
 #include <set>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 #include "words/word_ufo.h"
 
 namespace {

@@ -43,12 +43,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/scenes.h"
+#include "app/game_main.h"
 #include "app/startup.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 
 #ifndef ORBELLE_DATA_DIR
 #define ORBELLE_DATA_DIR "game"

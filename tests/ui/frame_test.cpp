@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/frame.h"
+#include "ui/frame.h"
 #include "ui/shell_test_env.h"
 
 namespace {

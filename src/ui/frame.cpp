@@ -1,11 +1,11 @@
-#include "app/frame.h"
+#include "ui/frame.h"
 
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 
 namespace {

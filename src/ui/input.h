@@ -1,6 +1,6 @@
 // The input record: pointer, buttons and keys, sampled once per frame.
 //
-// The frame cycle (app/frame.h) calls SampleMouse() and SampleKeys() once per
+// The frame cycle (ui/frame.h) calls SampleMouse() and SampleKeys() once per
 // frame, before the scene runs. Flags are int32, 0 = false.
 //
 // Consumption rule: whoever acts on a click or press edge clears that flag at

@@ -1,4 +1,4 @@
-#include "app/game_state.h"
+#include "state/game_state.h"
 
 int32_t sceneId;
 int32_t currentSlot;

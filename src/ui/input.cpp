@@ -1,4 +1,4 @@
-#include "app/input.h"
+#include "ui/input.h"
 
 #include "platform/kit.h"
 #include "save/save_data.h"
