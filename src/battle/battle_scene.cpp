@@ -5,17 +5,16 @@
 #include <memory>
 
 #include "battle/launch.h"
+#include "battle/scoring.h"
 #include "battle/ufo_flight.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 #include "ui/input.h"
 #include "ui/sound.h"
-#include "words/phrase.h"
 
 namespace {
 
-constexpr double kMarkerTurn = 0.008726646;  // half a degree a frame
 constexpr int32_t kFadeStep = 4;
 
 enum StepKind : int32_t { NoStep, TwiceDPlus3, Quarter, Half, ThreeQuarters, DPlus1 };
@@ -179,7 +178,7 @@ void UfoLeft(BattleScene& s, Ufo& u) {
       if (s.spCounter.charge < 0) s.spCounter.charge = 0;
     }
   } else if (u.exitSide == 1) {
-    PushWord(s.wordBar, u.word);
+    PushWord(s.wordBar.slots, u.word);
   }
   RefillLaunch(s.launcher, s.ufos, s.activeUfos);
 }
@@ -238,8 +237,8 @@ void RunningFrame(BattleScene& s) {
   s.racketX[1] = s.opponentRacket.sprite.x;
   s.racketY[1] = s.opponentRacket.sprite.y;
   for (Ufo& u : s.ufos) MoveUfo(u, s.walls, s.racketX, s.racketY, s.playerRacket, s.opponentRacket);
-  s.spawnMarker.angle += kMarkerTurn;
-  s.vanishMarker.angle += kMarkerTurn;
+  s.spawnMarker.angle += kHalfDegreeTurn;
+  s.vanishMarker.angle += kHalfDegreeTurn;
   // A phrase or the reveal waits for its cut-in before the match is judged.
   if (s.pendingPhrase == 0) DecideMatch(s);
   if (!LastStage(s)) CompanionReact(s.companion, s.companionReaction);

@@ -4,18 +4,17 @@
 
 #include <cstdint>
 
+#include "battle/battle_character.h"
+#include "battle/cut_in.h"
 #include "battle/match_hud.h"
 #include "battle/opponent_ai.h"
 #include "battle/racket.h"
 #include "battle/ufo.h"
 #include "battle/wall_block.h"
+#include "battle/word_bar.h"
 #include "ui/frame.h"
 #include "ui/sprite.h"
-#include "words/battle_character.h"
-#include "words/cut_in.h"
-#include "words/word_bar.h"
 #include "words/word_types.h"
-#include "words/word_ufo.h"
 
 enum class MatchState : int32_t {
   FadeIn = 0,

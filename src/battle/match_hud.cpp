@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "battle/word_bar.h"
 #include "platform/kit.h"
 #include "state/game_state.h"
 #include "ui/sound.h"
-#include "words/word_bar.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // slot in play, and the pad buttons of the four actions.
 #include <cstdio>
 
+#include "battle/ufo.h"
 #include "hub/hub_scene.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 #include "ui/input.h"
 #include "ui/sound.h"
-#include "words/word_ufo.h"
 
 namespace {
 

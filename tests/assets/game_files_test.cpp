@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_character.h"
 #include "battle/battle_scene.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
@@ -17,7 +18,6 @@
 #include "ui/fonts.h"
 #include "ui/input.h"
 #include "ui/sound.h"
-#include "words/battle_character.h"
 
 namespace {
 

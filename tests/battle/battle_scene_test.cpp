@@ -173,7 +173,7 @@ TEST_F(BattleKitTest, APhraseThatEmptiesTheGaugeIsJudgedAfterItsCutIn) {
   BattleScene& s = Enter(4, 4, 1);
   RunToPlay();
   Step();
-  for (WordId w : {12, 10, 11}) PushWord(s.wordBar, w);
+  for (WordId w : {12, 10, 11}) PushWord(s.wordBar.slots, w);
   headless::ClearTrace();
   TapKey(KEY_Z);
   EXPECT_TRUE(Has(EffectsPlayed(), 21));

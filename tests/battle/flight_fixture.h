@@ -8,7 +8,6 @@
 #include "battle/ufo_flight.h"
 #include "battle/wall_block.h"
 #include "state/game_state.h"
-#include "words/word_ufo.h"
 
 // A UFO in flight at (x, y).
 inline Ufo FlyingUfo(int32_t x, int32_t y, double dirX, double dirY, double speed) {

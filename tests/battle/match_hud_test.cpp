@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "battle/match_hud.h"
+#include "battle/word_bar.h"
 #include "battle_test_support.h"
 #include "platform/headless.h"
 #include "state/game_state.h"
-#include "words/word_bar.h"
 
 namespace {
 

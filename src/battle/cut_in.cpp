@@ -1,6 +1,6 @@
 // The cut-in: a character's full-screen answer to a scored phrase, and the
 // companion's generic cut-in for the reveal ability.
-#include "words/cut_in.h"
+#include "battle/cut_in.h"
 
 #include <cstdio>
 #include <cstring>

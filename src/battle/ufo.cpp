@@ -1,4 +1,4 @@
-#include "words/word_ufo.h"
+#include "battle/ufo.h"
 
 #include <cstdio>
 #include <cstdlib>

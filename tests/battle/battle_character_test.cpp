@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "battle/battle_character.h"
 #include "platform/headless.h"
 #include "state/game_state.h"
 #include "support/kit_fixture.h"
 #include "ui/fonts.h"
 #include "ui/sound.h"
-#include "words/battle_character.h"
 #include "words/reaction_tables.h"
 
 namespace {

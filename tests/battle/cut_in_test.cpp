@@ -7,12 +7,12 @@
 #include <set>
 #include <string>
 
+#include "battle/cut_in.h"
 #include "platform/headless.h"
 #include "state/game_state.h"
 #include "support/kit_fixture.h"
 #include "ui/fonts.h"
 #include "ui/sound.h"
-#include "words/cut_in.h"
 #include "words/cut_in_responses.h"
 #include "words/phrase.h"
 

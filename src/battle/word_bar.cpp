@@ -1,4 +1,4 @@
-#include "words/word_bar.h"
+#include "battle/word_bar.h"
 
 #include <cstdio>
 

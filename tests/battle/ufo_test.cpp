@@ -4,10 +4,10 @@
 #include <cstring>
 #include <set>
 
+#include "battle/ufo.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
-#include "words/word_ufo.h"
 
 namespace {
 

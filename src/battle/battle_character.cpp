@@ -1,6 +1,6 @@
 // The two characters beside the field: their pictures, overlays and the
 // reaction machine that shows a picture and a remark in a balloon.
-#include "words/battle_character.h"
+#include "battle/battle_character.h"
 
 #include <cstdio>
 

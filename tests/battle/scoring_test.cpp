@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "words/phrase.h"
+#include "battle/scoring.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ struct Bar {
   Bar(std::initializer_list<WordId> words, int32_t player = 4000, int32_t opp = 4000) {
     std::memset(&bar, 0, sizeof bar);
     InitWordBar(bar);
-    for (WordId w : words) PushWord(bar, w);
+    for (WordId w : words) PushWord(bar.slots, w);
     InitGauges(gauges);
     gauges.playerGauge = player;
     gauges.opponentGauge = opp;
@@ -26,7 +26,7 @@ TEST(PushWord, FillsInOrderThenKeepsTheLastThree) {
   Bar b({});
   const WordId expected[][3] = {{5, -1, -1}, {5, 6, -1}, {5, 6, 7}, {6, 7, 8}, {7, 8, 9}};
   for (int i = 0; i < 5; ++i) {
-    PushWord(b.bar, 5 + i);
+    PushWord(b.bar.slots, 5 + i);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(b.bar.slots[s], expected[i][s]) << i;
   }
 }
@@ -61,7 +61,7 @@ TEST(Phrases, ArrivalOrderDoesNotMatter) {
       EXPECT_EQ(e.opponentDamage, c.damage);
     }
     Bar b({}, 4000, 4000);
-    for (WordId w : c.words) PushWord(b.bar, w);
+    for (WordId w : c.words) PushWord(b.bar.slots, w);
     const ScoreResult r = b.Score();
     const ScoreResult want = c.phrase == 0 ? ScoreResult::None
                              : c.words.size() == 2 ? ScoreResult::Pair
@@ -141,7 +141,7 @@ TEST(ScorePhrase, ThresholdReactionsAndTheFloor) {
   };
   for (const Case& c : cases) {
     Bar b({}, c.player, c.opponent);
-    for (WordId w : c.words) PushWord(b.bar, w);
+    for (WordId w : c.words) PushWord(b.bar.slots, w);
     b.Score();
     EXPECT_EQ(b.opponent, c.code) << c.words[0] << " " << c.opponent;
     EXPECT_EQ(b.gauges.playerGauge, c.playerAfter);
