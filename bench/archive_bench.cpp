@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive_codec.h"
-#include "platform/archive_files.h"
-#include "platform/archive_reader.h"
-#include "platform/archive_writer.h"
+#include "platform/archive/codec.h"
+#include "platform/archive/files.h"
+#include "platform/archive/reader.h"
+#include "platform/archive/writer.h"
 
 namespace {
 

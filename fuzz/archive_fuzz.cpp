@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive.h"
-#include "platform/archive_reader.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/reader.h"
 
 namespace {
 

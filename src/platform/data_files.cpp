@@ -13,8 +13,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/archive.h"
-#include "platform/headless.h"
+#include "platform/archive/archive.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace kit {

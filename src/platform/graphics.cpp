@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace kit {

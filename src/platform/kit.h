@@ -14,6 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The back buffer every frame is drawn into, in pixels.
+constexpr int32_t kFrameWidth = 854;
+constexpr int32_t kFrameHeight = 480;
+
 // ---- set-up and end -------------------------------------------------------
 int SetScreenMode(int width, int height, int colourBits, int refreshRate);
 int SetWindowed(int windowed);

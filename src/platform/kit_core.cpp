@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/archive.h"
-#include "platform/headless.h"
+#include "platform/archive/archive.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace kit {
@@ -131,7 +131,7 @@ void FrameAdvanced() {
   Core& s = State();
   ClearInputLatches();
   ++s.frame;
-  if (s.device) s.device->FrameStarted(s.frame);
+  if (s.clock) s.clock->FrameStarted(s.frame);
   if (FrameHook()) FrameHook()(s.frame);
 }
 
@@ -155,7 +155,7 @@ int SetWindowed(int windowed) {
 int SetWindowTitle(const char* title) {
   if (!title) return -1;
   State().config.title = Cp932ToUtf8(title, std::strlen(title));
-  if (State().running) State().device->TitleChanged();
+  if (State().running) State().screen->TitleChanged();
   return 0;
 }
 
@@ -181,6 +181,10 @@ int KitInit() {
     s.device = nullptr;
     return -1;
   }
+  s.screen = s.device;
+  s.events = s.device;
+  s.clock = s.device;
+  s.audio = s.device;
   s.running = true;
   ArchiveSetRoot(s.dataRoot.c_str());
   GraphicsInit();
@@ -190,7 +194,7 @@ int KitInit() {
                  "Install the IPAGothic font (Debian package fonts-ipafont-gothic).\n");
   }
   SoundInit();
-  s.device->FrameStarted(0);
+  s.clock->FrameStarted(0);
   return 0;
 }
 
@@ -205,6 +209,10 @@ int KitEnd() {
   s.device->Close();
   delete s.device;
   s.device = nullptr;
+  s.screen = nullptr;
+  s.events = nullptr;
+  s.clock = nullptr;
+  s.audio = nullptr;
   s.running = false;
   headless::ClearSchedule();
   s.input = InputState{};
@@ -222,7 +230,7 @@ int ProcessMessages() {
   Core& s = State();
   if (!s.running) return -1;
   std::memset(s.input.keyLatchPresented, 0, sizeof s.input.keyLatchPresented);
-  int r = s.device->Pump();
+  int r = s.events->Pump();
   // A quit request is reported once; the game turns it into its quit
   // question, and asking again is up to the system.
   if (s.input.quitRequest) {
@@ -242,7 +250,7 @@ int PollCloseRequest(int clear) {
 int FlipScreen() {
   Core& s = State();
   if (!s.running) return -1;
-  s.device->Present(FramePixels());
+  s.screen->Present(FramePixels());
   FrameAdvanced();
   return 0;
 }
@@ -287,12 +295,12 @@ int SetMousePosition(int x, int y) {
   Core& s = State();
   s.input.mouseX = x;
   s.input.mouseY = y;
-  if (s.running) s.device->WarpMouse(x, y);
+  if (s.running) s.events->WarpMouse(x, y);
   return 0;
 }
 
 int ShowMouseCursor(int show) {
-  if (State().running) State().device->ShowCursor(show != 0);
+  if (State().running) State().events->ShowCursor(show != 0);
   return 0;
 }
 
@@ -358,8 +366,8 @@ void ShowErrorBox(const char* text) {
   std::string utf8 = Cp932ToUtf8(text, std::strlen(text));
   Trace(TraceKind::MessageBox, 0, text, utf8, 0);
   if (s.headless) return;
-  if (s.device) {
-    s.device->ShowMessage(text, utf8);
+  if (s.screen) {
+    s.screen->ShowMessage(text, utf8);
   } else {
     std::unique_ptr<Device> d(NewSdlDevice());
     d->ShowMessage(text, utf8);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "battle_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "ui/fonts.h"
 

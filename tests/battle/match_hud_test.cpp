@@ -5,7 +5,7 @@
 #include "battle/match_hud.h"
 #include "battle/word_bar.h"
 #include "battle_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "state/game_state.h"
 
 namespace {

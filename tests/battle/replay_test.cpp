@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battle_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "state/game_state.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "event_test_support.h"
 #include "events/event_scene.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "hub_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 #include "ui/input.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive.h"
-#include "platform/archive_format.h"
-#include "platform/archive_reader.h"
-#include "platform/archive_writer.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/format.h"
+#include "platform/archive/reader.h"
+#include "platform/archive/writer.h"
 #include "support/kit_fixture.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive_files.h"
-#include "platform/archive_reader.h"
-#include "platform/archive_writer.h"
+#include "platform/archive/files.h"
+#include "platform/archive/reader.h"
+#include "platform/archive/writer.h"
 
 #ifndef ORBELLE_ARCHIVE_KEY
 #define ORBELLE_ARCHIVE_KEY "ruvemo"

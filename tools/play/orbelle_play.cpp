@@ -45,7 +45,7 @@
 
 #include "app/game_main.h"
 #include "app/startup.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"

@@ -1,4 +1,4 @@
-#include "platform/archive_reader.h"
+#include "platform/archive/reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <new>
 #include <unordered_set>
 
-#include "platform/archive_codec.h"
+#include "platform/archive/codec.h"
 
 using namespace archive;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive_format.h"
+#include "platform/archive/format.h"
 
 struct ArchiveImage {
   int fd = -1;

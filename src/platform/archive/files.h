@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive_writer.h"
+#include "platform/archive/writer.h"
 
 // Name conversions; false when the name has no form in the other set (or is
 // not valid in its own).

@@ -1,9 +1,9 @@
-#include "platform/archive_writer.h"
+#include "platform/archive/writer.h"
 
 #include <cstring>
 
-#include "platform/archive_codec.h"
-#include "platform/archive_format.h"
+#include "platform/archive/codec.h"
+#include "platform/archive/format.h"
 
 using namespace archive;
 

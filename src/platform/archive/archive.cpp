@@ -15,7 +15,7 @@
 // Entries are read whole when they are opened (the data-file layer serves
 // them from memory), so an archive is referenced only while an entry is read
 // from it; afterwards it stays open, unreferenced, until its slot is needed.
-#include "platform/archive.h"
+#include "platform/archive/archive.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -26,8 +26,8 @@
 #include <new>
 #include <string>
 
-#include "platform/archive_files.h"
-#include "platform/archive_reader.h"
+#include "platform/archive/files.h"
+#include "platform/archive/reader.h"
 
 using namespace archive;
 

@@ -4,11 +4,11 @@
 // K K is a literal K; K c starts a back-reference whose code byte c (less one
 // when above K, so that c never equals K) holds 5 bits of the length, a flag
 // for an extra length byte and the size of the distance field.
-#include "platform/archive_codec.h"
+#include "platform/archive/codec.h"
 
 #include <cstring>
 
-#include "platform/archive_format.h"
+#include "platform/archive/format.h"
 
 using namespace archive;
 

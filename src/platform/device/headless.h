@@ -22,18 +22,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-
-namespace kit {
-enum class TraceKind {
-  SoundStart,   // handle, path (CP932), value = mode
-  SoundStop,    // handle, path, value = 1 when it was playing
-  MusicStart,   // path, value = mode
-  MusicStop,
-  MusicVolume,  // value = volume
-  MessageBox,   // text (UTF-8), path = the CP932 text
-  Missing,      // path: a data file that could not be opened or decoded
-};
-}
+#include "platform/trace.h"
 
 namespace headless {
 
@@ -90,14 +79,7 @@ bool SaveFramePng(const char* fileName);  // native path
 // window is inactive. May throw to stop the game.
 void SetFrameHook(std::function<void(int frame)> hook);
 
-struct TraceEntry {
-  int frame;
-  TraceKind kind;
-  int handle;
-  std::string path;  // CP932 data path, as the game passed it
-  std::string text;  // UTF-8 (message boxes; the path converted otherwise)
-  int value;
-};
+using TraceEntry = kit::TraceEntry;
 const std::vector<TraceEntry>& Trace();
 void ClearTrace();
 void SetTraceHook(std::function<void(const TraceEntry&)> hook);

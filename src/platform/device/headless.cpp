@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace kit {

@@ -1,4 +1,4 @@
-#include "platform/archive_files.h"
+#include "platform/archive/files.h"
 
 #include <dirent.h>
 #include <iconv.h>
