@@ -48,10 +48,6 @@
 #include "words/cut_in_responses.h"
 #include "words/phrase.h"
 
-#ifndef ORBELLE_ARCHIVE_KEY
-#define ORBELLE_ARCHIVE_KEY "ruvemo"
-#endif
-
 extern char** environ;
 
 namespace {

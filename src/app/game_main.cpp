@@ -14,10 +14,6 @@
 #include "screens/title.h"
 #include "state/game_state.h"
 
-#ifndef ORBELLE_ARCHIVE_KEY
-#define ORBELLE_ARCHIVE_KEY "ruvemo"
-#endif
-
 const SceneFunction kGameScenes[8] = {
     SceneSplash, SceneTitle, SceneHub,       SceneStageSelect,
     SceneBattle, SceneEvent, ScenePrologue,  SceneStaffRoll,

@@ -210,7 +210,7 @@ void RunKeyConfigScreen(HubScene& s) {
     BackToItem(s, KeyConfigItem);  // the pending bindings are dropped
   } else if (rApply == 2) {
     for (int32_t i = 0; i < 4; ++i) SaveData.keyBinding[i] = s.pendingBinding[i];
-    WriteSave(SaveData, 3);  // settings only: no slot is stamped
+    WriteSave(SaveData, kSettingsOnly);
     BackToItem(s, KeyConfigItem);
   } else if (rDefaults == 2) {
     for (int32_t i = 0; i < 4; ++i) s.pendingBinding[i] = kDefaultKeyBinding[i];

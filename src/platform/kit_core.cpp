@@ -384,13 +384,11 @@ bool IsGameWindowActive() {
 namespace headless {
 
 void Select(bool on) { State().headless = on; }
-bool Selected() { return State().headless; }
 
 void SetDataRoot(const char* directory) {
   State().dataRoot = directory ? directory : "";
   ArchiveSetRoot(State().dataRoot.c_str());
 }
-std::string DataRoot() { return State().dataRoot; }
 
 int FrameNumber() { return State().frame; }
 const uint32_t* FramePixels() { return kit::FramePixels(); }

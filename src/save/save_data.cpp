@@ -142,7 +142,7 @@ void InitSave() {
 }
 
 bool WriteSave(SaveRecord& save, int32_t slot) {
-  if (static_cast<uint32_t>(slot) > 3u) {
+  if (static_cast<uint32_t>(slot) > static_cast<uint32_t>(kSettingsOnly)) {
     ShowErrorBox("Save Num Over");
     return false;
   }
@@ -212,5 +212,5 @@ void ResetSlot() {
 void ToggleBgm() {
   SaveData.bgmOff = SaveData.bgmOff == 1 ? 0 : 1;
   SetMusicVolume(SaveData.bgmOff == 1 ? 0 : 128);
-  WriteSave(SaveData, 3);
+  WriteSave(SaveData, kSettingsOnly);
 }

@@ -197,12 +197,10 @@ void RunSystemMenu(SceneFrame& frame) {
     switch (i) {
       case 0:
         SaveData.seOff = SaveData.seOff == 1 ? 0 : 1;
-        WriteSave(SaveData, 3);
+        WriteSave(SaveData, kSettingsOnly);
         break;
       case 1:
-        SaveData.bgmOff = SaveData.bgmOff == 1 ? 0 : 1;
-        SetMusicVolume(SaveData.bgmOff == 1 ? 0 : 128);
-        WriteSave(SaveData, 3);
+        ToggleBgm();
         break;
       case 2:
         frame.overlay = Overlay::TitleDialog;

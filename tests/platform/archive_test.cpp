@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kKey[] = "ruvemo";
+const char kKey[] = ORBELLE_ARCHIVE_KEY;
 
 std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 

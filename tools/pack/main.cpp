@@ -25,10 +25,6 @@
 #include "platform/archive/reader.h"
 #include "platform/archive/writer.h"
 
-#ifndef ORBELLE_ARCHIVE_KEY
-#define ORBELLE_ARCHIVE_KEY "ruvemo"
-#endif
-
 namespace {
 
 constexpr int kExitFailure = 1;

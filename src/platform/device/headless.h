@@ -30,12 +30,10 @@ using kit::TraceKind;
 
 // Device for the next KitInit: true headless, false the SDL window (default).
 void Select(bool headless);
-bool Selected();
 
 // Directory the data paths are relative to (native path, UTF-8; "" = the
 // working directory). Also the directory in which archives are looked for.
 void SetDataRoot(const char* directory);
-std::string DataRoot();
 
 // The clock at KitInit; it advances exactly 1/60 s per FlipScreen.
 void SetStartTime(const KitDateTime& start);
