@@ -97,6 +97,22 @@ Face FaceOf(int n) {
   }
 }
 
+Face FaceOf(Mood m) {
+  switch (m) {
+    case Mood::Rest: return FaceOf(1);
+    case Mood::Cheerful: return FaceOf(2);
+    case Mood::Smug: return FaceOf(6);
+    case Mood::Mischievous: return FaceOf(10);
+    case Mood::Determined: return {Eyes::Open, 0.3, -2, Mouth::Grin, 0.2, false, false, false, false};
+    case Mood::Startled: return FaceOf(3);
+    case Mood::Hurt: return {Eyes::Squeeze, -0.4, 6, Mouth::Wavy, 0, true, false, false, false};
+    case Mood::Worried: return FaceOf(4);
+    case Mood::Teary: return FaceOf(7);
+    case Mood::Fierce: return FaceOf(5);
+  }
+  return FaceOf(1);
+}
+
 struct Frame {
   double cx, cy, scale;
 };
@@ -881,11 +897,8 @@ void DrawFace(cairo_t* cr, const Look& l, const Face& f) {
   }
 }
 
-}  // namespace
-
-void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing framing) {
+void PaintFigureWithFace(cairo_t* cr, const std::string& code, const Face& f, Framing framing) {
   const Look& l = LookOf(code);
-  Face f = FaceOf(expression);
   cairo_save(cr);
   Enter(cr, framing, l);
   if (framing == Framing::Battle) Aura(cr, l);
@@ -898,6 +911,16 @@ void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing f
   HeadAccessory(cr, l);
   MarksFor(cr, f);
   cairo_restore(cr);
+}
+
+}  // namespace
+
+void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing framing) {
+  PaintFigureWithFace(cr, code, FaceOf(expression), framing);
+}
+
+void PaintSideFigure(cairo_t* cr, const std::string& code, Mood mood) {
+  PaintFigureWithFace(cr, code, FaceOf(mood), Framing::Side);
 }
 
 void PaintOverlay(cairo_t* cr, const std::string& code, int overlay, Framing framing) {
@@ -968,11 +991,12 @@ void PaintBattleOverlay(cairo_t* cr, const std::string& code, int n, Framing fra
   cairo_restore(cr);
 }
 
-void PaintMascot(cairo_t* cr, const std::string& code, int n) {
+void PaintMascot(cairo_t* cr, const std::string& code, Mood mood) {
   bool a = code == "xq";
   Rgb body = a ? Hex(0xffd84a) : Hex(0x6ab4ff);
   Rgb line = a ? Hex(0x8a5a10) : Hex(0x1a4a8a);
-  double cx = 80, cy = 250 - (n == 3 ? 14 : 0);
+  const bool glad = mood == Mood::Cheerful, hurt = mood == Mood::Hurt;
+  double cx = 80, cy = 250 - (glad ? 14 : 0);  // a little hop when glad
   cairo_save(cr);
   // shadow
   cairo_save(cr);
@@ -1027,7 +1051,17 @@ void PaintMascot(cairo_t* cr, const std::string& code, int n) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int s = -1; s <= 1; s += 2) {
     double ex = cx + s * 24, ey = cy - 6;
-    if (n == 1) {
+    if (hurt) {  // > < squeezed shut
+      cairo_move_to(cr, ex - s * 8, ey - 8);
+      cairo_line_to(cr, ex + s * 6, ey);
+      cairo_line_to(cr, ex - s * 8, ey + 8);
+      cairo_stroke(cr);
+    } else if (glad) {  // ^ ^
+      cairo_move_to(cr, ex - 9, ey + 4);
+      cairo_line_to(cr, ex, ey - 6);
+      cairo_line_to(cr, ex + 9, ey + 4);
+      cairo_stroke(cr);
+    } else {  // round eyes with a glint
       cairo_save(cr);
       cairo_translate(cr, ex, ey);
       cairo_scale(cr, 7, 10);
@@ -1038,16 +1072,6 @@ void PaintMascot(cairo_t* cr, const std::string& code, int n) {
       SetColour(cr, Hex(0xffffff));
       cairo_fill(cr);
       SetColour(cr, ink);
-    } else if (n == 2) {  // > < squeezed
-      cairo_move_to(cr, ex - s * 8, ey - 8);
-      cairo_line_to(cr, ex + s * 6, ey);
-      cairo_line_to(cr, ex - s * 8, ey + 8);
-      cairo_stroke(cr);
-    } else {  // ^ ^ cheerful
-      cairo_move_to(cr, ex - 9, ey + 4);
-      cairo_line_to(cr, ex, ey - 6);
-      cairo_line_to(cr, ex + 9, ey + 4);
-      cairo_stroke(cr);
     }
   }
   // cheeks
@@ -1061,16 +1085,17 @@ void PaintMascot(cairo_t* cr, const std::string& code, int n) {
     cairo_fill(cr);
   }
   SetColour(cr, ink);
-  if (n == 1) {
-    cairo_move_to(cr, cx - 8, cy + 14);
-    cairo_curve_to(cr, cx - 4, cy + 20, cx + 4, cy + 20, cx + 8, cy + 14);
-    cairo_stroke(cr);
-  } else if (n == 2) {
-    cairo_move_to(cr, cx - 10, cy + 22);
-    cairo_curve_to(cr, cx - 4, cy + 12, cx + 4, cy + 12, cx + 10, cy + 22);
+  if (hurt) {  // a wobbly mouth, a sweat drop and a tear
+    cairo_move_to(cr, cx - 14, cy + 20);
+    cairo_curve_to(cr, cx - 8, cy + 12, cx - 4, cy + 26, cx, cy + 18);
+    cairo_curve_to(cr, cx + 4, cy + 12, cx + 8, cy + 26, cx + 14, cy + 18);
     cairo_stroke(cr);
     SweatDrop(cr, cx + 52, cy - 40, 0.7);
-  } else {
+    cairo_move_to(cr, cx - 30, cy + 4);
+    cairo_curve_to(cr, cx - 36, cy + 16, cx - 32, cy + 24, cx - 28, cy + 24);
+    cairo_curve_to(cr, cx - 22, cy + 22, cx - 24, cy + 12, cx - 30, cy + 4);
+    FillStroke(cr, Hex(0x9ad8ff), Hex(0x3a7ab0), 2);
+  } else if (glad) {  // a wide open smile and sparkles
     cairo_move_to(cr, cx - 12, cy + 12);
     cairo_curve_to(cr, cx - 8, cy + 30, cx + 8, cy + 30, cx + 12, cy + 12);
     cairo_close_path(cr);
@@ -1079,6 +1104,10 @@ void PaintMascot(cairo_t* cr, const std::string& code, int n) {
     FillStroke(cr, Hex(0xfff080), Hex(0xb08020), 2);
     Star(cr, cx + 58, cy - 40, 10, 4, 4);
     FillStroke(cr, Hex(0xfff080), Hex(0xb08020), 2);
+  } else {
+    cairo_move_to(cr, cx - 8, cy + 14);
+    cairo_curve_to(cr, cx - 4, cy + 20, cx + 4, cy + 20, cx + 8, cy + 14);
+    cairo_stroke(cr);
   }
   cairo_restore(cr);
 }
