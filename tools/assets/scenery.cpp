@@ -671,9 +671,19 @@ void PaintCutInEffect(cairo_t* cr) {
   }
 }
 
-// Where the marker stands on each point of the map.
-static const double kMapPoints[7][2] = {{730, 100}, {660, 235}, {740, 420}, {460, 355},
-                                        {195, 410}, {335, 190}, {115, 145}};
+// Where the marker's position is set for each point of the map. The marker is
+// a 60 by 60 picture drawn with its pivot at (50, 50), so it lands 20 pixels up
+// and to the left of that position: the map draws each point where it lands.
+static const double kMarkerPositions[7][2] = {{730, 100}, {660, 235}, {740, 420}, {460, 355},
+                                              {195, 410}, {335, 190}, {115, 145}};
+constexpr double kMarkerShift = 20;
+
+struct MapPoint {
+  double x, y;
+};
+static MapPoint MapPointAt(int i) {
+  return {kMarkerPositions[i][0] - kMarkerShift, kMarkerPositions[i][1] - kMarkerShift};
+}
 
 void PaintMap(cairo_t* cr, int reached) {
   // parchment
@@ -719,8 +729,8 @@ void PaintMap(cairo_t* cr, int reached) {
   // the road: travelled parts solid, the rest dashed
   for (int i = 0; i < 6; ++i) {
     bool done = i < reached;
-    double x0 = kMapPoints[i][0], y0 = kMapPoints[i][1];
-    double x1 = kMapPoints[i + 1][0], y1 = kMapPoints[i + 1][1];
+    const auto [x0, y0] = MapPointAt(i);
+    const auto [x1, y1] = MapPointAt(i + 1);
     double mx = (x0 + x1) / 2 + (y1 - y0) * 0.15, my = (y0 + y1) / 2 - (x1 - x0) * 0.15;
     cairo_move_to(cr, x0, y0);
     cairo_curve_to(cr, mx, my, mx, my, x1, y1);
@@ -738,8 +748,12 @@ void PaintMap(cairo_t* cr, int reached) {
   }
   cairo_set_dash(cr, nullptr, 0, 0);
   static const char* kNames[7] = {"冥灯館", "Stage 1", "Stage 2", "Stage 3", "Stage 4", "Stage 5", "Last"};
+  // Each label stands on a side of its point away from the roads, clear of the
+  // marker (30 pixels round the point) and of the highlight (about 50).
+  static const double kLabelOffsets[7][2] = {{-85, 0}, {85, 0}, {82, 0}, {0, 58},
+                                             {0, 58},  {85, 0}, {0, 58}};
   for (int i = 0; i < 7; ++i) {
-    double x = kMapPoints[i][0], y = kMapPoints[i][1];
+    const auto [x, y] = MapPointAt(i);
     bool done = i <= reached;
     cairo_arc(cr, x, y, 20, 0, 2 * M_PI);
     SetColour(cr, done ? Hex(0xffe8a0) : Hex(0xd8c8a0));
@@ -757,8 +771,7 @@ void PaintMap(cairo_t* cr, int reached) {
     st.fill = Hex(0x3a2410);
     st.outline = Hex(0xfff4d8);
     st.outlineWidth = 3;
-    double ly = y + (i == 2 || i == 4 ? -42 : 40);
-    DrawLabel(cr, kNames[i], x, ly, st, true);
+    DrawLabel(cr, kNames[i], x + kLabelOffsets[i][0], y + kLabelOffsets[i][1], st, true);
   }
   // frame
   SetColour(cr, Hex(0x6a4424));
@@ -772,16 +785,18 @@ void PaintMap(cairo_t* cr, int reached) {
 }
 
 void PaintMapPoint(cairo_t* cr, int point) {
-  double x = kMapPoints[point][0], y = kMapPoints[point][1];
+  const auto [x, y] = MapPointAt(point);
+  // rings just round the marker, small stars on the diagonals: the labels
+  // beside and below the point stay readable
   for (int i = 0; i < 3; ++i) {
-    cairo_arc(cr, x, y, 30 + i * 9, 0, 2 * M_PI);
+    cairo_arc(cr, x, y, 32 + i * 4, 0, 2 * M_PI);
     SetColour(cr, i == 1 ? Hex(0xffffff) : Hex(0xffb020));
     cairo_set_line_width(cr, i == 1 ? 2 : 5);
     cairo_stroke(cr);
   }
-  for (int i = 0; i < 8; ++i) {
-    double a = i * M_PI / 4;
-    Star(cr, x + 64 * std::cos(a), y + 64 * std::sin(a), 9, 3, 4);
+  for (int i = 0; i < 4; ++i) {
+    double a = M_PI / 4 + i * M_PI / 2;
+    Star(cr, x + 46 * std::cos(a), y + 46 * std::sin(a), 7, 2.5, 4);
     SetColour(cr, Hex(0xffd040));
     cairo_fill(cr);
   }
@@ -1233,9 +1248,14 @@ void PaintSlotPanel(cairo_t* cr) {
   SetColour(cr, Hex(0x9a3a5a));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
+  // Two thin rules frame the band the slot's texts take (y 28 to 132: the
+  // date and the rank of a used slot, "最初からはじめる" of an empty one at
+  // y 66), so no rule runs through a text.
   SetColour(cr, Hex(0xc8a060));
-  cairo_move_to(cr, 24, 78);
-  cairo_line_to(cr, 700, 78);
+  for (double y : {20.0, 140.0}) {
+    cairo_move_to(cr, 24, y);
+    cairo_line_to(cr, 700, y);
+  }
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 }
@@ -1253,8 +1273,12 @@ void PaintDatePanel(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// The hub's item column stands at x 30 and its items at x 31. The settings
+// screens put their marker at x 202 to 262 beside the column, so the column
+// and its items are drawn only up to x 200 on screen, clear of the marker;
+// the longest item label ends near x 195.
 void PaintCommandItem(cairo_t* cr) {
-  RoundedRect(cr, 1, 1, 196, 38, 19);
+  RoundedRect(cr, 1, 1, 168, 38, 19);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 40);
   cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
   cairo_pattern_add_color_stop_rgb(p, 1, 0.88, 0.82, 0.96);
@@ -1270,7 +1294,7 @@ void PaintCommandItem(cairo_t* cr) {
 }
 
 void PaintCommandColumn(cairo_t* cr) {
-  RoundedRect(cr, 2, 2, 196, 356, 14);
+  RoundedRect(cr, 2, 2, 168, 356, 14);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 360);
   cairo_pattern_add_color_stop_rgb(p, 0, 0.24, 0.14, 0.36);
   cairo_pattern_add_color_stop_rgb(p, 1, 0.12, 0.06, 0.2);
