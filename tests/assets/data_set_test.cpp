@@ -514,13 +514,16 @@ TEST(DataSet, ReactionPicturesShowTheMoodTheirRowsNeed) {
     for (int code = 1; code <= 7; ++code) check(table->fileCode, code, table->cells[code - 1]);
   }
 
-  for (const assets::SideFace& a : assets::kSideFaces) {
-    const Bytes pa = ReadAll(sideFile(a.code, a.number));
-    ASSERT_FALSE(pa.empty()) << a.code << " " << a.number;
-    for (const assets::SideFace& b : assets::kSideFaces) {
-      if (&b <= &a || std::strcmp(a.code, b.code) != 0) continue;
-      EXPECT_EQ(pa == ReadAll(sideFile(b.code, b.number)), a.mood == b.mood)
-          << a.code << " " << a.number << " and " << b.number;
+  for (const assets::SideFaces& who : assets::kSideFaces) {
+    for (const assets::SideFace& a : who.faces) {
+      if (a.number == 0) continue;
+      const Bytes pa = ReadAll(sideFile(who.code, a.number));
+      ASSERT_FALSE(pa.empty()) << who.code << " " << a.number;
+      for (const assets::SideFace& b : who.faces) {
+        if (&b <= &a || b.number == 0) continue;
+        EXPECT_EQ(pa == ReadAll(sideFile(who.code, b.number)), a.mood == b.mood)
+            << who.code << " " << a.number << " and " << b.number;
+      }
     }
   }
 }
