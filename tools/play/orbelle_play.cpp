@@ -47,6 +47,7 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/headless.h"
+#include "platform/launch.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 
@@ -60,7 +61,7 @@ constexpr int kDefaultFrames = 36000;  // ten minutes of play
 
 struct Options {
   std::string workdir;
-  std::string data = ORBELLE_DATA_DIR;
+  std::string data;  // "": DefaultData()
   std::string script;
   std::string shots;
   long frames = kDefaultFrames;
@@ -364,6 +365,9 @@ void ParseOptions(int argc, char** argv) {
              " (stage round lives event slot hubmode newgame)");
       }
       options.sets.emplace_back(name, number);
+    } else if (arg == "--version") {
+      printf("orbelle-play %s\n", ORBELLE_VERSION);
+      exit(0);
     } else if (arg == "--help" || arg == "-h") {
       printf(
           "usage: orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]\n"
@@ -504,8 +508,19 @@ void OnSaveWritten(int32_t slot) {
 
 }  // namespace
 
+// Without --data: ORBELLE_DATA_DIR, the installed data beside the program,
+// else the build's own data set.
+std::string DefaultData() {
+  const launch::Environment env = launch::Environment::Current();
+  if (!env.dataDirVariable.empty()) return env.dataDirVariable;
+  const std::string installed = env.executableDir + "/../share/orbelle";
+  if (!env.executableDir.empty() && launch::HoldsData(installed)) return installed;
+  return ORBELLE_DATA_DIR;
+}
+
 int main(int argc, char** argv) {
   ParseOptions(argc, argv);
+  if (options.data.empty()) options.data = DefaultData();
   options.data = Absolute(options.data);
   if (!options.script.empty()) ParseScript(options.script);
 
