@@ -13,11 +13,12 @@ PACKAGES := build-essential cmake pkg-config \
   libcairo2-dev libpango1.0-dev libmp3lame-dev \
   clang libclang-rt-14-dev \
   xvfb xdotool xfonts-base x11-apps imagemagick libx11-dev openbox \
-  python3 util-linux
+  python3 util-linux \
+  help2man dpkg-dev lintian appstream desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench install uninstall package clean
 
 deps:
 	@missing=""; \
@@ -55,6 +56,29 @@ test: build
 
 bench: build
 	@if [ -x bench/run ]; then bench/run $(BUILD); else echo "no benchmarks yet"; fi
+
+# Installs the game, its tools, data, desktop entry, icons, metadata and
+# manual pages below $(DESTDIR)$(PREFIX); `make uninstall` takes them away.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+# It builds first only when nothing was built yet, so `sudo make install`
+# after `make build` writes nothing into the build folder but the list of
+# installed files.
+install:
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@echo "Installed below $(DESTDIR)$(PREFIX)"
+
+uninstall:
+	@if [ -f $(BUILD)/install_manifest.txt ]; then \
+	  xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt; \
+	  echo "Removed the files listed in $(BUILD)/install_manifest.txt"; \
+	else echo "nothing installed from $(BUILD)"; fi
+
+# The Debian package, in $(BUILD)/: orbelle_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
