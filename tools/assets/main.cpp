@@ -229,9 +229,9 @@ int HelpOrVersion(const std::string& option) {
   } else {
     std::printf(
         "Usage: orbelle-assets OUTDIR [--texts DIR] [--only TEXT]... [--jobs N]\n"
-        "       orbelle-assets --list [--texts DIR]\n"
-        "       orbelle-assets --contact-sheet FILE.png [--texts DIR] [--thumb WIDTH]\n"
-        "       orbelle-assets --icons DIR\n"
+        "  or:  orbelle-assets --list [--texts DIR]\n"
+        "  or:  orbelle-assets --contact-sheet FILE.png [--texts DIR] [--thumb WIDTH]\n"
+        "  or:  orbelle-assets --icons DIR\n"
         "Writes Orbelle's default data set (pictures, sound effects, music and event\n"
         "texts) into OUTDIR/KUVA and OUTDIR/TOLE; the same files on every run.\n"
         "\n"

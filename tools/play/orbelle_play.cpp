@@ -370,10 +370,35 @@ void ParseOptions(int argc, char** argv) {
       exit(0);
     } else if (arg == "--help" || arg == "-h") {
       printf(
-          "usage: orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]\n"
-          "                    [--seed N] [--date \"YYYY-MM-DD HH:MM:SS\"] [--shots DIR] "
-          "[--trace]\n"
-          "                    [--start SCENE] [--set NAME=VALUE]... [--check-leaks]\n");
+          "Usage: orbelle-play [OPTION]...\n"
+          "Runs Orbelle without a window or a sound device, from a script of input\n"
+          "events, and prints one line each time a scene starts, each message box,\n"
+          "and at the end the scenes in order and how the game ended.\n"
+          "\n"
+          "Options:\n"
+          "  --workdir DIR      where SAVE.SYS is read and written (default: a new\n"
+          "                     temporary folder)\n"
+          "  --data DIR         the folder holding KUVA.PSF and TOLE.PSF or the KUVA\n"
+          "                     and TOLE folders (default: ORBELLE_DATA_DIR, else the\n"
+          "                     installed data beside the program, else the build's)\n"
+          "  --script FILE      input events, one a line: FRAME VERB ARGS\n"
+          "  --frames N         stop after N frames (default 36000)\n"
+          "  --seed N           the random seed instead of the start-up one\n"
+          "  --date D           the clock's start (default \"2026-01-01 12:00:00\")\n"
+          "  --shots DIR        where the script's shot verbs write their pictures\n"
+          "  --trace            also print effects, music, saves and missing data files\n"
+          "  --start SCENE      enter the scene loop at SCENE (1..8)\n"
+          "  --set NAME=VALUE   preset stage, round, lives, event, slot, hubmode or\n"
+          "                     newgame before the first scene\n"
+          "  --check-leaks      report pictures, fonts and sounds left alive by a scene\n"
+          "  --help, --version  show this help or the version and end\n"
+          "\n"
+          "Script verbs: press, release, tap KEY (Z X C Return Esc Up Down Left\n"
+          "Right); move X Y; click X Y; rclick X Y; pad N down|up; focus on|off;\n"
+          "close; quit; shot NAME; win; win time; win phrase; lose.\n"
+          "\n"
+          "Exit status: 0 when the game ended or the frame limit was reached, 2 for\n"
+          "a bad option or script line.\n");
       exit(0);
     } else {
       Fail("unknown option " + arg);
