@@ -68,12 +68,19 @@ DESTDIR ?=
 install:
 	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed_files.txt
 	@echo "Installed below $(DESTDIR)$(PREFIX)"
 
+# (cmake --install rewrites install_manifest.txt, without DESTDIR, on every
+# install, the tests' too: the list of the last `make install` is kept apart,
+# with DESTDIR.)
 uninstall:
-	@if [ -f $(BUILD)/install_manifest.txt ]; then \
-	  xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt; \
-	  echo "Removed the files listed in $(BUILD)/install_manifest.txt"; \
+	@if [ -f $(BUILD)/installed_files.txt ]; then \
+	  xargs -d '\n' rm -f < $(BUILD)/installed_files.txt; \
+	  grep -E '/(orbelle/[^/]*|doc/orbelle/[^/]*)$$' $(BUILD)/installed_files.txt | xargs -d '\n' -r -n1 dirname | \
+	    sort -u | xargs -d '\n' -r rmdir --ignore-fail-on-non-empty; \
+	  echo "Removed the files listed in $(BUILD)/installed_files.txt"; \
+	  rm -f $(BUILD)/installed_files.txt; \
 	else echo "nothing installed from $(BUILD)"; fi
 
 # The Debian package, in $(BUILD)/: orbelle_VERSION_ARCH.deb.
