@@ -29,11 +29,6 @@ bool SameIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-std::string Absolute(const std::string& path, const std::string& base) {
-  if (path.empty() || path[0] == '/') return path;
-  return base + (base.empty() || base.back() == '/' ? "" : "/") + path;
-}
-
 // Lexical clean-up: "a/./b/../c/" -> "a/c"; keeps the path absolute.
 std::string Normal(const std::string& path) {
   std::vector<std::string> parts;
@@ -52,6 +47,14 @@ std::string Normal(const std::string& path) {
   std::string out;
   for (const std::string& p : parts) out += "/" + p;
   return out.empty() ? "/" : out;
+}
+
+// `path` made absolute against `base` and cleaned up; left as it is when
+// neither is absolute (the working directory could not be read).
+std::string Absolute(const std::string& path, const std::string& base) {
+  if (!path.empty() && path[0] == '/') return Normal(path);
+  if (base.empty() || base[0] != '/') return path;
+  return Normal(base + "/" + path);
 }
 
 std::string Getenv(const char* name) {
@@ -184,7 +187,7 @@ Places FindPlaces(const Options& options, const Environment& env) {
   Places p;
   const auto tryDir = [&](const std::string& what, const std::string& dir) {
     if (p.found) return;
-    const std::string path = Normal(Absolute(dir, env.workingDir));
+    const std::string path = Absolute(dir, env.workingDir);
     p.looked.push_back(what + " (" + path + ")");
     if (HoldsData(path)) {
       p.found = true;
@@ -200,12 +203,12 @@ Places FindPlaces(const Options& options, const Environment& env) {
   if (!env.executableDir.empty()) tryDir("beside the program", env.executableDir + "/../share/orbelle");
 
   if (p.portable) {
-    p.saveDir = Normal(env.workingDir);
+    p.saveDir = Absolute(env.workingDir, "");
   } else {
     p.saveDir = XdgFolder(env.xdgDataHome, env.home, ".local/share") + "/orbelle";
     p.settingsFile = XdgFolder(env.xdgConfigHome, env.home, ".config") + "/orbelle/window.ini";
   }
-  if (!options.saveDir.empty()) p.saveDir = Normal(Absolute(options.saveDir, env.workingDir));
+  if (!options.saveDir.empty()) p.saveDir = Absolute(options.saveDir, env.workingDir);
   return p;
 }
 
@@ -247,7 +250,7 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
   s.playerWindow.settingsFile = places.settingsFile;
   char buffer[PATH_MAX];
   const std::string cwd = getcwd(buffer, sizeof buffer) ? buffer : "";
-  if (places.portable && places.saveDir == Normal(cwd)) return true;  // as the game has always run
+  if (places.portable && places.saveDir == Absolute(cwd, "")) return true;  // as the game has always run
   if (!MakeDirectories(places.saveDir, error)) return false;
   if (chdir(places.saveDir.c_str()) != 0) {
     *error = "cannot enter " + places.saveDir + ": " + std::strerror(errno);
