@@ -141,7 +141,8 @@ class SdlDevice : public Device {
     want.fullscreen = !config.windowed;
     if (!player.settingsFile.empty()) want = kept_ = LoadWindowSettings(player.settingsFile, &keptDamaged_);
     if (player.fullscreen >= 0) want.fullscreen = player.fullscreen == 1;
-    if (player.scale > 0) {
+    if (player.scale > 0) {  // a window of that size, unless --fullscreen says otherwise
+      if (player.fullscreen < 0) want.fullscreen = false;
       want.width = kFrameWidth * player.scale;
       want.height = kFrameHeight * player.scale;
     }

@@ -126,7 +126,7 @@ std::string HelpText() {
          "  --save-dir DIR  keep the save file SAVE.SYS in DIR\n"
          "  --fullscreen    start in full screen\n"
          "  --window        start in a window\n"
-         "  --scale N       make the window N times 854 by 480 pixels (N from 1 to 8)\n"
+         "  --scale N       play in a window N times 854 by 480 pixels (N from 1 to 8)\n"
          "  -h, --help      show this help and end\n"
          "  --version       show the version and end\n"
          "\n"

@@ -294,6 +294,10 @@ TEST_F(TempTree, TheWindowKeepsThePlayersChoicesBetweenRuns) {
        "[window]\nfullscreen=0\nwidth=1000\nheight=700\n", false},
       {"--fullscreen keeps the window's size for later", "[window]\nwidth=1000\nheight=700\n", 1, 0,
        "[window]\nfullscreen=1\nwidth=1000\nheight=700\n", false},
+      {"--scale leaves full screen for a window of its size", "[window]\nfullscreen=1\n", -1, 3,
+       "[window]\nfullscreen=0\nwidth=2562\nheight=1440\n", false},
+      {"--scale with --fullscreen: the size is for later", nullptr, 1, 2,
+       "[window]\nfullscreen=1\nwidth=1708\nheight=960\n", false},
       {"a damaged file is written anew", "[window]\nwidth=wide\n", -1, 0,
        "[window]\nfullscreen=0\nwidth=854\nheight=480\n", true},
   };
