@@ -43,6 +43,13 @@ metainfo=$(ls "$root"/share/metainfo/*.metainfo.xml)
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
 appstreamcli validate --no-net "$metainfo" >"$tmp/as.log" 2>&1 || { cat "$tmp/as.log" >&2; fail "appstreamcli validate"; }
 grep -q '^Categories=.*Game;' "$desktop" || fail "the desktop entry is not in the Game category"
+# The metadata shows the README's screenshots, each one served from docs/img.
+shots=$(sed -n 's|.*<image>.*/\([^/]*\.png\)</image>.*|\1|p' "$metainfo")
+[ -n "$shots" ] || fail "the AppStream file shows no screenshots"
+for shot in $shots; do
+  [ -f "$src/docs/img/$shot" ] || fail "the AppStream file shows $shot, which docs/img lacks"
+  grep -q "docs/img/$shot" "$src/README.md" || fail "the AppStream file shows $shot, which the README does not"
+done
 for n in 48 64 128 256; do
   icon="$root/share/icons/hicolor/${n}x${n}/apps/orbelle.png"
   [ -f "$icon" ] || fail "no icon $icon"
