@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/scenes.h"
-#include "platform/kit_core.h"
 #include "platform/launch.h"
 
 int main(int argc, char** argv) {
@@ -27,12 +26,12 @@ int main(int argc, char** argv) {
     // Nothing is written: no save folder, no settings.
     const std::string message = launch::NoDataMessage(places);
     std::fprintf(stderr, "orbelle: %s\n", message.c_str());
-    kit::ShowBox("", message);
+    launch::ShowMessage(message);
     return 2;
   }
   if (!launch::Apply(places, options, &error)) {
     std::fprintf(stderr, "orbelle: %s\n", error.c_str());
-    kit::ShowBox("", "Orbelle cannot keep its save file: " + error);
+    launch::ShowMessage("Orbelle cannot keep its save file: " + error);
     return 1;
   }
   return GameMain() == -1 ? 1 : 0;

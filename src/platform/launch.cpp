@@ -222,6 +222,8 @@ std::string NoDataMessage(const Places& places) {
   return text;
 }
 
+bool ShowMessage(const std::string& text) { return kit::ShowBox("", text); }
+
 bool MakeDirectories(const std::string& dir, std::string* error) {
   std::string path;
   size_t i = 0;

@@ -65,6 +65,10 @@ Places FindPlaces(const Options& options, const Environment& env);
 // to point the game at its data (UTF-8, lines separated by '\n').
 std::string NoDataMessage(const Places& places);
 
+// The "Error" message box with a UTF-8 text, before the kit runs. False
+// when no box could be shown (no display).
+bool ShowMessage(const std::string& text);
+
 // Makes `dir` and its missing parents. False with the reason.
 bool MakeDirectories(const std::string& dir, std::string* error);
 
