@@ -17,6 +17,49 @@ int64_t ArchiveBlockDecodedSize(const uint8_t* block, size_t blockSize) {
   return Get32(block);
 }
 
+int64_t ArchiveBlockStreamSize(const uint8_t* block, size_t blockSize) {
+  if (blockSize < kBlockHeaderSize) return -1;
+  const uint32_t packed = Get32(block + 4);
+  if (packed < kBlockHeaderSize || packed > blockSize) return -1;
+  const uint8_t key = block[8];
+  const uint8_t* src = block + kBlockHeaderSize;
+  const uint8_t* const end = block + packed;
+  uint64_t produced = 0;
+  while (src < end) {
+    const uint8_t* escape = static_cast<const uint8_t*>(memchr(src, key, size_t(end - src)));
+    if (!escape) {
+      produced += uint64_t(end - src);
+      break;
+    }
+    produced += uint64_t(escape - src);
+    src = escape;
+    if (end - src < 2) return -1;
+    unsigned code = src[1];
+    src += 2;
+    if (code == key) {
+      produced += 1;
+      continue;
+    }
+    if (code > key) --code;
+    size_t length = code >> 3;
+    if (code & 4) {
+      if (src == end) return -1;
+      length |= size_t(*src++) << 5;
+    }
+    length += kMinMatch;
+    const unsigned distanceBytes = (code & 3) + 1;
+    if (distanceBytes == 4 || size_t(end - src) < distanceBytes) return -1;
+    size_t distance = src[0];
+    if (distanceBytes > 1) distance |= size_t(src[1]) << 8;
+    if (distanceBytes > 2) distance |= size_t(src[2]) << 16;
+    distance += 1;
+    src += distanceBytes;
+    if (distance > produced) return -1;
+    produced += length;
+  }
+  return int64_t(produced);
+}
+
 bool ArchiveDecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* out, size_t outSize) {
   if (blockSize < kBlockHeaderSize) return false;
   const uint32_t decoded = Get32(block);

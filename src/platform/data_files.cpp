@@ -6,7 +6,9 @@
 // each component is converted to UTF-8, and when the exact name does not
 // exist a component is matched ignoring the case of ASCII letters.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +118,22 @@ std::string ResolvePlainPath(const char* dataPath) {
   return base;
 }
 
+// Opens a plain file for reading, or null when it is not a regular file. The
+// open does not block, so a pipe or device under a data file's name is
+// refused at once instead of waiting for a writer for good.
+FILE* OpenPlainFile(const std::string& native) {
+  const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
 DataFile* Get(int handle) {
   if (handle < 1 || handle > kMaxOpen) return nullptr;
   DataFile& f = files[handle - 1];
@@ -172,7 +190,7 @@ int OpenDataFile(const char* path) {
     }
   }
   if (slot < 0) {
-    if (State().logEnabled) std::fprintf(stderr, "orbelle: too many data files open at once\n");
+    KitLog("too many data files open at once");
     TraceMissing(path);
     return 0;
   }
@@ -192,9 +210,9 @@ int OpenDataFile(const char* path) {
     return slot + 1;
   }
   std::string native = ResolvePlainPath(path);
-  FILE* file = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  FILE* file = native.empty() ? nullptr : OpenPlainFile(native);
   struct stat st;
-  if (!file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!file || fstat(fileno(file), &st) != 0) {
     if (file) std::fclose(file);
     TraceMissing(path);
     return 0;

@@ -100,6 +100,21 @@ struct Core {
 Core& State();
 
 // ---- shared helpers ----------------------------------------------------------
+// A line on stderr ("orbelle: " and a newline added), only while the log is on.
+void KitLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While the log is off, what libraries print on stderr during the life of
+// this object goes nowhere.
+class QuietStderr {
+ public:
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 std::string Cp932ToUtf8(const char* text, size_t length);
 std::string Utf8ToCp932(const std::string& text);
 // Reads a whole data file through the data-file layer; false when it cannot
