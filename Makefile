@@ -17,7 +17,7 @@ PACKAGES := build-essential cmake pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	@missing=""; \
@@ -55,6 +55,14 @@ test: build
 
 bench: build
 	@if [ -x bench/run ]; then bench/run $(BUILD); else echo "no benchmarks yet"; fi
+
+# Every fuzz target at once for FUZZ_SECONDS each (clang, sanitizers); prints
+# the executions and coverage of each. A finding fails the run and leaves
+# its input in $(BUILD)/fuzz-build/crashes.
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	fuzz/run-brief $(BUILD)/fuzz-build $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
