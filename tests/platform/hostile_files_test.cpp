@@ -195,4 +195,36 @@ TEST_F(HostileFiles, AnEntryClaimingAHugeDecodedSizeCostsNothing) {
   EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
 }
 
+// What the kit prints on stderr (its own lines and the decoders' warnings)
+// obeys the log switch, which the game turns off.
+TEST_F(HostileFiles, StderrStaysQuietWhileTheLogIsOff) {
+  Write("KUVA/warns.png", Fixture("warns.png"));
+  for (const bool logOn : {true, false}) {
+    SCOPED_TRACE(logOn ? "log on" : "log off");
+    const ChildResult r = RunInChild([&](std::string& report) {
+      SetKitLogEnabled(logOn ? 1 : 0);
+      FILE* captured = tmpfile();
+      const int saved = dup(2);
+      fflush(stderr);
+      dup2(fileno(captured), 2);
+      const int image = LoadImage("KUVA\\warns.png", 0);
+      for (int i = 0; i <= 512; ++i) OpenDataFile("KUVA\\warns.png");  // one more than may be open
+      fflush(stderr);
+      dup2(saved, 2);
+      report = image > 0 ? "loaded\n" : "failed\n";
+      rewind(captured);
+      for (int c; (c = fgetc(captured)) != EOF;) report.push_back(char(c));
+    });
+    ASSERT_TRUE(r.finished);
+    const std::string printed = r.report.substr(r.report.find('\n') + 1);
+    EXPECT_EQ(r.report.substr(0, 7), "loaded\n");
+    if (logOn) {
+      EXPECT_NE(printed.find("libpng warning"), std::string::npos) << printed;
+      EXPECT_NE(printed.find("too many data files"), std::string::npos) << printed;
+    } else {
+      EXPECT_EQ(printed, "");
+    }
+  }
+}
+
 }  // namespace
