@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/archive.h"
 #include "platform/headless.h"
@@ -147,15 +148,24 @@ void DataFilesEnd() {
     if (files[i - 1].used) CloseDataFile(i);
 }
 
-bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out) {
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes) {
   int h = OpenDataFile(path);
   if (h == 0) return false;
-  int64_t size = DataFileSize(h);
-  out->resize(static_cast<size_t>(size));
-  size_t got = size > 0 ? ReadData(h, out->data(), out->size()) : 0;
-  out->resize(got);
+  const int64_t size = DataFileSize(h);
+  bool ok = size >= 0 && static_cast<uint64_t>(size) <= maxBytes;
+  if (ok) {
+    try {
+      out->resize(static_cast<size_t>(size));
+      const size_t got = size > 0 ? ReadData(h, out->data(), out->size()) : 0;
+      out->resize(got);
+    } catch (const std::bad_alloc&) {
+      *out = std::vector<uint8_t>();
+      ok = false;
+    }
+  }
   CloseDataFile(h);
-  return true;
+  if (!ok) TraceMissing(path);
+  return ok;
 }
 
 }  // namespace kit

@@ -359,7 +359,7 @@ int LoadImage(const char* path, int) {
   const std::string key = CacheKey(path);
   if (int cached = LoadCachedPicture(key)) return cached;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeDataFile(path, &bytes)) return -1;
+  if (!ReadWholeDataFile(path, &bytes, kMaxPictureFileBytes)) return -1;
   SDL_Surface* s = nullptr;
   if (PictureBytesAcceptable(bytes.data(), bytes.size())) {
     QuietStderr quiet;  // the decoder's warnings obey the log switch

@@ -118,8 +118,9 @@ class QuietStderr {
 std::string Cp932ToUtf8(const char* text, size_t length);
 std::string Utf8ToCp932(const std::string& text);
 // Reads a whole data file through the data-file layer; false when it cannot
-// be opened. Records the failure in the trace.
-bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out);
+// be opened, is larger than `maxBytes` or than memory can hold. Records the
+// failure in the trace.
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes = UINT64_MAX);
 
 // Parts of the kit with their own life cycle (called by KitInit / KitEnd).
 void GraphicsInit();

@@ -10,6 +10,9 @@ namespace kit {
 // is refused before anything is decoded.
 constexpr int64_t kMaxPictureSide = 8192;
 constexpr int64_t kMaxPicturePixels = int64_t(854) * 480 * 8;
+// Far more than such a picture takes in any format; a larger file is not
+// even read.
+constexpr uint64_t kMaxPictureFileBytes = uint64_t(64) << 20;
 
 // True for a PNG whose chunks all lie inside the bytes, IHDR first and IEND
 // last, or a BMP whose headers lie inside the bytes, each with a size of at

@@ -109,6 +109,18 @@ TEST_F(HostileFiles, PicturesFailInBoundedTimeAndMemory) {
       EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
     }
   }
+
+  // A picture file of 3 GB (sparse: a PNG signature and nothing else) is not
+  // even read.
+  ArchiveCloseAll();
+  ASSERT_EQ(unlink((dataDir + "/KUVA.PSF").c_str()), 0);
+  const std::string huge = dataDir + "/KUVA/huge_file.png";
+  Write("KUVA/huge_file.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+  ASSERT_EQ(truncate(huge.c_str(), off_t(3) << 30), 0);
+  const ChildResult r = LoadInChild("KUVA\\huge_file.png");
+  ASSERT_TRUE(r.finished) << "ended by signal " << r.signal;
+  EXPECT_EQ(r.report, "missing");
+  EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
 }
 
 // A pipe, a folder or a device where a data file or an archive belongs is
