@@ -1,4 +1,6 @@
 // The entry routine: save file, kit, scene loop.
+#include <csignal>
+
 #include "app/game_state.h"
 #include "app/scenes.h"
 #include "app/startup.h"
@@ -16,6 +18,9 @@ const SceneFunction kGameScenes[8] = {
 
 int32_t GameMain() {
   currentSlot = 0;
+  // A write past the file-size limit then fails (and the save says so)
+  // instead of ending the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Read with plain file functions before the kit exists.
   if (!LoadSave()) ShowErrorBox("Save Fileを初期化しました");
   if (StartUpGame(ORBELLE_ARCHIVE_KEY) == -1) return -1;
