@@ -1,6 +1,8 @@
 // The entry routine: save file, kit, scene loop.
 #include "app/game_main.h"
 
+#include <csignal>
+
 #include "app/startup.h"
 #include "battle/battle_scene.h"
 #include "events/event_scene.h"
@@ -21,6 +23,9 @@ const SceneFunction kGameScenes[8] = {
 
 int32_t GameMain() {
   currentSlot = 0;
+  // A write past the file-size limit then fails (and the save says so)
+  // instead of ending the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Read with plain file functions before the kit exists.
   if (!LoadSave()) ShowErrorBox("Save Fileを初期化しました");
   if (StartUpGame(ORBELLE_ARCHIVE_KEY) == -1) return -1;

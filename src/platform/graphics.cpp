@@ -17,6 +17,7 @@
 
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
+#include "platform/picture_check.h"
 
 namespace kit {
 namespace {
@@ -358,11 +359,15 @@ int LoadImage(const char* path, int) {
   const std::string key = CacheKey(path);
   if (int cached = LoadCachedPicture(key)) return cached;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeDataFile(path, &bytes)) return -1;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
+  if (!ReadWholeDataFile(path, &bytes, kMaxPictureFileBytes)) return -1;
+  SDL_Surface* s = nullptr;
+  if (PictureBytesAcceptable(bytes.data(), bytes.size())) {
+    QuietStderr quiet;  // the decoder's warnings obey the log switch
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+  }
   if (!s) {
     TraceMissing(path);
     return -1;

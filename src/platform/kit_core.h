@@ -45,14 +45,25 @@ void InputPad(int mask, bool down);
 void InputFocus(bool active);
 void ClearInputLatches();
 
+  PlayerWindow playerWindow;
 
 Device* NewSdlDevice();
 Device* NewHeadlessDevice();
 void SystemLocalTime(KitDateTime* out);    // the machine's clock
 void HeadlessLocalTime(KitDateTime* out);  // the headless clock
 
+// The player's own choices for the window, from the game binary's command
+// line; the SDL device applies them over the game's Config. Outside portable
+// mode the settings file keeps the choices made while playing.
+struct PlayerWindow {
+  std::string settingsFile;  // window.ini; "" keeps nothing
+  int fullscreen = -1;       // 1 full screen, 0 window, -1 not given
+  int scale = 0;             // window of scale x 854 x 480, 0 not given
+};
+
 struct Core {
   Config config;
+  PlayerWindow playerWindow;
   Device* device = nullptr;  // owns the four below
   Screen* screen = nullptr;
   EventSource* events = nullptr;
@@ -68,11 +79,30 @@ struct Core {
 Core& State();
 
 // ---- shared helpers ----------------------------------------------------------
+// The "Error" message box (on the window when the kit runs); false when no
+// box could be shown (headless, no display).
+bool ShowBox(const char* cp932, const std::string& utf8);
+// A line on stderr ("orbelle: " and a newline added), only while the log is on.
+void KitLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While the log is off, what libraries print on stderr during the life of
+// this object goes nowhere.
+class QuietStderr {
+ public:
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 std::string Cp932ToUtf8(const char* text, size_t length);
 std::string Utf8ToCp932(const std::string& text);
 // Reads a whole data file through the data-file layer; false when it cannot
-// be opened. Records the failure in the trace.
-bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out);
+// be opened, is larger than `maxBytes` or than memory can hold. Records the
+// failure in the trace.
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes = UINT64_MAX);
 
 // Parts of the kit with their own life cycle (called by KitInit / KitEnd).
 void GraphicsInit();

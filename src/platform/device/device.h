@@ -29,7 +29,8 @@ class Screen {
   // Shows the frame and paces to 60 frames per second.
   virtual void Present(const uint32_t* pixels) = 0;
   virtual void TitleChanged() {}
-  virtual void ShowMessage(const char* cp932, const std::string& utf8) = 0;
+  // False when no box could be shown.
+  virtual bool ShowMessage(const char* cp932, const std::string& utf8) = 0;
 };
 
 // The events that reach the input state (platform/kit_core.h), and the

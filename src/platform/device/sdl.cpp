@@ -1,6 +1,8 @@
 // The SDL device: the window (854 x 480, resizable, letterboxed, Alt+Enter
 // for full screen), the event pump, keyboard, mouse and pads, audio through
-// SDL_mixer, message boxes, and pacing at 60 frames per second.
+// SDL_mixer, message boxes, and pacing at 60 frames per second. The player's
+// window choices (command line, settings file) are applied at the start and
+// the settings file is written again at the end when they changed.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/kit_core.h"
+#include "platform/window_settings.h"
 
 namespace kit {
 namespace {
@@ -129,14 +132,27 @@ class SdlDevice : public Device {
     // known).
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-      std::fprintf(stderr, "orbelle: cannot start the video system: %s\n", SDL_GetError());
+      KitLog("cannot start the video system: %s", SDL_GetError());
       return false;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (config.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth,
-                               kFrameHeight, flags);
+    // The player's choices (settings file, then command line) over the game's.
+    const PlayerWindow& player = State().playerWindow;
+    WindowSettings want;
+    want.fullscreen = !config.windowed;
+    if (!player.settingsFile.empty()) want = kept_ = LoadWindowSettings(player.settingsFile, &keptDamaged_);
+    if (player.fullscreen >= 0) want.fullscreen = player.fullscreen == 1;
+    if (player.scale > 0) {  // a window of that size, unless --fullscreen says otherwise
+      if (player.fullscreen < 0) want.fullscreen = false;
+      want.width = kFrameWidth * player.scale;
+      want.height = kFrameHeight * player.scale;
+    }
+    windowedWidth_ = want.width;
+    windowedHeight_ = want.height;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (want.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, want.width,
+                               want.height, flags);
     if (!window_) {
-      std::fprintf(stderr, "orbelle: cannot open the window: %s\n", SDL_GetError());
+      KitLog("cannot open the window: %s", SDL_GetError());
       SDL_Quit();
       return false;
     }
@@ -151,7 +167,7 @@ class SdlDevice : public Device {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
-      std::fprintf(stderr, "orbelle: cannot draw into the window: %s\n", SDL_GetError());
+      KitLog("cannot draw into the window: %s", SDL_GetError());
       SDL_DestroyWindow(window_);
       SDL_Quit();
       return false;
@@ -167,7 +183,7 @@ class SdlDevice : public Device {
       audio_ = true;
       Mix_Init(MIX_INIT_MP3);
     } else {
-      std::fprintf(stderr, "orbelle: no sound: %s\n", SDL_GetError());
+      KitLog("no sound: %s", SDL_GetError());
     }
     period_ = SDL_GetPerformanceFrequency() / 60.0;
     nextFrame_ = static_cast<double>(SDL_GetPerformanceCounter()) + period_;
@@ -175,6 +191,7 @@ class SdlDevice : public Device {
   }
 
   void Close() override {
+    KeepWindowSettings();
     if (audio_) {
       MusicStop();
       for (SoundSlot& s : sounds_)
@@ -263,9 +280,8 @@ class SdlDevice : public Device {
     }
   }
 
-  void ShowMessage(const char*, const std::string& utf8) override {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", utf8.c_str(), window_) != 0)
-      std::fprintf(stderr, "Error: %s\n", utf8.c_str());
+  bool ShowMessage(const char*, const std::string& utf8) override {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", utf8.c_str(), window_) == 0;
   }
 
   void TitleChanged() override {
@@ -275,6 +291,7 @@ class SdlDevice : public Device {
   int SoundCreate(const std::vector<uint8_t>& wav, int buffers, int) override {
     Mix_Chunk* chunk = nullptr;
     if (audio_) {
+      QuietStderr quiet;  // decoder warnings obey the log switch
       SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
       chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
       if (!chunk) return -1;
@@ -341,6 +358,7 @@ class SdlDevice : public Device {
     MusicStop();
     if (!audio_) return !bytes.empty();
     musicBytes_ = std::move(bytes);
+    QuietStderr quiet;  // decoder warnings obey the log switch
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
@@ -432,8 +450,29 @@ class SdlDevice : public Device {
     in.mouseY = static_cast<int>(std::floor(ly));
   }
 
+  bool FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+  // The window's size, as long as it is a window.
+  void NoteWindowedSize() {
+    if (window_ && !FullScreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  }
+
+  // Writes the settings file when the player changed the window since it
+  // was read, or when it was damaged.
+  void KeepWindowSettings() {
+    const std::string& file = State().playerWindow.settingsFile;
+    if (file.empty() || !window_) return;
+    NoteWindowedSize();
+    WindowSettings now;
+    now.fullscreen = FullScreen();
+    now.width = std::clamp(windowedWidth_, 100, 16384);
+    now.height = std::clamp(windowedHeight_, 100, 16384);
+    if (keptDamaged_ || !(now == kept_)) SaveWindowSettings(file, now);
+  }
+
   void ToggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    NoteWindowedSize();
+    bool full = FullScreen();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
@@ -482,6 +521,9 @@ class SdlDevice : public Device {
   }
 
   Config config_;
+  WindowSettings kept_;  // as the settings file held them at the start
+  bool keptDamaged_ = false;
+  int windowedWidth_ = kFrameWidth, windowedHeight_ = kFrameHeight;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
