@@ -45,8 +45,6 @@ void InputPad(int mask, bool down);
 void InputFocus(bool active);
 void ClearInputLatches();
 
-  PlayerWindow playerWindow;
-
 Device* NewSdlDevice();
 Device* NewHeadlessDevice();
 void SystemLocalTime(KitDateTime* out);    // the machine's clock
