@@ -57,7 +57,7 @@ bool WriteSaveFile(SaveRecord& save) {
   ok = (fclose(f) == 0) && ok;
   if (ok) ok = rename(kSaveTempName, kSaveFileName) == 0;
   if (!ok) remove(kSaveTempName);
-  return ok;
+  return ok && SyncSavedFiles() == 0;
 }
 
 void SetDefaults(SaveRecord& save) {
