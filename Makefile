@@ -15,8 +15,11 @@ PACKAGES := build-essential cmake pkg-config \
   xvfb xdotool xfonts-base x11-apps imagemagick libx11-dev openbox \
   python3 util-linux
 
-# And those the web build, its tests and its benchmark add.
-WEB_PACKAGES := emscripten chromium nodejs npm dpkg-dev gzip
+# And those the web build, its tests and its benchmark add; node and npm
+# only where no node and npm are on the PATH (another node's package
+# conflicts with Debian's npm).
+WEB_PACKAGES := emscripten chromium dpkg-dev \
+  $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

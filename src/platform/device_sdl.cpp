@@ -179,6 +179,9 @@ class SdlDevice : public Device {
              mode.refresh_rate <= 61;
 #ifdef __EMSCRIPTEN__
     vsync_ = false;  // Present waits for the browser's refresh itself
+    // The frame is drawn by the kit already: a 2-D canvas shows it at less
+    // cost than WebGL, above all where WebGL runs in software.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 #endif
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) {

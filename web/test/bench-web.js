@@ -20,7 +20,7 @@ const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const h = require('./harness');
 
-const [webDir, buildDir] = process.argv.slice(2);
+const [webDir, buildDir] = process.argv.slice(2).map(p => path.resolve(p));
 const rows = [];
 const row = (name, value, unit, digits = 2) =>
   rows.push(`${name} ${value == null || Number.isNaN(value) ? '-' : value.toFixed(digits)} ${unit}`);
@@ -63,18 +63,16 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sor
     await h.until(page, 'the splash', o => o.scenes.length > 0, 120000);
     await page.focus('#canvas');
     const box = await (await page.$('#canvas')).boundingBox();
-    await page.mouse.move(box.x + 130 * box.width / 854, box.y + 130 * box.height / 480);
-    await page.evaluate(() => {
-      const log = window.orbelle;
-      log.pressAt = 0;
-      log.onFrame = frame => { log.wantPress = frame % 8 === 0; };
-    });
     const deadline = Date.now() + 180000;
-    for (;;) {
+    for (let i = 0; ; ++i) {
       const s = await page.evaluate(() => window.orbelle.scenes.map(x => x.scene));
       if (s.includes(5)) break;
       if (Date.now() > deadline) throw new Error('no match reached: ' + s.join(','));
       const last = s[s.length - 1];
+      // The game puts its pointer where it likes; the real one, moved, takes over.
+      if (last === 3 || last === 4) {
+        await page.mouse.move(box.x + (130 + i % 2) * box.width / 854, box.y + 130 * box.height / 480);
+      }
       await page.keyboard.press(last === 7 ? 'Enter' : 'z');
       await new Promise(r => setTimeout(r, 140));
     }
@@ -96,7 +94,7 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sor
     let native = null;
     const bench = path.join(buildDir, 'bin', 'scene_bench');
     if (fs.existsSync(bench)) {
-      const out = execFileSync('taskset', ['-c', '0', bench, '--benchmark_filter=BM_MatchFrame$', '--benchmark_format=json'],
+      const out = execFileSync('taskset', ['-c', '0', bench, '--benchmark_filter=^BM_MatchFrame/', '--benchmark_format=json'],
         { env: Object.assign({}, process.env, { ORBELLE_DATA_DIR: path.join(buildDir, 'game') }), cwd: buildDir, encoding: 'utf8' });
       const b = JSON.parse(out).benchmarks.find(x => x.name.startsWith('BM_MatchFrame'));
       native = b && b.median_ms;
@@ -106,6 +104,6 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sor
   } finally {
     await browser.close();
     await server.close();
+    console.log(rows.join('\n'));
   }
-  console.log(rows.join('\n'));
-})().catch(e => { console.error(e); process.exit(1); });
+})().catch(e => { console.error('bench-web: ' + (e && e.stack ? e.stack : e)); process.exit(1); });

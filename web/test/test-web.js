@@ -7,7 +7,7 @@ const fs = require('fs');
 const path = require('path');
 const h = require('./harness');
 
-const [webDir, buildDir] = process.argv.slice(2);
+const [webDir, buildDir] = process.argv.slice(2).map(p => path.resolve(p));
 const SCRIPT = path.join(__dirname, 'title_hub.play');
 // The hub shows the date and time in its top-left panel: the runner's clock
 // is fixed, the browser's is the machine's. Those pixels are left out of the
