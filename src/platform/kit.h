@@ -145,3 +145,7 @@ bool IsGameWindowActive();
 // browser they are copied to its persistent storage (0, or -1 when it
 // refused them); elsewhere the file system keeps them already (0).
 int SyncSavedFiles();
+// How many times the window has stopped being the active one. The game pauses
+// inside ProcessMessages while another window is active, so no frame runs in
+// that time; a change of this count tells the input samplers that one passed.
+unsigned WindowFocusLosses();
