@@ -13,7 +13,8 @@ PACKAGES := build-essential cmake pkg-config \
   libcairo2-dev libpango1.0-dev libmp3lame-dev \
   clang libclang-rt-14-dev \
   xvfb xdotool xfonts-base x11-apps imagemagick libx11-dev openbox \
-  python3 util-linux
+  python3 util-linux \
+  help2man dpkg-dev lintian appstream desktop-file-utils
 
 # And those the web build, its tests and its benchmark add; node and npm
 # only where no node and npm are on the PATH (another node's package
@@ -23,7 +24,7 @@ WEB_PACKAGES := emscripten chromium dpkg-dev \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps web-deps configure build run test bench clean web web-run test-web bench-web
+.PHONY: deps web-deps configure build run test bench fuzz install uninstall package clean web web-run test-web bench-web
 
 # install-missing PACKAGES: apt-get installs those not installed yet.
 define install-missing
@@ -105,6 +106,36 @@ test-web: web web/test/node_modules build
 
 bench-web: web web/test/node_modules build
 	node web/test/bench-web.js $(WEB_OUT) $(BUILD)
+
+# Installs the game, its tools, data, desktop entry, icons, metadata and
+# manual pages below $(DESTDIR)$(PREFIX); `make uninstall` takes them away.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+# It builds first only when nothing was built yet, so `sudo make install`
+# after `make build` writes nothing into the build folder but the list of
+# installed files.
+install:
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed_files.txt
+	@echo "Installed below $(DESTDIR)$(PREFIX)"
+
+# (cmake --install rewrites install_manifest.txt, without DESTDIR, on every
+# install, the tests' too: the list of the last `make install` is kept apart,
+# with DESTDIR.)
+uninstall:
+	@if [ -f $(BUILD)/installed_files.txt ]; then \
+	  xargs -d '\n' rm -f < $(BUILD)/installed_files.txt; \
+	  grep -E '/(orbelle/[^/]*|doc/orbelle/[^/]*)$$' $(BUILD)/installed_files.txt | xargs -d '\n' -r -n1 dirname | \
+	    sort -u | xargs -d '\n' -r rmdir --ignore-fail-on-non-empty; \
+	  echo "Removed the files listed in $(BUILD)/installed_files.txt"; \
+	  rm -f $(BUILD)/installed_files.txt; \
+	else echo "nothing installed from $(BUILD)"; fi
+
+# The Debian package, in $(BUILD)/: orbelle_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
