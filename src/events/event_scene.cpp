@@ -2,6 +2,7 @@
 // the event closes a stage, and hands over to the next scene.
 #include "events/event_scene.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/kit.h"

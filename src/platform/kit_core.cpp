@@ -1,16 +1,19 @@
 // Set-up and end, the frame, input state, the clock, random numbers and the
 // CP932 conversions of the kit.
 #include <fcntl.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform/archive/archive.h"
+#include "platform/cp932.h"
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
@@ -96,40 +99,18 @@ void ClearInputLatches() {
 
 // ---- CP932 ------------------------------------------------------------------------
 
-namespace {
-std::string Convert(const char* to, const char* from, const char* text, size_t length) {
-  std::string out;
-  iconv_t cd = iconv_open(to, from);
-  if (cd == (iconv_t)-1) return std::string(text, length);
-  char* in = const_cast<char*>(text);
-  size_t inLeft = length;
-  char buffer[512];
-  while (inLeft > 0) {
-    char* o = buffer;
-    size_t oLeft = sizeof buffer;
-    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-    out.append(buffer, o - buffer);
-    if (r == (size_t)-1) {
-      if (errno == E2BIG) continue;
-      // A byte the table does not know (or a cut-off two-byte character):
-      // shown as '?', the rest goes on.
-      out.push_back('?');
-      ++in;
-      --inLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
-}  // namespace
-
+// Text the kit converts for fonts, names and message boxes; bytes that are no
+// character show as '?' and the rest goes on.
 std::string Cp932ToUtf8(const char* text, size_t length) {
-  return Convert("UTF-8", "CP932", text, length);
+  std::string out;
+  Cp932Decode(text, length, &out, false);
+  return out;
 }
 
 std::string Utf8ToCp932(const std::string& text) {
-  return Convert("CP932", "UTF-8", text.data(), text.size());
+  std::string out;
+  Cp932Encode(text.data(), text.size(), &out, false);
+  return out;
 }
 
 // ---- trace ------------------------------------------------------------------------
@@ -413,6 +394,24 @@ bool kit::ShowBox(const char* cp932, const std::string& utf8) {
   if (s.screen) return s.screen->ShowMessage(cp932, utf8);
   std::unique_ptr<Device> d(NewSdlDevice());
   return d->ShowMessage(cp932, utf8);
+}
+
+#ifdef __EMSCRIPTEN__
+// The page mounts its persistent folder (IndexedDB) as the working directory
+// and sets orbelleStorage when that worked; a test may set
+// orbelleFailStorage to see a refusal.
+EM_ASYNC_JS(int, WebSyncStorage, (), {
+  if (!Module.orbelleStorage || Module.orbelleFailStorage) return 0;
+  return await new Promise(resolve => FS.syncfs(false, err => resolve(err ? 0 : 1)));
+});
+#endif
+
+int SyncSavedFiles() {
+#ifdef __EMSCRIPTEN__
+  return WebSyncStorage() ? 0 : -1;
+#else
+  return 0;
+#endif
 }
 
 bool IsGameWindowActive() {

@@ -138,7 +138,7 @@ bool WriteSaveFile(SaveRecord& save) {
   int fd = open(temp.c_str(), flags, mode);
   if (fd < 0 && errno == EEXIST && unlink(temp.c_str()) == 0) fd = open(temp.c_str(), flags, mode);
   if (fd < 0) {
-    if (errno == EACCES || errno == EPERM) return WriteInPlace(path, bytes, sizeof bytes);
+    if (errno == EACCES || errno == EPERM) return WriteInPlace(path, bytes, sizeof bytes) && SyncSavedFiles() == 0;
     return false;
   }
   if (existed) fchmod(fd, mode);  // the same permissions as the file it replaces
@@ -150,7 +150,7 @@ bool WriteSaveFile(SaveRecord& save) {
     return false;
   }
   SyncFolderOf(path);
-  return true;
+  return SyncSavedFiles() == 0;
 }
 
 void SetDefaults(SaveRecord& save) {

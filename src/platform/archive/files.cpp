@@ -1,8 +1,9 @@
 #include "platform/archive/files.h"
 
+#include "platform/cp932.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,33 +13,6 @@
 #include <cstring>
 #include <new>
 #include <vector>
-
-namespace {
-
-bool Convert(const char* to, const char* from, const std::string& in, std::string* out) {
-  bool ascii = true;
-  for (char c : in) ascii = ascii && uint8_t(c) < 0x80;
-  if (ascii) {
-    *out = in;
-    return true;
-  }
-  iconv_t cd = iconv_open(to, from);
-  if (cd == iconv_t(-1)) return false;
-  std::string result(in.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char* dst = result.data();
-  size_t dstLeft = result.size();
-  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) && srcLeft == 0 &&
-                  iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
-  iconv_close(cd);
-  if (!ok) return false;
-  result.resize(result.size() - dstLeft);
-  *out = result;
-  return true;
-}
-
-}  // namespace
 
 bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -74,8 +48,12 @@ bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes) {
   return ok;
 }
 
-bool ArchiveNameToCp932(const std::string& utf8, std::string* cp932) { return Convert("CP932", "UTF-8", utf8, cp932); }
-bool ArchiveNameToUtf8(const std::string& cp932, std::string* utf8) { return Convert("UTF-8", "CP932", cp932, utf8); }
+bool ArchiveNameToCp932(const std::string& utf8, std::string* cp932) {
+  return kit::Cp932Encode(utf8.data(), utf8.size(), cp932, true);
+}
+bool ArchiveNameToUtf8(const std::string& cp932, std::string* utf8) {
+  return kit::Cp932Decode(cp932.data(), cp932.size(), utf8, true);
+}
 
 bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* bytes, std::string* error,
                           const struct stat* skip) {

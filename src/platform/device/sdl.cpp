@@ -5,6 +5,9 @@
 // the settings file is written again at the end when they changed.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +20,30 @@
 
 namespace kit {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// In the browser a frame ends at the display's refresh (requestAnimationFrame),
+// the browser's own clock for smooth pictures. A refresh comes when the frame
+// is due or less than a quarter frame early; on displays faster than 60 Hz
+// the others are skipped, so the game keeps 60 frames per second on average.
+// After a stall (a hidden tab) the count starts afresh.
+// orbelleWork, when the page sets it to an array, receives each frame's
+// working time in milliseconds (from the refresh to the next Present).
+EM_ASYNC_JS(void, WebWaitForFrame, (), {
+  const period = 1000 / 60;
+  if (Module.orbelleWork && Module.orbelleResumed) Module.orbelleWork.push(performance.now() - Module.orbelleResumed);
+  let due = Module.orbelleFrameDue || performance.now();
+  for (;;) {
+    const t = await new Promise(resolve => requestAnimationFrame(resolve));
+    if (t >= due - period / 4) {
+      due = t - due > 3 * period ? t + period : due + period;
+      break;
+    }
+  }
+  Module.orbelleFrameDue = due;
+  Module.orbelleResumed = performance.now();
+});
+#endif
 
 // Keyboard scan codes as the game numbers them.
 int KeyCode(SDL_Scancode sc) {
@@ -148,7 +175,14 @@ class SdlDevice : public Device {
     }
     windowedWidth_ = want.width;
     windowedHeight_ = want.height;
+#ifdef __EMSCRIPTEN__
+    // The page scales the canvas (web/index.html) and takes it to full screen.
+    Uint32 flags = 0;
+    want.width = kFrameWidth;
+    want.height = kFrameHeight;
+#else
     Uint32 flags = SDL_WINDOW_RESIZABLE | (want.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, want.width,
                                want.height, flags);
     if (!window_) {
@@ -161,6 +195,12 @@ class SdlDevice : public Device {
     int display = SDL_GetWindowDisplayIndex(window_);
     vsync_ = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 59 &&
              mode.refresh_rate <= 61;
+#ifdef __EMSCRIPTEN__
+    vsync_ = false;  // Present waits for the browser's refresh itself
+    // The frame is drawn by the kit already: a 2-D canvas shows it at less
+    // cost than WebGL, above all where WebGL runs in software.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+#endif
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) {
       vsync_ = false;
@@ -231,6 +271,10 @@ class SdlDevice : public Device {
   void Present(const uint32_t* pixels) override {
     lastPixels_ = pixels;
     Show(pixels);
+#ifdef __EMSCRIPTEN__
+    WebWaitForFrame();
+    return;
+#endif
     const double now = static_cast<double>(SDL_GetPerformanceCounter());
     if (vsync_) {
       // Trust the retrace only while it really comes 60 times a second: some
@@ -268,6 +312,11 @@ class SdlDevice : public Device {
 
   void WarpMouse(int x, int y) override {
     if (!window_) return;
+#ifdef __EMSCRIPTEN__
+    State().input.mouseX = x;
+    State().input.mouseY = y;
+    return;
+#endif
     int wx = x, wy = y;
     SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
@@ -439,6 +488,21 @@ class SdlDevice : public Device {
   }
 
   // The pointer in frame pixels, also outside the window.
+#ifdef __EMSCRIPTEN__
+  // A page cannot move the browser's pointer: a warp moves the game's
+  // pointer only, and it follows the real one again once that moves.
+  void SyncPointer() {
+    if (!pointerMoved_) return;
+    pointerMoved_ = false;
+    int x, y;
+    SDL_GetMouseState(&x, &y);
+    float lx, ly;
+    SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+    InputState& in = State().input;
+    in.mouseX = static_cast<int>(std::floor(lx));
+    in.mouseY = static_cast<int>(std::floor(ly));
+  }
+#else
   void SyncPointer() {
     int gx, gy, wx, wy;
     SDL_GetGlobalMouseState(&gx, &gy);
@@ -449,6 +513,7 @@ class SdlDevice : public Device {
     in.mouseX = static_cast<int>(std::floor(lx));
     in.mouseY = static_cast<int>(std::floor(ly));
   }
+#endif
 
   bool FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
@@ -471,6 +536,9 @@ class SdlDevice : public Device {
   }
 
   void ToggleFullScreen() {
+#ifdef __EMSCRIPTEN__
+    return;  // the page's own Alt+Enter, inside the key press the browser requires
+#endif
     NoteWindowedSize();
     bool full = FullScreen();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -503,6 +571,9 @@ class SdlDevice : public Device {
         InputKey(KeyCode(e.key.keysym.scancode), true);
         break;
       case SDL_KEYUP: InputKey(KeyCode(e.key.keysym.scancode), false); break;
+#ifdef __EMSCRIPTEN__
+      case SDL_MOUSEMOTION: pointerMoved_ = true; break;
+#endif
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int mask = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
@@ -525,6 +596,9 @@ class SdlDevice : public Device {
   bool keptDamaged_ = false;
   int windowedWidth_ = kFrameWidth, windowedHeight_ = kFrameHeight;
   SDL_Window* window_ = nullptr;
+#ifdef __EMSCRIPTEN__
+  bool pointerMoved_ = false;
+#endif
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   const uint32_t* lastPixels_ = nullptr;
