@@ -61,7 +61,7 @@ int32_t StepPrologue(PrologueScene& s) {
         if (FadeInStep(fade)) s.page = PrologueLeave;
         break;
       default:
-        sceneId = 3;
+        EnterScene(SceneId::Hub);
         ReleasePrologue(s);
         return 1;
     }

@@ -205,7 +205,7 @@ int32_t StepTitle(TitleScene& s) {
   KeyNavigation(s);
   if (s.frame.overlay == Overlay::None) {
     if (s.page == TitleLeave) {
-      sceneId = s.startsNewGame ? 7 : 3;
+      EnterScene(s.startsNewGame ? SceneId::Prologue : SceneId::Hub);
       ReleaseTitle(s);
       return 1;
     }

@@ -65,7 +65,7 @@ CursorPoints SystemMenuCursorPoints() {
 
 void DrawCursor(int32_t overlayOpen) {
   ShowMouseCursor(0);
-  if (overlayOpen != 0 || sceneId == 2 || sceneId == 3) {
+  if (overlayOpen != 0 || InScene(SceneId::Title) || InScene(SceneId::Hub)) {
     DrawImage(Input.mouseX - 16, Input.mouseY - 5, cursorImage, 1);
   }
 }
