@@ -14,7 +14,7 @@ int32_t sceneLoopResult = 0;
 int32_t StartUpGame(const char* archiveKey) {
   EnterScene(SceneId::Splash);
 
-  SetScreenMode(854, 480, 32, 60);
+  SetScreenMode(kFrameWidth, kFrameHeight, 32, 60);
   SetWindowed(1);
   SetWindowTitle("Orbelle ver " ORBELLE_VERSION);
   SetRunWhileInactive(0);

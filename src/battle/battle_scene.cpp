@@ -83,7 +83,7 @@ void InitMarker(Sprite& marker, int32_t y) {
   snprintf(marker.dir, sizeof marker.dir, "%s", "KUVA\\PINPON\\");
   marker.pivotX = 25;
   marker.pivotY = 25;
-  marker.x = 427;
+  marker.x = kFrameWidth / 2;
   marker.y = y;
 }
 

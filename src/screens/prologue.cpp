@@ -19,7 +19,7 @@ void SetUpPrologue(PrologueScene& s) {
   s.page = PrologueFadeIn;
   s.timer = 0;
   s.scrollTick = 0;
-  s.baseY = 480;
+  s.baseY = kFrameHeight;
 }
 
 void ReleasePrologue(PrologueScene& s) {
