@@ -12,9 +12,9 @@ void (*onSceneEnd)(int32_t scene, int32_t result) = nullptr;
 int32_t sceneLoopResult = 0;
 
 int32_t StartUpGame(const char* archiveKey) {
-  sceneId = 1;
+  EnterScene(SceneId::Splash);
 
-  SetScreenMode(854, 480, 32, 60);
+  SetScreenMode(kFrameWidth, kFrameHeight, 32, 60);
   SetWindowed(1);
   SetWindowTitle("Orbelle ver " ORBELLE_VERSION);
   SetRunWhileInactive(0);
@@ -50,14 +50,14 @@ int32_t RunSceneLoop(const SceneFunction scenes[8]) {
   int32_t result = 0;
   while (result != -1) {
     const int32_t ran = sceneId;
-    if (ran < 1 || ran > 8) {  // no such scene: nothing could ever leave it
+    if (ran < static_cast<int32_t>(SceneId::Splash) || ran > static_cast<int32_t>(SceneId::StaffRoll)) {  // no such scene: nothing could ever leave it
       result = -1;
       break;
     }
     if (onSceneStart != nullptr) onSceneStart(ran);
     result = scenes[ran - 1]();
     if (onSceneEnd != nullptr) onSceneEnd(ran, result);
-    if (ran >= 3 && (result == -1 || sceneId != ran)) {
+    if (ran >= static_cast<int32_t>(SceneId::Hub) && (result == -1 || sceneId != ran)) {
       WriteSave(SaveData, currentSlot);  // the automatic save
     }
   }

@@ -83,7 +83,7 @@ void InitMarker(Sprite& marker, int32_t y) {
   snprintf(marker.dir, sizeof marker.dir, "%s", "KUVA\\PINPON\\");
   marker.pivotX = 25;
   marker.pivotY = 25;
-  marker.x = 427;
+  marker.x = kFrameWidth / 2;
   marker.y = y;
 }
 
@@ -269,27 +269,27 @@ void LeaveRound(BattleScene& s, bool won) {
   if (!won) {
     if (lives <= 0) {
       eventNo = stage == 7 ? 67 : 7;
-      sceneId = 6;
+      EnterScene(SceneId::Event);
     } else {
-      sceneId = 5;  // the same round again
+      EnterScene(SceneId::Battle);  // the same round again
     }
     return;
   }
   if (stage == 6) {
     stageNo = 6;
     eventNo = 36;
-    sceneId = 6;
+    EnterScene(SceneId::Event);
   } else if (stage == 7) {
     stageNo = 7;
     eventNo = s.phraseEventFlag == 1 ? 37 : 47;
-    sceneId = 6;
+    EnterScene(SceneId::Event);
   } else if (stage >= 1 && stage <= 5) {
     if (round == 1 || round == 2) {
-      roundNo = round + 1;  // sceneId stays 5: the next round starts at once
+      roundNo = round + 1;  // the scene stays the match: the next round starts at once
     } else if (round == 3) {
       eventNo = stage;
       roundNo = 4;
-      sceneId = 6;
+      EnterScene(SceneId::Event);
     } else if (round == 4) {
       stageNo = stage;
       if (stage == 1) {
@@ -298,7 +298,7 @@ void LeaveRound(BattleScene& s, bool won) {
         eventNo = s.wonOnTime ? 10 + stage : s.phraseEventFlag == 1 ? 20 + stage : 30 + stage;
       }
       roundNo = 1;
-      sceneId = 6;
+      EnterScene(SceneId::Event);
     }
   }
 }
@@ -488,7 +488,7 @@ int32_t StepBattle(BattleScene& s) {
       LeaveRound(s, s.matchState == MatchState::WinExit);
       return 1;
     case MatchState::TitleExit:
-      sceneId = 2;
+      EnterScene(SceneId::Title);
       return 1;
     default:
       break;

@@ -161,7 +161,7 @@ void DrawCutIn(CutIn& c) {
   DrawText(c.textX, c.textY + shift, c.line1, replyColour, fontHandle[7], white);
   DrawText(c.textX, c.textY + shift + 40, c.line2, replyColour, fontHandle[7], white);
   const int32_t width = MeasureText(c.label, fontHandle[7]);
-  DrawText((854 - width) / 2, 40, c.label, MakeColor(255, 90, 60), fontHandle[7], white);
+  DrawText((kFrameWidth - width) / 2, 40, c.label, MakeColor(255, 90, 60), fontHandle[7], white);
 }
 
 void ReleaseCutIn(CutIn& c) {

@@ -11,7 +11,7 @@ namespace {
 
 void DrawCentred(const char* text, int32_t y, uint32_t colour) {
   const int32_t w = MeasureText(text, fontHandle[7]);
-  DrawText((854 - w) / 2, y, text, colour, fontHandle[7], MakeColor(255, 255, 255));
+  DrawText((kFrameWidth - w) / 2, y, text, colour, fontHandle[7], MakeColor(255, 255, 255));
 }
 
 }  // namespace

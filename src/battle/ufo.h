@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "platform/kit.h"
 #include "ui/sprite.h"
 #include "words/word_table.h"
 
 // Launch point at the top centre of the field, where a UFO rests.
-constexpr int32_t kUfoRestX = 427;
+constexpr int32_t kUfoRestX = kFrameWidth / 2;
 constexpr int32_t kUfoRestY = 75;
 
 struct Ufo {

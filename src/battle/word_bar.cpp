@@ -8,9 +8,9 @@
 void InitWordBar(WordBar& bar) {
   InitSprite(bar.sprite);
   snprintf(bar.sprite.dir, sizeof bar.sprite.dir, "%s", "KUVA\\PINPON\\");
-  bar.sprite.pivotX = 427;
+  bar.sprite.pivotX = kFrameWidth / 2;
   bar.sprite.pivotY = 240;
-  bar.sprite.x = 427;
+  bar.sprite.x = kFrameWidth / 2;
   bar.sprite.y = 240;
   bar.slots[0] = bar.slots[1] = bar.slots[2] = -1;
   bar.timeLeft = 0;
@@ -31,5 +31,5 @@ void DrawWordBar(const WordBar& bar) {
   }
   snprintf(text, sizeof text, "%03d", bar.timeLeft / 60);
   const int32_t w = MeasureText(text, fontHandle[7]);
-  DrawText((854 - w) / 2, (480 - fontSize[7]) / 2, text, white, fontHandle[7], 0);
+  DrawText((kFrameWidth - w) / 2, (kFrameHeight - fontSize[7]) / 2, text, white, fontHandle[7], 0);
 }

@@ -60,24 +60,24 @@ void RaiseProgressTo(int32_t value) {
 // Where the story goes after the event, and the progress it has earned.
 void HandOver(int32_t event) {
   if (event >= 1 && event <= 6) {
-    sceneId = 5;  // the match: the sender set the stage and round
+    EnterScene(SceneId::Battle);  // the match: the sender set the stage and round
   } else if ((event >= 12 && event <= 14) || (event >= 22 && event <= 24) ||
              (event >= 31 && event <= 34)) {
     RaiseProgressTo(stageNo);
-    sceneId = 4;
+    EnterScene(SceneId::StageMap);
   } else if (event == 15 || event == 25 || event == 35) {
     RaiseProgressTo(5);
-    sceneId = 4;
+    EnterScene(SceneId::StageMap);
     eventNo = 57;  // the stage map then leads to the ending
   } else if (event == 36 || event == 37) {
     RaiseProgressTo(stageNo);
-    sceneId = 2;
+    EnterScene(SceneId::Title);
   } else if (event == 47) {
-    sceneId = 2;
+    EnterScene(SceneId::Title);
   } else if (event == 57) {
-    sceneId = 8;
+    EnterScene(SceneId::StaffRoll);
   } else {
-    sceneId = 1;
+    EnterScene(SceneId::Splash);
   }
 }
 
@@ -168,7 +168,7 @@ int32_t StepEventScene(EventScene& s) {
         if (FadeInStep(s.curtain)) s.eventState = EventTitleExit;
         break;
       case EventTitleExit:
-        sceneId = 2;
+        EnterScene(SceneId::Title);
         ReleaseEventScene(s);
         return 1;
       default:

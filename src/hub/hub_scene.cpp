@@ -306,13 +306,13 @@ int32_t StepHub(HubScene& s) {
         if (FadeInStep(s.frame.fade)) s.hubState = HubMapExit;
         break;
       case HubMapExit:
-        sceneId = 4;
+        EnterScene(SceneId::StageMap);
         return 1;
       case HubTitleFadeOut:
         if (FadeInStep(s.frame.fade)) s.hubState = HubTitleExit;
         break;
       case HubTitleExit:
-        sceneId = 2;
+        EnterScene(SceneId::Title);
         return 1;
       default:
         break;

@@ -19,7 +19,7 @@ void SetUpPrologue(PrologueScene& s) {
   s.page = PrologueFadeIn;
   s.timer = 0;
   s.scrollTick = 0;
-  s.baseY = 480;
+  s.baseY = kFrameHeight;
 }
 
 void ReleasePrologue(PrologueScene& s) {
@@ -61,7 +61,7 @@ int32_t StepPrologue(PrologueScene& s) {
         if (FadeInStep(fade)) s.page = PrologueLeave;
         break;
       default:
-        sceneId = 3;
+        EnterScene(SceneId::Hub);
         ReleasePrologue(s);
         return 1;
     }

@@ -19,7 +19,7 @@ struct PrologueScene {
 };
 
 void SetUpPrologue(PrologueScene& scene);
-// One frame: 0 go on, 1 done (sceneId = 3, pictures freed), -1 the player
+// One frame: 0 go on, 1 done (the hub next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).
 int32_t StepPrologue(PrologueScene& scene);
 void ReleasePrologue(PrologueScene& scene);

@@ -76,7 +76,7 @@ int32_t StepSplash(SplashScene& s) {
         DrawSprite(s.credit);
         break;
       default:
-        sceneId = 2;
+        EnterScene(SceneId::Title);
         ReleaseSplash(s);
         return 1;
     }

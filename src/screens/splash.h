@@ -16,7 +16,7 @@ struct SplashScene {
 };
 
 void SetUpSplash(SplashScene& scene);
-// One frame: 0 go on, 1 done (sceneId = 2, pictures freed), -1 the player
+// One frame: 0 go on, 1 done (the title next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).
 int32_t StepSplash(SplashScene& scene);
 void ReleaseSplash(SplashScene& scene);

@@ -68,7 +68,7 @@ int32_t StepStaffRoll(StaffRollScene& s) {
         if (FadeInStep(fade)) s.page = RollLeave;
         break;
       default:
-        sceneId = 1;
+        EnterScene(SceneId::Splash);
         ReleaseStaffRoll(s);
         return 1;
     }

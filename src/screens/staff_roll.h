@@ -23,7 +23,7 @@ struct StaffRollScene {
 };
 
 void SetUpStaffRoll(StaffRollScene& scene);
-// One frame: 0 go on, 1 done (sceneId = 1, pictures freed), -1 the player
+// One frame: 0 go on, 1 done (the splash next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).
 int32_t StepStaffRoll(StaffRollScene& scene);
 void ReleaseStaffRoll(StaffRollScene& scene);

@@ -56,9 +56,9 @@ void HandOver(const StageSelectScene& s) {
       roundNo = 1;
       if (s.startPoint == 5) {
         eventNo = 57;  // the last story stage opens with its event
-        sceneId = 6;
+        EnterScene(SceneId::Event);
       } else {
-        sceneId = 5;
+        EnterScene(SceneId::Battle);
       }
       break;
     case Free:
@@ -66,18 +66,18 @@ void HandOver(const StageSelectScene& s) {
       stageNo = p;
       roundNo = 4;
       eventNo = p;
-      sceneId = 6;
+      EnterScene(SceneId::Event);
       break;
     case Ex:
       stageNo = 6;
       roundNo = 1;
       eventNo = 6;
-      sceneId = 6;
+      EnterScene(SceneId::Event);
       break;
     case Final:
       stageNo = 7;
       roundNo = 1;
-      sceneId = 5;
+      EnterScene(SceneId::Battle);
       break;
     default:
       break;
@@ -155,13 +155,13 @@ int32_t StepLogic(StageSelectScene& s) {
       if (CoverStep(cover)) s.step = MapTitleLeave;
       break;
     case MapTitleLeave:
-      sceneId = 2;
+      EnterScene(SceneId::Title);
       return 1;
     case MapHubFade:
       if (CoverStep(cover)) s.step = MapHubLeave;
       break;
     case MapHubLeave:
-      sceneId = 3;
+      EnterScene(SceneId::Hub);
       return 1;
     default:
       break;

@@ -163,7 +163,7 @@ void SetUpTitle(TitleScene& s) {
   LoadSpriteImage(s.logo, "タイトルロゴ.png");
   s.logo.sprite.pivotX = 216;
   s.logo.sprite.pivotY = 120;
-  s.logo.sprite.x = 427;
+  s.logo.sprite.x = kFrameWidth / 2;
   s.logo.sprite.y = 120;
   s.logo.sprite.alpha = 0;
 
@@ -174,14 +174,14 @@ void SetUpTitle(TitleScene& s) {
     b->hasHoverImage = 1;
   }
   for (int32_t i = 0; i < 3; ++i) {
-    SetUpPictureButton(s.slotButtons[i], "save_854_160.png", 0, 160 * i, 427, 80, 0, 200);
+    SetUpPictureButton(s.slotButtons[i], "save_854_160.png", 0, 160 * i, kFrameWidth / 2, 80, 0, 200);
   }
   InitConfirmDialog(s.slotDialog);
   snprintf(s.slotDialog.question, sizeof s.slotDialog.question, "%s",
            "セーブファイルを初期化しますか？");
 
-  s.menuPoints = Column(427, 320, 100, 2);
-  s.slotPoints = Column(427, 80, 160, 3);
+  s.menuPoints = Column(kFrameWidth / 2, 320, 100, 2);
+  s.slotPoints = Column(kFrameWidth / 2, 80, 160, 3);
   s.deletePoints = Column(787, 80, 160, 3);
   s.page = TitleFadeIn;
   s.navOverlay = Overlay::None;
@@ -205,7 +205,7 @@ int32_t StepTitle(TitleScene& s) {
   KeyNavigation(s);
   if (s.frame.overlay == Overlay::None) {
     if (s.page == TitleLeave) {
-      sceneId = s.startsNewGame ? 7 : 3;
+      EnterScene(s.startsNewGame ? SceneId::Prologue : SceneId::Hub);
       ReleaseTitle(s);
       return 1;
     }

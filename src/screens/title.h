@@ -40,7 +40,7 @@ struct TitleScene {
 };
 
 void SetUpTitle(TitleScene& scene);
-// One frame: 0 go on, 1 done (sceneId = 7 or 3, pictures freed), -1 the
+// One frame: 0 go on, 1 done (the prologue or the hub next, pictures freed), -1 the
 // player confirmed quitting (pictures freed).
 int32_t StepTitle(TitleScene& scene);
 void ReleaseTitle(TitleScene& scene);

@@ -5,7 +5,24 @@
 
 enum HubMode : int32_t { Story = 0, Free = 1, Ex = 2, Final = 3 };
 
+// The scenes, by the number the scene loop runs them under (the save and the
+// runner's trace carry the number itself).
+enum class SceneId : int32_t {
+  Splash = 1,
+  Title,
+  Hub,
+  StageMap,
+  Battle,
+  Event,
+  Prologue,
+  StaffRoll,
+};
+
+// The scene the loop runs next; a number outside 1..8 ends the loop.
 extern int32_t sceneId;
+
+inline void EnterScene(SceneId next) { sceneId = static_cast<int32_t>(next); }
+inline bool InScene(SceneId scene) { return sceneId == static_cast<int32_t>(scene); }
 extern int32_t currentSlot;
 extern int32_t stageNo;
 extern int32_t roundNo;

@@ -57,7 +57,7 @@ CursorPoints SystemMenuCursorPoints() {
   CursorPoints p{};
   p.last = 4;
   for (int32_t i = 0; i < 5; ++i) {
-    p.xs[i] = 427;
+    p.xs[i] = kFrameWidth / 2;
     p.ys[i] = 35 + 100 * i;
   }
   return p;
@@ -65,7 +65,7 @@ CursorPoints SystemMenuCursorPoints() {
 
 void DrawCursor(int32_t overlayOpen) {
   ShowMouseCursor(0);
-  if (overlayOpen != 0 || sceneId == 2 || sceneId == 3) {
+  if (overlayOpen != 0 || InScene(SceneId::Title) || InScene(SceneId::Hub)) {
     DrawImage(Input.mouseX - 16, Input.mouseY - 5, cursorImage, 1);
   }
 }
@@ -79,7 +79,7 @@ void MoveCursorByKeys() {
     moved = true;
   }
   if (Input.downHeld) {
-    y = y + 5 > 480 ? 480 : y + 5;
+    y = y + 5 > kFrameHeight ? kFrameHeight : y + 5;
     moved = true;
   }
   if (Input.leftHeld) {
@@ -87,7 +87,7 @@ void MoveCursorByKeys() {
     moved = true;
   }
   if (Input.rightHeld) {
-    x = x + 5 > 854 ? 854 : x + 5;
+    x = x + 5 > kFrameWidth ? kFrameWidth : x + 5;
     moved = true;
   }
   if (moved) PutPointer(x, y);
@@ -99,7 +99,7 @@ void StepCursorPoints(CursorPoints& points, int32_t delta) {
   while (points.index < 0) points.index += points.last + 1;
   int x = 0, y = 0;
   GetMousePosition(&x, &y);
-  if (x < 0 || x > 854 || y < 0 || y > 480 || !IsGameWindowActive()) return;
+  if (x < 0 || x > kFrameWidth || y < 0 || y > kFrameHeight || !IsGameWindowActive()) return;
   PutPointer(points.xs[points.index], points.ys[points.index]);
 }
 

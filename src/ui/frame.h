@@ -31,7 +31,7 @@
 //     }
 //     switch (EndFrame(s.frame)) {    // shared overlays or the fade layer, pointer, flip, Esc
 //       case FrameQuit: return -1;    // "yes" to the quit question: free and return -1
-//       case FrameToTitle: ...        // "yes" to return-to-title: fade out, sceneId = 2, return 0
+//       case FrameToTitle: ...        // "yes" to return-to-title: fade out, the title next, return 0
 //       default: break;
 //     }
 //     return 0;
