@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/kit.h"
@@ -73,23 +74,12 @@ void DrawCursor(int32_t overlayOpen) {
 void MoveCursorByKeys() {
   int x = 0, y = 0;
   GetMousePosition(&x, &y);
-  bool moved = false;
-  if (Input.upHeld) {
-    y = y - 5 < 0 ? 0 : y - 5;
-    moved = true;
-  }
-  if (Input.downHeld) {
-    y = y + 5 > kFrameHeight ? kFrameHeight : y + 5;
-    moved = true;
-  }
-  if (Input.leftHeld) {
-    x = x - 5 < 0 ? 0 : x - 5;
-    moved = true;
-  }
-  if (Input.rightHeld) {
-    x = x + 5 > kFrameWidth ? kFrameWidth : x + 5;
-    moved = true;
-  }
+  // 5 pixels a frame, held inside the frame on the side it moves towards.
+  if (Input.upHeld) y = std::max(y - 5, 0);
+  if (Input.downHeld) y = std::min(y + 5, kFrameHeight);
+  if (Input.leftHeld) x = std::max(x - 5, 0);
+  if (Input.rightHeld) x = std::min(x + 5, kFrameWidth);
+  const bool moved = Input.upHeld || Input.downHeld || Input.leftHeld || Input.rightHeld;
   if (moved) PutPointer(x, y);
 }
 
