@@ -1,7 +1,13 @@
 // make bench-web: figures of the web build in headless chromium, beside the
 // native ones.
-//   node web/test/bench-web.js WEB_DIR BUILD_DIR
+//   node web/test/bench-web.js WEB_DIR BUILD_DIR BENCH_PAGE_DIR
 // stdout: one figure a line, NAME VALUE UNIT (as bench/run prints them).
+//   web_frame_ms_battle[_p99]  the heaviest match frame of
+//                        bench/scene_bench.cpp (BM_MatchFrame) built for the
+//                        browser and run there: the same replayed frame, the
+//                        same 1500 repetitions, timed with performance.now()
+//                        (the page cross-origin isolated, 5 us steps)
+//   web_vs_native_battle  web_frame_ms_battle over native_frame_ms_battle
 //   web_frame_ms_match_p99 / _max / _median  working time of the frames of
 //                        20 s of a real match (stage 1, round 1) in the
 //                        browser, wall clock from the display's refresh to
@@ -15,17 +21,58 @@
 //   web_download_mb / _gzip_mb  everything the page fetches, raw and gzip -9
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const h = require('./harness');
 
-const [webDir, buildDir] = process.argv.slice(2).map(p => path.resolve(p));
+const [webDir, buildDir, benchDir] = process.argv.slice(2).map(p => path.resolve(p));
 const rows = [];
 const row = (name, value, unit, digits = 2) =>
   rows.push(`${name} ${value == null || Number.isNaN(value) ? '-' : value.toFixed(digits)} ${unit}`);
 const note = text => process.stderr.write('bench-web: ' + text + '\n');
 const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+
+// The benchmark page (web/bench/index.html, scene_bench.js and .wasm) with
+// the archives and the face of the web build beside it, served isolated;
+// resolves to the benchmark's JSON entry for `name`.
+async function browserBenchmark(browser, name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-bench-page-'));
+  for (const f of ['index.html', 'scene_bench.js', 'scene_bench.wasm']) fs.symlinkSync(path.join(benchDir, f), path.join(dir, f));
+  for (const f of ['KUVA.PSF', 'TOLE.PSF', 'fonts']) fs.symlinkSync(path.join(webDir, f), path.join(dir, f));
+  const server = await h.serve(dir, { isolated: true });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.on('console', m => { if (m.type() === 'error') note('benchmark page: ' + m.text()); });
+    await page.goto(server.url + '?--benchmark_filter=^' + name + '/', { waitUntil: 'load' });
+    if (!await page.evaluate(() => self.crossOriginIsolated)) note('the benchmark page is not isolated: 100 us clock steps');
+    await page.waitForFunction(() => window.benchResult || window.benchError, { timeout: 600000, polling: 1000 });
+    const { result, error } = await page.evaluate(() => ({ result: window.benchResult, error: window.benchError }));
+    if (error) throw new Error('the benchmark page failed: ' + error);
+    const b = result.benchmarks.find(x => x.name.startsWith(name + '/'));
+    if (!b || b.error_occurred) throw new Error(name + ' in the browser: ' + (b ? b.error_message : 'not run'));
+    return b;
+  } finally {
+    await context.close();
+    await server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The native figure: scene_bench's BM_MatchFrame on one core.
+function nativeMatchFrame() {
+  const bench = path.join(buildDir, 'bin', 'scene_bench');
+  if (!fs.existsSync(bench)) {
+    note('scene_bench is not built: the native figure is left out');
+    return null;
+  }
+  const out = execFileSync('taskset', ['-c', '0', bench, '--benchmark_filter=^BM_MatchFrame/', '--benchmark_format=json'],
+    { env: Object.assign({}, process.env, { ORBELLE_DATA_DIR: path.join(buildDir, 'game') }), cwd: buildDir, encoding: 'utf8' });
+  const b = JSON.parse(out).benchmarks.find(x => x.name.startsWith('BM_MatchFrame'));
+  return b ? b.median_ms : null;
+}
 
 (async () => {
   // Download sizes.
@@ -46,6 +93,14 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sor
   const server = await h.serve(webDir);
   const browser = await h.launch();
   try {
+    // The heaviest match frame, the same benchmark on both sides.
+    const native = nativeMatchFrame();
+    const web = await browserBenchmark(browser, 'BM_MatchFrame');
+    row('web_frame_ms_battle', web.median_ms, 'ms', 3);
+    row('web_frame_ms_battle_p99', web.p99_ms, 'ms', 3);
+    row('native_frame_ms_battle', native, 'ms', 3);
+    row('web_vs_native_battle', native ? web.median_ms / native : null, 'x', 2);
+
     // Start-up: three fresh loads, the median.
     const firsts = [];
     for (let i = 0; i < 3; ++i) {
@@ -90,16 +145,6 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sor
     row('web_frame_ms_match_max', work[work.length - 1], 'ms');
     row('web_fps_match', m.frames * 1000 / m.ms, 'fps', 1);
 
-    // The native figure.
-    let native = null;
-    const bench = path.join(buildDir, 'bin', 'scene_bench');
-    if (fs.existsSync(bench)) {
-      const out = execFileSync('taskset', ['-c', '0', bench, '--benchmark_filter=^BM_MatchFrame/', '--benchmark_format=json'],
-        { env: Object.assign({}, process.env, { ORBELLE_DATA_DIR: path.join(buildDir, 'game') }), cwd: buildDir, encoding: 'utf8' });
-      const b = JSON.parse(out).benchmarks.find(x => x.name.startsWith('BM_MatchFrame'));
-      native = b && b.median_ms;
-    } else note('scene_bench is not built: the native figure is left out');
-    row('native_frame_ms_battle', native, 'ms');
     row('web_vs_native_match', native ? pct(work, 0.99) / native : null, 'x', 1);
   } finally {
     await browser.close();
