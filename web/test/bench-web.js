@@ -8,6 +8,8 @@
 //                        same 1500 repetitions, timed with performance.now()
 //                        (the page cross-origin isolated, 5 us steps)
 //   web_vs_native_battle  web_frame_ms_battle over native_frame_ms_battle
+//   web_frame_battle_pixels_differing  pixels in which the browser's frame
+//                        differs from the native one (0: the same picture)
 //   web_frame_ms_match_p99 / _max / _median  working time of the frames of
 //                        20 s of a real match (stage 1, round 1) in the
 //                        browser, wall clock from the display's refresh to
@@ -53,6 +55,12 @@ async function browserBenchmark(browser, name) {
     if (error) throw new Error('the benchmark page failed: ' + error);
     const b = result.benchmarks.find(x => x.name.startsWith(name + '/'));
     if (!b || b.error_occurred) throw new Error(name + ' in the browser: ' + (b ? b.error_message : 'not run'));
+    // The picture of the frame it timed, as a PNG file's bytes.
+    const png = await page.evaluate(file => {
+      const bytes = window.benchFrame(file);
+      return bytes && btoa(Array.from(bytes, c => String.fromCharCode(c)).join(''));
+    }, b.label ? path.basename(b.label) : '');
+    b.png = png && Buffer.from(png, 'base64');
     return b;
   } finally {
     await context.close();
@@ -61,17 +69,26 @@ async function browserBenchmark(browser, name) {
   }
 }
 
-// The native figure: scene_bench's BM_MatchFrame on one core.
-function nativeMatchFrame() {
+// The native figure: scene_bench's BM_MatchFrame on one core, with the
+// picture of its frame (the file's path in `label`).
+function nativeMatchFrame(framesDir) {
   const bench = path.join(buildDir, 'bin', 'scene_bench');
   if (!fs.existsSync(bench)) {
     note('scene_bench is not built: the native figure is left out');
     return null;
   }
   const out = execFileSync('taskset', ['-c', '0', bench, '--benchmark_filter=^BM_MatchFrame/', '--benchmark_format=json'],
-    { env: Object.assign({}, process.env, { ORBELLE_DATA_DIR: path.join(buildDir, 'game') }), cwd: buildDir, encoding: 'utf8' });
-  const b = JSON.parse(out).benchmarks.find(x => x.name.startsWith('BM_MatchFrame'));
-  return b ? b.median_ms : null;
+    { env: Object.assign({}, process.env, { ORBELLE_DATA_DIR: path.join(buildDir, 'game'), ORBELLE_BENCH_FRAMES: framesDir }),
+      cwd: buildDir, encoding: 'utf8' });
+  return JSON.parse(out).benchmarks.find(x => x.name.startsWith('BM_MatchFrame')) || null;
+}
+
+// Pixels that differ between the native frame's picture and the browser's.
+function framesDiffer(nativeBench, webBench) {
+  if (!nativeBench || !nativeBench.label || !webBench.png) return null;
+  const file = path.join(path.dirname(nativeBench.label), 'web_' + path.basename(nativeBench.label));
+  fs.writeFileSync(file, webBench.png);
+  return h.compare(h.readPng(nativeBench.label).rgba, h.readPng(file).rgba).pixels;
 }
 
 (async () => {
@@ -94,12 +111,19 @@ function nativeMatchFrame() {
   const browser = await h.launch();
   try {
     // The heaviest match frame, the same benchmark on both sides.
-    const native = nativeMatchFrame();
+    const framesDir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-bench-frames-'));
+    const nativeBench = nativeMatchFrame(framesDir);
+    const native = nativeBench && nativeBench.median_ms;
     const web = await browserBenchmark(browser, 'BM_MatchFrame');
     row('web_frame_ms_battle', web.median_ms, 'ms', 3);
     row('web_frame_ms_battle_p99', web.p99_ms, 'ms', 3);
     row('native_frame_ms_battle', native, 'ms', 3);
     row('web_vs_native_battle', native ? web.median_ms / native : null, 'x', 2);
+    // The two frames are the same picture, pixel for pixel.
+    const differ = framesDiffer(nativeBench, web);
+    if (differ) note(`the browser's match frame differs from the native one in ${differ} pixels`);
+    row('web_frame_battle_pixels_differing', differ, 'px', 0);
+    fs.rmSync(framesDir, { recursive: true, force: true });
 
     // Start-up: three fresh loads, the median.
     const firsts = [];
