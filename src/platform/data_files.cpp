@@ -140,6 +140,13 @@ bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out) {
   return true;
 }
 
+bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out) {
+  State().traceMuted = true;
+  const bool read = ReadWholeDataFile(path, out);
+  State().traceMuted = false;
+  return read;
+}
+
 }  // namespace kit
 
 using namespace kit;

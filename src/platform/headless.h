@@ -111,6 +111,13 @@ int LiveFonts();
 int LiveSounds();
 int OpenDataFiles();
 
+// Decoding ahead: waits until the worker has decoded every picture asked
+// for (true when some are waiting to be taken); the pictures decoded on the
+// game's thread since the kit started, and those LoadImage took decoded.
+bool WaitDecodeAhead();
+int PicturesDecoded();
+int PicturesHandedOver();
+
 // Whether the simulated music is running and its volume.
 bool MusicPlaying();
 int MusicVolume();

@@ -115,6 +115,7 @@ void Trace(TraceKind kind, int handle, const std::string& path, const std::strin
 }
 
 void TraceMissing(const char* path) {
+  if (State().traceMuted) return;
   Trace(TraceKind::Missing, 0, path, Cp932ToUtf8(path, std::strlen(path)), 0);
 }
 

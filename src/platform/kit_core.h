@@ -96,6 +96,7 @@ struct Core {
   int frame = 0;
   std::string dataRoot;  // native, UTF-8; "" = the working directory
   bool logEnabled = true;
+  bool traceMuted = false;  // reads ahead of time leave no trace
 };
 Core& State();
 
@@ -105,6 +106,8 @@ std::string Utf8ToCp932(const std::string& text);
 // Reads a whole data file through the data-file layer; false when it cannot
 // be opened. Records the failure in the trace.
 bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out);
+// The same without a trace entry.
+bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out);
 
 // Parts of the kit with their own life cycle (called by KitInit / KitEnd).
 void GraphicsInit();
@@ -119,6 +122,19 @@ int LiveSoundCount();
 void DataFilesEnd();
 const uint32_t* FramePixels();
 void FrameAdvanced();  // the clock's frame count moved on (headless idle frames too)
+
+// Decoding ahead (decode_ahead.cpp): pictures decoded on a worker thread
+// by their picture-cache key, handed over to the LoadImage that asks for the
+// same key. Game thread only.
+struct DecodedPicture;
+bool DecodeAheadEnabled();
+bool DecodingAhead(const std::string& key);  // asked for and not yet taken
+void DecodeAhead(const std::string& key, std::vector<uint8_t>&& bytes, uint32_t keyColour);
+// True with the picture when `key` was decoded ahead (waiting for the worker
+// if it is at it); false when it was not asked for or failed to decode.
+bool TakeDecodedAhead(const std::string& key, DecodedPicture* out);
+void DecodeAheadEnd();  // stops the worker, drops what was not taken
+int PicturesDecodedHere();  // on the game's thread, since the kit started
 
 // Trace of what the game asked of the outside world.
 enum class TraceKind;
