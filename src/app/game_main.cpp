@@ -2,6 +2,8 @@
 #include "app/game_state.h"
 #include "app/scenes.h"
 #include "app/startup.h"
+#include "battle/battle_scene.h"
+#include "events/event_scene.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 
@@ -14,8 +16,19 @@ const SceneFunction kGameScenes[8] = {
     SceneBattle, SceneEvent, ScenePrologue,  SceneStaffRoll,
 };
 
+namespace {
+
+// The pictures of the scene about to come, decoded in the background.
+void DecodeSceneAhead(int32_t scene, int32_t stage, int32_t round, int32_t event) {
+  if (scene == 5) DecodeMatchPicturesAhead(stage, round);
+  if (scene == 6) DecodeEventPicturesAhead(event);
+}
+
+}  // namespace
+
 int32_t GameMain() {
   currentSlot = 0;
+  sceneAhead = DecodeSceneAhead;
   // Read with plain file functions before the kit exists.
   if (!LoadSave()) ShowErrorBox("Save Fileを初期化しました");
   if (StartUpGame(ORBELLE_ARCHIVE_KEY) == -1) return -1;

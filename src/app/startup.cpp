@@ -9,6 +9,11 @@ void (*beforeFirstScene)() = nullptr;
 void (*onSceneStart)(int32_t scene) = nullptr;
 void (*onSceneEnd)(int32_t scene, int32_t result) = nullptr;
 int32_t sceneLoopResult = 0;
+void (*sceneAhead)(int32_t scene, int32_t stage, int32_t round, int32_t event) = nullptr;
+
+void AnnounceScene(int32_t scene, int32_t stage, int32_t round, int32_t event) {
+  if (sceneAhead != nullptr) sceneAhead(scene, stage, round, event);
+}
 
 void CreateSharedFonts() {
   // size, font type (2 smoothed, 3 smoothed with outline), outline size

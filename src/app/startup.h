@@ -39,3 +39,10 @@ extern void (*onSceneStart)(int32_t scene);
 // returned (its pictures released), with its sceneId and its result, before
 // the automatic save. Null in the game.
 extern void (*onSceneEnd)(int32_t scene, int32_t result);
+
+// The next scene, known while the current one fades out or the stage map
+// zooms: the entry routine decodes that scene's pictures in the background
+// meanwhile (see DecodeSceneAhead). Null (tests that run a scene alone):
+// nothing is done. Nothing the game shows depends on it.
+extern void (*sceneAhead)(int32_t scene, int32_t stage, int32_t round, int32_t event);
+void AnnounceScene(int32_t scene, int32_t stage, int32_t round, int32_t event);

@@ -6,6 +6,7 @@
 
 #include "app/game_state.h"
 #include "app/scenes.h"
+#include "app/startup.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 
@@ -57,9 +58,12 @@ void RaiseProgressTo(int32_t value) {
   if (GetProgress(currentSlot, SaveData) < value) SetProgress(value);
 }
 
+// Events 1 to 6 lead into a match whose stage and round the sender set.
+bool LeadsToMatch(int32_t event) { return event >= 1 && event <= 6; }
+
 // Where the story goes after the event, and the progress it has earned.
 void HandOver(int32_t event) {
-  if (event >= 1 && event <= 6) {
+  if (LeadsToMatch(event)) {
     sceneId = 5;  // the match: the sender set the stage and round
   } else if ((event >= 12 && event <= 14) || (event >= 22 && event <= 24) ||
              (event >= 31 && event <= 34)) {
@@ -118,6 +122,29 @@ void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
       break;
     default:
       break;
+  }
+}
+
+void DecodeEventPicturesAhead(int32_t eventNo) {
+  // In the order the set-up loads them; what the event's text shows later
+  // is asked for once the text is read.
+  const EventPictures& row = PicturesFor(eventNo);
+  char path[160];
+  for (const char* common : {"KUVA\\BG\\black_back.png", "KUVA\\window\\wi_question.bmp",
+                             "KUVA\\window\\wi110_30.bmp", "KUVA\\BG\\white_back.png",
+                             "KUVA\\window\\fukidasi.png", "KUVA\\window\\ya.png"}) {
+    DecodeImageAhead(common);
+  }
+  snprintf(path, sizeof path, "KUVA\\BG\\%s", row.background);
+  DecodeImageAhead(path);
+  if (row.figurePicture[0] != '\0') {
+    snprintf(path, sizeof path, "%s%s", row.figureDir, row.figurePicture);
+    DecodeImageAhead(path);
+  }
+  const char* layer = eventNo == 4 ? "_06.png" : eventNo == 36 ? "_08.png" : nullptr;
+  if (layer != nullptr) {
+    snprintf(path, sizeof path, "%s%s", row.figureDir, layer);
+    DecodeImageAhead(path);
   }
 }
 
@@ -183,6 +210,8 @@ int32_t StepEventScene(EventScene& s) {
     if (!open && RunEventText(s.text, s.eventNo, s.figure, s.background, s.curtain)) {
       s.eventState = EventFadeOut;
       if (s.longFade == 1) s.curtain.sprite.fadeStep = 1;
+      // The match's pictures are decoded while the curtain falls.
+      if (LeadsToMatch(s.eventNo)) AnnounceScene(5, stageNo, roundNo, s.eventNo);
     }
   }
   if (s.frame.overlay == Overlay::None) DrawSprite(s.curtain);

@@ -254,6 +254,28 @@ bool RunTimedStep(ScriptText& s, const ScriptTargets& t) {
   }
 }
 
+// The pictures the script's "@m", "@d" and "@e" commands will load, decoded
+// in the background from the moment the script is read.
+void DecodeScriptPicturesAhead(const ScriptText& s, const ScriptTargets& t) {
+  const bool event = t.player == Player::Event;
+  const Sprite* target = event ? &t.figure->sprite : t.portrait;
+  if (target == nullptr) return;
+  for (int32_t i = 0; i + 4 < s.length; ++i) {
+    const uint8_t* b = s.text + i;
+    if ((b[0] >= 0x81 && b[0] <= 0x9F) || (b[0] >= 0xE0 && b[0] <= 0xFC)) {
+      ++i;  // a two-byte character: its second byte may be '@'
+      continue;
+    }
+    if (b[0] != '@' || b[2] == 'd' || (b[1] != 'm' && b[1] != 'd' && !(b[1] == 'e' && event))) continue;
+    const char built[4] = {'_', static_cast<char>(b[1] == 'm' ? b[3] : 'd'), static_cast<char>(b[4]), '\0'};
+    char name[64], path[192];
+    BuildPictureName(t, built, name, sizeof name);
+    snprintf(path, sizeof path, "%s%s", target->dir, name);
+    DecodeImageAhead(path);
+    i += 4;
+  }
+}
+
 bool StepScript(ScriptText& s, const ScriptTargets& t, const char* pathFormat, int32_t number) {
   switch (s.state) {
     case ScriptEnded:
@@ -266,6 +288,7 @@ bool StepScript(ScriptText& s, const ScriptTargets& t, const char* pathFormat, i
       char path[64];
       snprintf(path, sizeof path, pathFormat, static_cast<int>(number));
       LoadScript(s, path, t.player == Player::Event);
+      DecodeScriptPicturesAhead(s, t);
       return false;
     }
     case ScriptRun:

@@ -2,8 +2,8 @@
 // decoded on a worker thread, so that its set-up finds them ready.
 //
 // The game's thread reads the files' bytes (the data-file layer is its own)
-// and queues them; the worker decodes them, one at a time, at the lowest
-// priority, so on a single core it only runs while the game waits for the
+// and queues them; the worker decodes them, one at a time, at a low
+// priority, so on a single core it mostly runs while the game waits for the
 // next frame. The hand-over is LoadImage of the same picture-cache key: it
 // takes the result (waiting while the worker is at that very picture,
 // decoding it itself if the worker has not started on it), at the same
@@ -77,8 +77,8 @@ void DropDone(Ahead& a, const std::shared_ptr<Job>& job) {
 }
 
 void Work() {
-  // The game's thread goes first, always.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+  // The game's thread goes first (nice 10 weighs a tenth of it).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
   Ahead& a = A();
   std::unique_lock<std::mutex> hold(a.lock);
   for (;;) {
@@ -212,6 +212,16 @@ bool WaitDecodeAhead() {
     return true;
   });
   return !a.jobs.empty();
+}
+
+bool DecodingAheadNow() {
+  Ahead& a = A();
+  std::lock_guard<std::mutex> hold(a.lock);
+  if (!a.queue.empty()) return true;
+  for (const auto& [key, job] : a.jobs) {
+    if (job->state != Job::Done) return true;
+  }
+  return false;
 }
 
 int PicturesDecoded() { return kit::PicturesDecodedHere() + A().decodedByTaker; }

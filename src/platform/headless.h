@@ -115,6 +115,7 @@ int OpenDataFiles();
 // for (true when some are waiting to be taken); the pictures decoded on the
 // game's thread since the kit started, and those LoadImage took decoded.
 bool WaitDecodeAhead();
+bool DecodingAheadNow();  // the worker has pictures to decode
 int PicturesDecoded();
 int PicturesHandedOver();
 

@@ -6,6 +6,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/scenes.h"
+#include "app/startup.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
@@ -49,40 +50,56 @@ void CentreOnMarker(StageSelectScene& s) {
   }
 }
 
-void HandOver(const StageSelectScene& s) {
+// Where the map leads: the scene and the stage, round and event it starts
+// with.
+struct MapExit {
+  int32_t scene, stage, round, event;
+};
+
+MapExit Destination(const StageSelectScene& s) {
   const int32_t p = s.marker.point;
+  MapExit next{sceneId, stageNo, roundNo, eventNo};
   switch (s.mode) {
     case Story:
-      stageNo = p;
-      roundNo = 1;
+      next.stage = p;
+      next.round = 1;
       if (s.startPoint == 5) {
-        eventNo = 57;  // the last story stage opens with its event
-        sceneId = 6;
+        next.event = 57;  // the last story stage opens with its event
+        next.scene = 6;
       } else {
-        sceneId = 5;
+        next.scene = 5;
       }
       break;
     case Free:
       // The stage's story event plays first, then the match with its opponent.
-      stageNo = p;
-      roundNo = 4;
-      eventNo = p;
-      sceneId = 6;
+      next.stage = p;
+      next.round = 4;
+      next.event = p;
+      next.scene = 6;
       break;
     case Ex:
-      stageNo = 6;
-      roundNo = 1;
-      eventNo = 6;
-      sceneId = 6;
+      next.stage = 6;
+      next.round = 1;
+      next.event = 6;
+      next.scene = 6;
       break;
     case Final:
-      stageNo = 7;
-      roundNo = 1;
-      sceneId = 5;
+      next.stage = 7;
+      next.round = 1;
+      next.scene = 5;
       break;
     default:
       break;
   }
+  return next;
+}
+
+void HandOver(const StageSelectScene& s) {
+  const MapExit next = Destination(s);
+  sceneId = next.scene;
+  stageNo = next.stage;
+  roundNo = next.round;
+  eventNo = next.event;
 }
 
 // Black cover towards opaque; true once it is.
@@ -142,6 +159,9 @@ int32_t StepLogic(StageSelectScene& s) {
           PlaySe(14, 1);
         }
         s.step = MapZoom;
+        // The zoom gives the next scene's pictures time to be decoded.
+        const MapExit next = Destination(s);
+        AnnounceScene(next.scene, next.stage, next.round, next.event);
       }
       break;
     case MapZoom:
