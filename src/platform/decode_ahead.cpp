@@ -1,8 +1,8 @@
 // Decoding ahead: while a scene fades out, the pictures of the next one are
 // decoded on a worker thread, so that its set-up finds them ready.
 //
-// The game's thread reads the files' bytes (the data-file layer is its own)
-// and queues them; the worker decodes them, one at a time, at a low
+// The game's thread reads the files' bytes (the data-file layer is its own),
+// a few pictures a frame, and queues them; the worker decodes them, one at a time, at a low
 // priority, so on a single core it mostly runs while the game waits for the
 // next frame. The hand-over is LoadImage of the same picture-cache key: it
 // takes the result (waiting while the worker is at that very picture,
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -202,6 +203,7 @@ int SetDecodeAheadEnabled(int enabled) {
 namespace headless {
 
 bool WaitDecodeAhead() {
+  ReadAheadFiles(SIZE_MAX);
   Ahead& a = A();
   std::unique_lock<std::mutex> hold(a.lock);
   a.finished.wait(hold, [&a] {
@@ -215,6 +217,7 @@ bool WaitDecodeAhead() {
 }
 
 bool DecodingAheadNow() {
+  if (PendingAheadReads() != 0) return true;
   Ahead& a = A();
   std::lock_guard<std::mutex> hold(a.lock);
   if (!a.queue.empty()) return true;

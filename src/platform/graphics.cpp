@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -72,6 +73,13 @@ struct Graphics {
   size_t cacheBytes = 0;
   uint64_t cacheClock = 0;
   int decodedHere = 0;  // pictures decoded on the game's thread
+  // Pictures asked for ahead whose files are still to be read, a few a
+  // frame, so that asking for a whole scene costs no frame much.
+  struct PendingRead {
+    std::string key, path;
+    uint32_t keyColour;
+  };
+  std::deque<PendingRead> pendingReads;
 };
 
 Graphics& G() {
@@ -352,8 +360,24 @@ void GraphicsEnd() {
   g.pictures.clear();
   g.live = 0;
   ClearPictureCache();
+  g.pendingReads.clear();
   DecodeAheadEnd();
 }
+
+void ReadAheadFiles(size_t most) {
+  Graphics& g = G();
+  for (; most > 0 && !g.pendingReads.empty(); --most) {
+    Graphics::PendingRead r = std::move(g.pendingReads.front());
+    g.pendingReads.pop_front();
+    if (g.cache.count(r.key) != 0 || DecodingAhead(r.key)) continue;
+    // Quietly: a file that cannot be read is reported by the LoadImage that
+    // asks for it, at the moment it asks.
+    std::vector<uint8_t> bytes;
+    if (ReadWholeDataFileQuietly(r.path.c_str(), &bytes)) DecodeAhead(r.key, std::move(bytes), r.keyColour);
+  }
+}
+
+size_t PendingAheadReads() { return G().pendingReads.size(); }
 
 int LiveImageCount() { return G().live; }
 int PicturesDecodedHere() { return G().decodedHere; }
@@ -397,6 +421,13 @@ int LoadImage(const char* path, int) {
   const std::string key = CacheKey(path);
   if (int cached = LoadCachedPicture(key)) return cached;
   // Decoded ahead: the same pixels the decode below would give.
+  auto& pending = G().pendingReads;
+  for (auto it = pending.begin(); it != pending.end(); ++it) {
+    if (it->key == key) {
+      pending.erase(it);
+      break;
+    }
+  }
   DecodedPicture decoded;
   if (TakeDecodedAhead(key, &decoded)) return AddPicture(key, std::move(decoded));
   std::vector<uint8_t> bytes;
@@ -411,13 +442,13 @@ int LoadImage(const char* path, int) {
 
 int DecodeImageAhead(const char* path) {
   if (!path || !State().running || !DecodeAheadEnabled()) return -1;
+  Graphics& g = G();
   const std::string key = CacheKey(path);
-  if (G().cache.count(key) != 0 || DecodingAhead(key)) return 0;
-  // Read now, quietly: a file that cannot be read is reported by the
-  // LoadImage that asks for it, at the moment it asks.
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeDataFileQuietly(path, &bytes)) return 0;
-  DecodeAhead(key, std::move(bytes), G().keyColour);
+  if (g.cache.count(key) != 0 || DecodingAhead(key)) return 0;
+  for (const Graphics::PendingRead& r : g.pendingReads) {
+    if (r.key == key) return 0;
+  }
+  g.pendingReads.push_back({key, path, g.keyColour});
   return 0;
 }
 

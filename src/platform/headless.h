@@ -111,11 +111,12 @@ int LiveFonts();
 int LiveSounds();
 int OpenDataFiles();
 
-// Decoding ahead: waits until the worker has decoded every picture asked
-// for (true when some are waiting to be taken); the pictures decoded on the
+// Decoding ahead: reads every file still to be read and waits until the
+// worker has decoded every picture asked for (true when some are waiting to
+// be taken); the pictures decoded on the
 // game's thread since the kit started, and those LoadImage took decoded.
 bool WaitDecodeAhead();
-bool DecodingAheadNow();  // the worker has pictures to decode
+bool DecodingAheadNow();  // files to read or pictures to decode ahead
 int PicturesDecoded();
 int PicturesHandedOver();
 

@@ -130,6 +130,7 @@ std::function<void(int)>& FrameHook() {
 
 void FrameAdvanced() {
   Core& s = State();
+  ReadAheadFiles(4);
   ClearInputLatches();
   ++s.frame;
   if (s.device) s.device->FrameStarted(s.frame);

@@ -134,6 +134,10 @@ void DecodeAhead(const std::string& key, std::vector<uint8_t>&& bytes, uint32_t 
 // if it is at it); false when it was not asked for or failed to decode.
 bool TakeDecodedAhead(const std::string& key, DecodedPicture* out);
 void DecodeAheadEnd();  // stops the worker, drops what was not taken
+// Reads the files of up to `most` pictures asked for ahead and hands them to
+// the worker (graphics.cpp; a few every frame).
+void ReadAheadFiles(size_t most);
+size_t PendingAheadReads();
 int PicturesDecodedHere();  // on the game's thread, since the kit started
 
 // Trace of what the game asked of the outside world.
