@@ -1,4 +1,6 @@
 // The entry routine: save file, kit, scene loop.
+#include <algorithm>
+
 #include "app/game_state.h"
 #include "app/scenes.h"
 #include "app/startup.h"
@@ -6,6 +8,10 @@
 #include "events/event_scene.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "hub/hub_scene.h"
+#include "screens/prologue.h"
+#include "screens/stage_select.h"
+#include "screens/title.h"
 
 #ifndef ORBELLE_ARCHIVE_KEY
 #define ORBELLE_ARCHIVE_KEY "ruvemo"
@@ -18,8 +24,18 @@ const SceneFunction kGameScenes[8] = {
 
 namespace {
 
-// The pictures of the scene about to come, decoded in the background.
+// The pictures of the scene about to come, decoded in the background. For
+// the map, `stage` is the progress the scene before it earns (0: none).
 void DecodeSceneAhead(int32_t scene, int32_t stage, int32_t round, int32_t event) {
+  if (scene == 4) {
+    // Read straight: the accessor would show its message for a slot out of
+    // range, and asking ahead must show nothing.
+    const int32_t stored = currentSlot >= 0 && currentSlot <= 2 ? SaveData.progress[currentSlot] : 0;
+    DecodeMapPicturesAhead(hubMode, std::max(stage, stored));
+  }
+  if (scene == 2) DecodeTitlePicturesAhead();
+  if (scene == 3) DecodeHubPicturesAhead();
+  if (scene == 7) DecodeProloguePicturesAhead();
   if (scene == 5) DecodeMatchPicturesAhead(stage, round);
   if (scene == 6) DecodeEventPicturesAhead(event);
 }

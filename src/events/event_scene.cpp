@@ -61,18 +61,24 @@ void RaiseProgressTo(int32_t value) {
 // Events 1 to 6 lead into a match whose stage and round the sender set.
 bool LeadsToMatch(int32_t event) { return event >= 1 && event <= 6; }
 
+// The events that close a stage lead to the stage map, with the progress
+// they earn; -1 for the others.
+int32_t MapProgressAfter(int32_t event) {
+  if ((event >= 12 && event <= 14) || (event >= 22 && event <= 24) || (event >= 31 && event <= 34)) {
+    return stageNo;
+  }
+  if (event == 15 || event == 25 || event == 35) return 5;
+  return -1;
+}
+
 // Where the story goes after the event, and the progress it has earned.
 void HandOver(int32_t event) {
   if (LeadsToMatch(event)) {
     sceneId = 5;  // the match: the sender set the stage and round
-  } else if ((event >= 12 && event <= 14) || (event >= 22 && event <= 24) ||
-             (event >= 31 && event <= 34)) {
-    RaiseProgressTo(stageNo);
+  } else if (const int32_t progress = MapProgressAfter(event); progress >= 0) {
+    RaiseProgressTo(progress);
     sceneId = 4;
-  } else if (event == 15 || event == 25 || event == 35) {
-    RaiseProgressTo(5);
-    sceneId = 4;
-    eventNo = 57;  // the stage map then leads to the ending
+    if (event == 15 || event == 25 || event == 35) eventNo = 57;  // the stage map then leads to the ending
   } else if (event == 36 || event == 37) {
     RaiseProgressTo(stageNo);
     sceneId = 2;
@@ -126,8 +132,7 @@ void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
 }
 
 void DecodeEventPicturesAhead(int32_t eventNo) {
-  // In the order the set-up loads them; what the event's text shows later
-  // is asked for once the text is read.
+  // In the order the set-up loads them, then what the event's text shows.
   const EventPictures& row = PicturesFor(eventNo);
   char path[160];
   for (const char* common : {"KUVA\\BG\\black_back.png", "KUVA\\window\\wi_question.bmp",
@@ -146,6 +151,7 @@ void DecodeEventPicturesAhead(int32_t eventNo) {
     snprintf(path, sizeof path, "%s%s", row.figureDir, layer);
     DecodeImageAhead(path);
   }
+  DecodeEventScriptPicturesAhead(eventNo, row.figureDir);
 }
 
 void SetUpEventScene(EventScene& s) {
@@ -210,8 +216,12 @@ int32_t StepEventScene(EventScene& s) {
     if (!open && RunEventText(s.text, s.eventNo, s.figure, s.background, s.curtain)) {
       s.eventState = EventFadeOut;
       if (s.longFade == 1) s.curtain.sprite.fadeStep = 1;
-      // The match's pictures are decoded while the curtain falls.
+      // The next scene's pictures are decoded while the curtain falls: the
+      // match's,
       if (LeadsToMatch(s.eventNo)) AnnounceScene(5, stageNo, roundNo, s.eventNo);
+      // The map's, with the progress the event earns.
+      const int32_t progress = MapProgressAfter(s.eventNo);
+      if (progress >= 0) AnnounceScene(4, progress, roundNo, s.eventNo);
     }
   }
   if (s.frame.overlay == Overlay::None) DrawSprite(s.curtain);

@@ -261,6 +261,14 @@ int IsDataFileEnd(int handle) {
   return f->position >= f->size ? 1 : 0;
 }
 
+int64_t PeekDataFile(const char* path, void* buffer, size_t size) {
+  std::vector<uint8_t> bytes;
+  if (!path || !buffer || !ReadWholeDataFileQuietly(path, &bytes)) return -1;
+  const size_t n = std::min(size, bytes.size());
+  std::memcpy(buffer, bytes.data(), n);
+  return static_cast<int64_t>(n);
+}
+
 int CloseDataFile(int handle) {
   DataFile* f = Get(handle);
   if (!f) return -1;

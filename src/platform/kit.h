@@ -144,6 +144,10 @@ int64_t TellDataFile(int file);
 int64_t DataFileSize(int file);
 int IsDataFileEnd(int file);
 int CloseDataFile(int file);
+// Up to `size` bytes from the start of a data file, without a handle and
+// without a trace entry when it cannot be read: for looking ahead (which
+// pictures a script will show). Bytes read, or -1.
+int64_t PeekDataFile(const char* path, void* buffer, size_t size);
 
 // ---- operating system -----------------------------------------------------
 // The modal "Error" message box with an OK button, owned by the game window.

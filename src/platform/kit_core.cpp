@@ -130,11 +130,13 @@ std::function<void(int)>& FrameHook() {
 
 void FrameAdvanced() {
   Core& s = State();
-  ReadAheadFiles(4);
   ClearInputLatches();
   ++s.frame;
   if (s.device) s.device->FrameStarted(s.frame);
   if (FrameHook()) FrameHook()(s.frame);
+  // The files of pictures asked for ahead, a few a frame, once the frame
+  // has been shown.
+  ReadAheadFiles(4);
 }
 
 }  // namespace kit

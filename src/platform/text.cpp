@@ -236,6 +236,12 @@ int SetDefaultFontThickness(int thickness) {
 }
 
 int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour) {
+  // Wholly above or below the frame (a line of scrolling text still to come
+  // into view): nothing would show, so nothing is rendered yet. A line of
+  // text is never taller than twice its size.
+  if (Font* f = GetFont(font); f && text && (y - f->edge >= kFrameHeight || y + 2 * f->size + f->edge <= 0)) {
+    return 0;
+  }
   Rendered* r = Lookup(font, text, -1, true);
   if (!r) return font >= 1 && GetFont(font) ? 0 : -1;
   Font* f = GetFont(font);

@@ -13,6 +13,8 @@ int32_t PrologueLineTop(int32_t baseY, int32_t line) {
   return baseY - 14 + kPrologueLineOffsets[line];
 }
 
+void DecodeProloguePicturesAhead() { DecodeImageAhead("KUVA\\BG\\道中画面・背景B.png"); }
+
 void SetUpPrologue(PrologueScene& s) {
   PlayBgm("bgm04.mp3");
   InitSceneFrame(s.frame, 0);

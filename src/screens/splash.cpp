@@ -4,6 +4,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/scenes.h"
+#include "app/startup.h"
 #include "platform/kit.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
@@ -27,6 +28,7 @@ void SetUpSplash(SplashScene& s) {
   LoadSpriteImage(s.credit, "title_cledhit.png");
   s.page = 0;
   s.holdTimer = 0;
+  AnnounceScene(2, stageNo, roundNo, eventNo);  // the title, decoded while the splash shows
 }
 
 void ReleaseSplash(SplashScene& s) {

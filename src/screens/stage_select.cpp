@@ -271,6 +271,24 @@ void AnimateAndDrawMarker(MapMarker& m) {
   LoadSpriteImage(m.sprite, name);
 }
 
+void DecodeMapPicturesAhead(int32_t mode, int32_t progress) {
+  char path[64];
+  const auto ahead = [&path](const char* format, int32_t number) {
+    snprintf(path, sizeof path, format, static_cast<int>(number));
+    DecodeImageAhead(path);
+  };
+  ahead("KUVA\\PINPON\\racket_player_%d.png", 0);
+  if (mode == Story) {
+    ahead("KUVA\\BG\\%02dstage.png", progress);
+    ahead("KUVA\\BG\\%02dpoint.png", progress + 1);
+  } else {
+    ahead("KUVA\\BG\\%02dstage.png", 6);
+    if (mode == Ex) ahead("KUVA\\BG\\%02dpoint.png", 0);
+    if (mode == Final) ahead("KUVA\\BG\\%02dpoint.png", 6);
+  }
+  for (int32_t frame = 1; frame <= 3; ++frame) ahead("KUVA\\PINPON\\racket_player_%d.png", frame);
+}
+
 void SetUpStageSelect(StageSelectScene& s) {
   StopMusic();  // the map is silent
   InitSceneFrame(s.frame, FrameWithSystemMenu);

@@ -5,6 +5,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/scenes.h"
+#include "app/startup.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
@@ -156,7 +157,19 @@ void SlotButtons(TitleScene& s) {
 
 }  // namespace
 
+void DecodeTitlePicturesAhead() {
+  for (const char* path : {"KUVA\\BG\\title_bg_04.png", "KUVA\\BG\\タイトルロゴ.png", "KUVA\\window\\START.png",
+                           "KUVA\\window\\END.png", "KUVA\\window\\frame.png",
+                           "KUVA\\window\\save_854_160.png"}) {
+    DecodeImageAhead(path);
+  }
+}
+
 void SetUpTitle(TitleScene& s) {
+  // The title waits for the player: time enough for the pictures of the
+  // prologue and the hub, one of which comes next.
+  AnnounceScene(7, stageNo, roundNo, eventNo);
+  AnnounceScene(3, stageNo, roundNo, eventNo);
   InitSceneFrame(s.frame, FrameWithSystemMenu | FrameTitleItemDisabled);
   InitBgSprite(s.background);
   LoadSpriteImage(s.background, "title_bg_04.png");
