@@ -11,6 +11,7 @@
 #include "battle/launch.h"
 #include "battle/ufo_flight.h"
 #include "platform/kit.h"
+#include "ui/widgets.h"
 #include "save/save_data.h"
 #include "ui/sound.h"
 #include "words/phrase.h"
@@ -561,9 +562,6 @@ void DecodeMatchPicturesAhead(int32_t stage, int32_t round) {
   // What the set-up loads, in its order, then what the first seconds of
   // play show: the animation frames and both characters' reactions.
   static const char* const kSetUp[] = {
-      "KUVA\\BG\\black_back.png",
-      "KUVA\\window\\wi_question.bmp",
-      "KUVA\\window\\wi110_30.bmp",
       "KUVA\\window\\fukidasi.png",
       "KUVA\\window\\ya.png",
       "KUVA\\window\\fukidasi2.png",
@@ -588,6 +586,7 @@ void DecodeMatchPicturesAhead(int32_t stage, int32_t round) {
       "KUVA\\PINPON\\UFO_g01.png",
       "KUVA\\PINPON\\UFO_b01.png",
   };
+  DecodeDialogPicturesAhead();
   for (const char* path : kSetUp) DecodeImageAhead(path);
   const StageRow* row = FindStage(stage, round);
   if (row != nullptr) DecodeOpponentPictureAhead(row->character);

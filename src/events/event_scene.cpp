@@ -8,6 +8,7 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/kit.h"
+#include "ui/widgets.h"
 #include "save/save_data.h"
 
 namespace {
@@ -135,9 +136,9 @@ void DecodeEventPicturesAhead(int32_t eventNo) {
   // In the order the set-up loads them, then what the event's text shows.
   const EventPictures& row = PicturesFor(eventNo);
   char path[160];
-  for (const char* common : {"KUVA\\BG\\black_back.png", "KUVA\\window\\wi_question.bmp",
-                             "KUVA\\window\\wi110_30.bmp", "KUVA\\BG\\white_back.png",
-                             "KUVA\\window\\fukidasi.png", "KUVA\\window\\ya.png"}) {
+  DecodeDialogPicturesAhead();
+  for (const char* common : {"KUVA\\BG\\white_back.png", "KUVA\\window\\fukidasi.png",
+                             "KUVA\\window\\ya.png"}) {
     DecodeImageAhead(common);
   }
   snprintf(path, sizeof path, "KUVA\\BG\\%s", row.background);

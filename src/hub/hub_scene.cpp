@@ -10,6 +10,7 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/kit.h"
+#include "ui/widgets.h"
 #include "save/save_data.h"
 #include "ui/sound.h"
 
@@ -213,6 +214,7 @@ bool HubItemShown(const HubScene& s, int32_t item) {
 }
 
 void DecodeHubPicturesAhead() {
+  DecodeDialogPicturesAhead();
   for (const char* path : {"KUVA\\BG\\kari_bg_menu.png", "KUVA\\window\\hiduke_hitouka02.png",
                            "KUVA\\window\\command_hitouka02.png", "KUVA\\MENU\\wena_01.png",
                            "KUVA\\window\\fukidasi.png", "KUVA\\window\\ya.png",

@@ -5,6 +5,7 @@
 #include "app/input.h"
 #include "app/scenes.h"
 #include "platform/kit.h"
+#include "ui/widgets.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
 #include "ui/sound.h"
@@ -13,7 +14,10 @@ int32_t PrologueLineTop(int32_t baseY, int32_t line) {
   return baseY - 14 + kPrologueLineOffsets[line];
 }
 
-void DecodeProloguePicturesAhead() { DecodeImageAhead("KUVA\\BG\\道中画面・背景B.png"); }
+void DecodeProloguePicturesAhead() {
+  DecodeDialogPicturesAhead();
+  DecodeImageAhead("KUVA\\BG\\道中画面・背景B.png");
+}
 
 void SetUpPrologue(PrologueScene& s) {
   PlayBgm("bgm04.mp3");

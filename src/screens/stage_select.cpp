@@ -8,6 +8,7 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/kit.h"
+#include "ui/widgets.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
 #include "ui/sound.h"
@@ -277,6 +278,7 @@ void DecodeMapPicturesAhead(int32_t mode, int32_t progress) {
     snprintf(path, sizeof path, format, static_cast<int>(number));
     DecodeImageAhead(path);
   };
+  DecodeDialogPicturesAhead();
   ahead("KUVA\\PINPON\\racket_player_%d.png", 0);
   if (mode == Story) {
     ahead("KUVA\\BG\\%02dstage.png", progress);

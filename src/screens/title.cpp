@@ -7,6 +7,7 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/kit.h"
+#include "ui/widgets.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
@@ -158,6 +159,7 @@ void SlotButtons(TitleScene& s) {
 }  // namespace
 
 void DecodeTitlePicturesAhead() {
+  DecodeDialogPicturesAhead();
   for (const char* path : {"KUVA\\BG\\title_bg_04.png", "KUVA\\BG\\タイトルロゴ.png", "KUVA\\window\\START.png",
                            "KUVA\\window\\END.png", "KUVA\\window\\frame.png",
                            "KUVA\\window\\save_854_160.png"}) {
