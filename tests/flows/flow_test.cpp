@@ -8,8 +8,9 @@
 //
 // The run with the data set is made a second time with decoding ahead
 // switched off: every frame (the runner's digest), every line and SAVE.SYS
-// must come out the same, byte for byte. The longest flow is also played
-// with the decoding worker sharing a single core with the game.
+// must come out the same, byte for byte. The game-over flow (matches won,
+// lost and played again, events) is also played with the decoding worker
+// sharing a single core with the game.
 //
 // ORBELLE_PLAY in the environment names another runner binary (the
 // sanitized build's, tests/flows/run-sanitized).
@@ -382,7 +383,7 @@ TEST_P(DecodeAheadFlowTest, FramesLinesAndSavesAreTheSameWithAndWithoutDecodingA
   EXPECT_TRUE(on.save == off.save) << "SAVE.SYS differs";
   // The worker and the game on one core: the worker gets the time the game
   // leaves it, and the hand-over must not care.
-  if (name == "new_game" && system("command -v taskset >/dev/null 2>&1") == 0) {
+  if (name == "game_over" && system("command -v taskset >/dev/null 2>&1") == 0) {
     const RunResult single = PlayFlowWithData(dir_ / "single", name, {"taskset", "-c", "0"}, {});
     ASSERT_EQ(single.run.status, 0) << Join(single.run.out);
     EXPECT_EQ(Join(single.run.out), Join(off.run.out));
