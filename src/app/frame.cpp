@@ -245,12 +245,11 @@ int32_t EndFrame(SceneFrame& frame) {
     }
     case Overlay::TitleDialog: {
       const int32_t answer = RunConfirmDialog(frame.titleDialog);
+      // Unlike the quit question's "no", neither answer clears the right click
+      // or the cancel key: a right click that answered "no" is still there for
+      // the next frame's menu check and opens the system menu again.
       if (answer == 1) result = FrameToTitle;
-      if (answer != 0) {
-        frame.overlay = Overlay::None;
-        Input.mouseRightClick = 0;
-        Input.cancelPressed = 0;
-      }
+      if (answer != 0) frame.overlay = Overlay::None;
       break;
     }
     case Overlay::SystemMenu:

@@ -11,14 +11,28 @@ namespace {
 struct SamplerState {
   int32_t leftHeld, rightHeld;  // mouse buttons
   int32_t keyHeld[8];           // up, down, left, right, decide, cancel, special, start
+  // The window's focus-loss count each sampler saw last.
+  unsigned mouseFocusLosses, keyFocusLosses;
 };
 SamplerState previous;
+
+// The game waits inside ProcessMessages while another window is active, so
+// the samplers run no frame in that time. A pause since the last sample counts
+// as one inactive sample: what was held before it gives no release and no
+// press, and a key still held afterwards gives a fresh press.
+bool PausedSinceLastSample(unsigned& seen) {
+  const unsigned losses = WindowFocusLosses();
+  if (losses == seen) return false;
+  seen = losses;
+  return true;
+}
 
 }  // namespace
 
 void SampleMouse() {
   int x = 0, y = 0;
   GetMousePosition(&x, &y);
+  if (PausedSinceLastSample(previous.mouseFocusLosses)) previous.leftHeld = previous.rightHeld = 0;
   Input.mouseX = x;
   Input.mouseY = y;
   const int buttons = ReadMouseButtons();
@@ -35,6 +49,9 @@ void SampleMouse() {
 }
 
 void SampleKeys() {
+  if (PausedSinceLastSample(previous.keyFocusLosses)) {
+    for (int32_t& h : previous.keyHeld) h = 0;
+  }
   const int directions = ReadPad(PAD_INPUT_KEY_PAD1);
   const int pad = ReadPad(PAD_INPUT_1);
   static const int kKeys[4] = {KEY_Z, KEY_X, KEY_C, KEY_RETURN};

@@ -36,6 +36,8 @@ bool LoadScript(ScriptText& script, const char* path, bool eventPlayer) {
 
   bool lineComment = false;
   bool blockComment = false;
+  // The byte last removed inside a block comment. It is never cleared: a "*"
+  // left from an earlier block comment closes a new "/*" at its first "/".
   uint8_t lastCommentByte = 0;
   int32_t i = 1;
   // A script longer than the buffer leaves `length` as it was (0 for a fresh
@@ -50,11 +52,9 @@ bool LoadScript(ScriptText& script, const char* path, bool eventPlayer) {
       --i;
     } else if (p == '/' && b == '*') {
       blockComment = true;
-      lastCommentByte = 0;
       --i;
     } else if (blockComment && lastCommentByte == '*' && b == '/') {
       blockComment = false;
-      lastCommentByte = 0;
     } else if (b == kLf) {
       // A line comment vanishes with its line break; a block comment keeps it.
       if (lineComment) {

@@ -47,8 +47,8 @@ void ApplyEvent(headless::EventType type, int a, int b) {
     case headless::MouseUp: InputMouseButton(a, false); break;
     case headless::PadDown: InputPad(a, true); break;
     case headless::PadUp: InputPad(a, false); break;
-    case headless::FocusOn: in.active = true; break;
-    case headless::FocusOff: in.active = false; break;
+    case headless::FocusOn: InputFocus(true); break;
+    case headless::FocusOff: InputFocus(false); break;
     case headless::CloseButton:
       if (State().config.closeButtonEnabled)
         in.quitRequest = true;

@@ -449,8 +449,8 @@ class SdlDevice : public Device {
             else
               in.closeRequest = true;
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: in.active = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: in.active = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: InputFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: InputFocus(false); break;
           case SDL_WINDOWEVENT_EXPOSED: Show(lastPixels_); break;
           default: break;
         }

@@ -155,3 +155,7 @@ void ShowErrorBox(const char* text);
 // True when the game's window is the active one (always true when headless
 // unless the script took the focus away).
 bool IsGameWindowActive();
+// How many times the window has stopped being the active one. The game pauses
+// inside ProcessMessages while another window is active, so no frame runs in
+// that time; a change of this count tells the input samplers that one passed.
+unsigned WindowFocusLosses();

@@ -47,6 +47,12 @@ void InputPad(int mask, bool down) {
   }
 }
 
+void InputFocus(bool active) {
+  InputState& in = State().input;
+  if (in.active && !active) ++in.focusLosses;
+  in.active = active;
+}
+
 void ClearInputLatches() {
   InputState& in = State().input;
   std::memcpy(in.keyLatchPresented, in.keyLatch, sizeof in.keyLatch);
@@ -374,6 +380,8 @@ bool IsGameWindowActive() {
   const Core& s = State();
   return s.running && s.input.active;
 }
+
+unsigned WindowFocusLosses() { return State().input.focusLosses; }
 
 // ---- the headless API (parts that live in the core) ------------------------------
 

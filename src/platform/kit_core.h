@@ -33,6 +33,9 @@ struct InputState {
   int mouseHeld = 0, mouseLatch = 0;  // 1 left, 2 right
   int padHeld = 0, padLatch = 0;      // pad 1, KitPadMask bits
   bool active = true;
+  // Counts the times the window stopped being the active one, so a pause
+  // spent waiting inside the pump is still seen by the input samplers.
+  unsigned focusLosses = 0;
   bool closeRequest = false;
   bool quitRequest = false;
 };
@@ -40,6 +43,7 @@ struct InputState {
 void InputKey(int code, bool down);
 void InputMouseButton(int mask, bool down);
 void InputPad(int mask, bool down);
+void InputFocus(bool active);
 void ClearInputLatches();
 
 struct Config {

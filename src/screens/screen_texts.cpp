@@ -5,7 +5,7 @@
 // full-width characters. The tests hold every line to that.
 
 const char* const kSplashHeading = "Orbelle ver 1.00";
-const char* const kSplashCredit = "原作への敬意をこめて作られたファンゲームです";
+const char* const kSplashCredit = "ことばＵＦＯとお嬢さまの、ちいさな物語";
 
 const char* const kPrologueLines[kPrologueLineCount] = {
     "街はずれの丘に、冥灯館という古い館がある。",
@@ -32,7 +32,7 @@ const int32_t kPrologueLineOffsets[kPrologueLineCount] = {
 };
 
 const StaffPage kStaffPages[kStaffPageCount] = {
-    {"Special Thanks", {"このゲームのもとになった作品と", "その作り手に、心からの敬意を", nullptr, nullptr}},
+    {"Special Thanks", {"ここまで遊んでくれたあなたと", "ウェナ様のペットのみなさん", nullptr, nullptr}},
     {"企画・原案", {"Orbelle team", "ウェナ様を見守る会", nullptr, nullptr}},
     {"プログラム", {"Orbelle team", "ゲームキット班", "シーン班", "テスト班"}},
     {"シナリオ", {"Orbelle team", "ことば探し係", nullptr, nullptr}},

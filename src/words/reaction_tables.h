@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "words/mood.h"
+
 struct ReactionCell {
   int32_t picture;   // "<code>_bt_NN_side.png"
+  Mood mood;         // the face that picture must show for this remark
   int32_t overlay;   // same pattern; 0 for none
   const char* row1;  // balloon row 3
   const char* row2;  // balloon row 4; nullptr for a one-row remark

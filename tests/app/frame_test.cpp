@@ -218,6 +218,32 @@ TEST_F(FrameTest, SystemMenuItems) {
   EXPECT_EQ(Overlay(), Overlay::QuitDialog);
 }
 
+// Both buttons released in one frame over "no": the left click answers. The
+// quit question's "no" clears the right click; the return-to-title question
+// leaves it, so the next frame opens the system menu again.
+TEST_F(FrameTest, OnlyTheQuitQuestionsNoClearsALeftOverRightClick) {
+  const struct {
+    int32_t question;
+    int32_t overlayAfter;
+  } cases[] = {{Overlay::QuitDialog, Overlay::None}, {Overlay::TitleDialog, Overlay::SystemMenu}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    Open(FrameWithSystemMenu);
+    scene->frame.overlay = c.question;
+    Step();  // the pointer jumps onto "yes"
+    const int f = headless::FrameNumber() + 1;
+    headless::Schedule(f, headless::MouseMove, 484, 275);
+    headless::Schedule(f, headless::MouseDown, 3);
+    headless::Schedule(f + 1, headless::MouseUp, 3);
+    RunThrough(f + 1);
+    EXPECT_EQ(Overlay(), Overlay::None);
+    Step();
+    EXPECT_EQ(Overlay(), c.overlayAfter);
+    ReleaseSceneFrame(scene->frame);
+    *scene = CounterScene{};
+  }
+}
+
 TEST_F(FrameTest, TitleItemIsDisabledOnTheTitle) {
   Open(FrameWithSystemMenu | FrameTitleItemDisabled);
   scene->frame.overlay = Overlay::SystemMenu;

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "side_moods.h"
+#include "words/reaction_tables.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -298,6 +301,11 @@ void ScanScript(const std::string& cp932, bool talk, const std::string& name,
     if (cp932[i] != '@') continue;
     char c = cp932[i + 1];
     const std::string known = talk ? "@lcrdmws" : "@lnchbfdemwsg";
+    // A CR after the "@" is loaded as a second "@": the page wait.
+    if (trail[i] && c == '\r') {
+      problems.push_back(name + ": a character's second byte and the line end make \"@@\" at byte " +
+                         std::to_string(i));
+    }
     if (known.find(c) == std::string::npos) continue;
     if (trail[i]) {
       problems.push_back(name + ": a character's second byte starts \"@" + std::string(1, c) + "\" at byte " +
@@ -436,6 +444,13 @@ TEST(DataSet, PicturesAreKeyedWhereTheGameDrawsThroughThem) {
       {"KUVA/BG/cutin_kuroobi.png", 427, 200, 'k'},    {"KUVA/BG/cutin_kuroobi.png", 427, 40, 'o'},
       {"KUVA/BG/03point.png", 5, 5, 'k'},              {"KUVA/MENU/wena_01.png", 162, 112, 'o'},
       {"KUVA/PINPON/fel_bt_03_side.png", 80, 200, 'o'}, {"KUVA/PINPON/fel_bt_03_side.png", 2, 2, 'k'},
+      // the stage map's highlight rings the point where the marker lands: 20
+      // pixels up and left of the point's position (460, 355), not round it
+      {"KUVA/BG/03point.png", 440 + 32, 335, 'o'},      {"KUVA/BG/03point.png", 460 + 32, 355, 'k'},
+      // the hub's item column (at x 30) and its items (at x 31) end before the
+      // settings screens' marker, which starts at x 202
+      {"KUVA/window/command_hitouka02.png", 100, 180, 'o'}, {"KUVA/window/command_hitouka02.png", 172, 180, 'k'},
+      {"KUVA/window/hiduke_touka02.png", 100, 20, 'o'},     {"KUVA/window/hiduke_touka02.png", 171, 20, 'k'},
   };
   for (const Probe& p : probes) {
     Picture pic = Load(p.path);
@@ -469,6 +484,48 @@ TEST(DataSet, TextsAreCp932WithCrLfAndEverythingTheyLoadExists) {
   }
   for (const std::string& p : problems) ADD_FAILURE() << p;
   std::printf("checked %zu texts, %zu references\n", texts, wants.size());
+}
+
+// Every reaction row names the mood its remark needs; the picture it shows must
+// be drawn with that mood, and pictures of one character are told apart by
+// their moods alone.
+TEST(DataSet, ReactionPicturesShowTheMoodTheirRowsNeed) {
+  auto sideFile = [](const std::string& code, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "KUVA/PINPON/%s_bt_%02d_side.png", code.c_str(), n);
+    return kData / name;
+  };
+  auto check = [&](const std::string& code, int reaction, const ReactionCell& cell) {
+    SCOPED_TRACE(code + " reaction " + std::to_string(reaction));
+    const assets::SideFace* face = assets::FindSideFace(code.c_str(), cell.picture);
+    ASSERT_NE(face, nullptr) << "picture " << cell.picture << " has no face";
+    EXPECT_STREQ(MoodName(face->mood), MoodName(cell.mood)) << "picture " << cell.picture;
+    if (cell.overlay != 0) {
+      EXPECT_EQ(assets::FindSideFace(code.c_str(), cell.overlay), nullptr) << "overlay " << cell.overlay;
+      EXPECT_TRUE(fs::is_regular_file(sideFile(code, cell.overlay)));
+    }
+  };
+  for (int code = 1; code <= 7; ++code) check("wena", code, *CompanionReactionCell(code));
+  for (int id = 1; id <= 9; ++id) {
+    const CharacterReactions* table = OpponentReactions(id);
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(assets::FindSideFace(table->fileCode, table->initialPicture), nullptr) << table->fileCode;
+    EXPECT_NE(assets::FindSideFace(table->fileCode, table->restPicture), nullptr) << table->fileCode;
+    for (int code = 1; code <= 7; ++code) check(table->fileCode, code, table->cells[code - 1]);
+  }
+
+  for (const assets::SideFaces& who : assets::kSideFaces) {
+    for (const assets::SideFace& a : who.faces) {
+      if (a.number == 0) continue;
+      const Bytes pa = ReadAll(sideFile(who.code, a.number));
+      ASSERT_FALSE(pa.empty()) << who.code << " " << a.number;
+      for (const assets::SideFace& b : who.faces) {
+        if (&b <= &a || b.number == 0) continue;
+        EXPECT_EQ(pa == ReadAll(sideFile(who.code, b.number)), a.mood == b.mood)
+            << who.code << " " << a.number << " and " << b.number;
+      }
+    }
+  }
 }
 
 TEST(DataSet, TextPipelineConvertsLineEndsAndRejectsWhatCp932CannotHold) {

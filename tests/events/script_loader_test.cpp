@@ -26,6 +26,8 @@ TEST_F(ScriptLoaderTest, TurnsTheFileIntoScriptBytes) {
       {"tabs vanish everywhere", "\ta\tb/*\t*/c\t", false, "\tabc"},
       {"a comment at the very start", "//note\r\nab", true, "ab"},
       {"the opening star does not close a block", "/*/ x */y", true, "y"},
+      {"a star left from an earlier block closes the next at its first slash",
+       "AB/* x */CD/*/EF*/GH", true, "ABCDEF*/GH"},
       {"a single slash is text", "a/b", true, "a/b"},
       {"the event player turns a first CR into @", "\r\nab", true, "@lab"},
       {"the talk player keeps a first CR", "\r\nab", false, "\rlab"},

@@ -148,4 +148,20 @@ TEST_F(SdlDevice, CloseButtonIsARequestAndTheKitStartsAgain) {
   EXPECT_EQ(FlipScreen(), 0);
 }
 
+// A switch to another window and back between two frames still counts as a
+// loss of focus, so the input samplers can give a held key a fresh press.
+TEST_F(SdlDevice, FocusLostAndRegainedBetweenFramesIsCounted) {
+  ProcessMessages();
+  const unsigned before = WindowFocusLosses();
+  for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  }
+  EXPECT_EQ(ProcessMessages(), 0);
+  EXPECT_EQ(WindowFocusLosses(), before + 1);
+  EXPECT_TRUE(IsGameWindowActive());
+}
+
 }  // namespace

@@ -133,6 +133,36 @@ TEST_F(InputTest, HeldKeyPressesOnceAndAgainAfterRefocus) {
   EXPECT_EQ(Input.leftPressed, 1);
 }
 
+// The game runs no frame while another window is active: the pump waits for
+// the focus to come back. The samplers must still see that pause.
+TEST_F(InputTest, PauseInsideThePumpGivesAFreshPressAndNoStaleClick) {
+  SetRunWhileInactive(0);
+  headless::Apply(headless::KeyDown, KEY_Z);
+  headless::Apply(headless::MouseDown, 1);
+  NextFrame();
+  NextFrame();
+  EXPECT_EQ(Input.decidePressed, 0);  // the press came a frame ago
+
+  const int now = headless::FrameNumber();
+  headless::Schedule(now + 1, headless::FocusOff);
+  headless::Schedule(now + 10, headless::MouseUp, 1);  // let go in the other window
+  headless::Schedule(now + 40, headless::FocusOn);
+  NextFrame();  // ProcessMessages waits until the focus is back
+  EXPECT_GE(headless::FrameNumber(), now + 40);
+  EXPECT_EQ(Input.decidePressed, 1);
+  EXPECT_EQ(Input.mouseLeftClick, 0);
+  NextFrame();
+  EXPECT_EQ(Input.decidePressed, 0);
+
+  // Without a pause the same held key stays one press.
+  headless::Schedule(headless::FrameNumber() + 1, headless::MouseDown, 1);
+  NextFrame();
+  headless::Apply(headless::MouseUp, 1);
+  NextFrame();
+  EXPECT_EQ(Input.mouseLeftClick, 1);
+  EXPECT_EQ(Input.decidePressed, 0);
+}
+
 TEST_F(InputTest, BoundPadButtonsAndKeysGiveTheSameEdges) {
   SaveData.keyBinding[1] = headless::PadButtonMask(5);
   struct Case {

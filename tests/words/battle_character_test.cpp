@@ -157,4 +157,27 @@ TEST_F(Reactions, EveryRemarkFitsItsRowAndItsBalloon) {
     }
 }
 
+// On the last stage the companion is the opponent and says her own lines from
+// the right: her codes 1, 2, 4, 5, 6, 7 there are her codes 2, 1, 5, 4, 7, 6
+// beside the player, with the same picture, face, overlay and words.
+TEST(ReactionTables, TheCompanionAsOpponentSaysHerOwnLinesMirrored) {
+  auto words = [](const char* row) {
+    std::string s = row ? row : "";
+    const std::string space = "\x81\x40";  // the ideographic space in CP932
+    while (s.compare(0, space.size(), space) == 0) s.erase(0, space.size());
+    return s;
+  };
+  const int32_t mirror[8] = {0, 2, 1, 3, 5, 4, 7, 6};
+  for (int32_t code = 1; code <= 7; ++code) {
+    SCOPED_TRACE(code);
+    const ReactionCell& there = *OpponentReactionCell(7, code);
+    const ReactionCell& beside = *CompanionReactionCell(mirror[code]);
+    EXPECT_EQ(there.picture, beside.picture);
+    EXPECT_EQ(there.mood, beside.mood);
+    EXPECT_EQ(there.overlay, beside.overlay);
+    EXPECT_EQ(words(there.row1), words(beside.row1));
+    EXPECT_EQ(words(there.row2), words(beside.row2));
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,42 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
           double rotation = 0.0);
 void Heart(cairo_t* cr, double cx, double cy, double size);
-void VerticalGradient(cairo_t* cr, double x, double y, double w, double h,
-                      const std::vector<std::pair<double, Rgb>>& stops);
+// Colour stops of a gradient: offset 0..1 and colour.
+using Stops = std::vector<std::pair<double, Rgb>>;
+void VerticalGradient(cairo_t* cr, double x, double y, double w, double h, const Stops& stops);
+
+// The painting vocabulary. Each works on the current path: `Outline` strokes
+// it, the fills fill it; `keep` leaves the path for a following outline.
+void Outline(cairo_t* cr, Rgb colour, double width, double alpha = 1.0);
+void FillOutline(cairo_t* cr, Rgb fill, Rgb line, double width);
+void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, const Stops& stops,
+                bool keep = false);
+void FillRadial(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1,
+                const Stops& stops, bool keep = false);
+// The whole picture painted with a radial gradient.
+void PaintRadial(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1,
+                 const Stops& stops);
+// A rounded panel filled with a vertical gradient, `top` at y0 to `bottom` at
+// y1, with an outline.
+void Panel(cairo_t* cr, double x, double y, double w, double h, double r, double y0, double y1,
+           Rgb top, Rgb bottom, Rgb line, double width);
+// An ellipse as a path of its own: centre and the two radii.
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+// A circle of radius r squashed to `squash` of its height and turned by
+// `angle`, as a path of its own: an orbit seen at a slant.
+void TiltedCircle(cairo_t* cr, double cx, double cy, double angle, double squash, double r);
+// A filled rectangle.
+void FillRect(cairo_t* cr, double x, double y, double w, double h, Rgb colour, double alpha = 1.0);
+// A straight segment as a path of its own.
+void Segment(cairo_t* cr, double x0, double y0, double x1, double y1);
+// A closed triangle path.
+void Triangle(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2);
+// A closed path from (x0, y0) through Bezier curves, each given as its two
+// control points and its end point.
+struct Curve {
+  double c1x, c1y, c2x, c2y, x, y;
+};
+void CurvedPath(cairo_t* cr, double x0, double y0, std::initializer_list<Curve> curves);
 
 struct TextStyle {
   const char* font = "IPAPGothic Bold 28px";

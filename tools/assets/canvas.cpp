@@ -65,14 +65,102 @@ void Heart(cairo_t* cr, double cx, double cy, double s) {
   cairo_close_path(cr);
 }
 
-void VerticalGradient(cairo_t* cr, double x, double y, double w, double h,
-                      const std::vector<std::pair<double, Rgb>>& stops) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-  for (auto& [at, c] : stops) cairo_pattern_add_color_stop_rgb(p, at, c.r, c.g, c.b);
+void VerticalGradient(cairo_t* cr, double x, double y, double w, double h, const Stops& stops) {
   cairo_rectangle(cr, x, y, w, h);
+  FillLinear(cr, 0, y, 0, y + h, stops);
+}
+
+void Outline(cairo_t* cr, Rgb colour, double width, double alpha) {
+  SetColour(cr, colour, alpha);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+}
+
+void FillOutline(cairo_t* cr, Rgb fill, Rgb line, double width) {
+  SetColour(cr, fill);
+  cairo_fill_preserve(cr);
+  Outline(cr, line, width);
+}
+
+namespace {
+
+enum class Cover { Fill, Keep, Paint };
+
+void CoverWith(cairo_t* cr, cairo_pattern_t* p, const Stops& stops, Cover how) {
+  for (auto& [at, c] : stops) cairo_pattern_add_color_stop_rgb(p, at, c.r, c.g, c.b);
   cairo_set_source(cr, p);
-  cairo_fill(cr);
+  switch (how) {
+    case Cover::Fill: cairo_fill(cr); break;
+    case Cover::Keep: cairo_fill_preserve(cr); break;
+    case Cover::Paint: cairo_paint(cr); break;
+  }
   cairo_pattern_destroy(p);
+}
+
+}  // namespace
+
+void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, const Stops& stops,
+                bool keep) {
+  CoverWith(cr, cairo_pattern_create_linear(x0, y0, x1, y1), stops, keep ? Cover::Keep : Cover::Fill);
+}
+
+void FillRadial(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1,
+                const Stops& stops, bool keep) {
+  CoverWith(cr, cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1), stops,
+            keep ? Cover::Keep : Cover::Fill);
+}
+
+void PaintRadial(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1,
+                 const Stops& stops) {
+  CoverWith(cr, cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1), stops, Cover::Paint);
+}
+
+void Panel(cairo_t* cr, double x, double y, double w, double h, double r, double y0, double y1,
+           Rgb top, Rgb bottom, Rgb line, double width) {
+  RoundedRect(cr, x, y, w, h, r);
+  FillLinear(cr, 0, y0, 0, y1, {{0, top}, {1, bottom}}, true);
+  Outline(cr, line, width);
+}
+
+void TiltedCircle(cairo_t* cr, double cx, double cy, double angle, double squash, double r) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_rotate(cr, angle);
+  cairo_scale(cr, 1, squash);
+  cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+  cairo_restore(cr);
+}
+
+void FillRect(cairo_t* cr, double x, double y, double w, double h, Rgb colour, double alpha) {
+  SetColour(cr, colour, alpha);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+}
+
+void Segment(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+}
+
+void Triangle(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_close_path(cr);
+}
+
+void CurvedPath(cairo_t* cr, double x0, double y0, std::initializer_list<Curve> curves) {
+  cairo_move_to(cr, x0, y0);
+  for (const Curve& c : curves) cairo_curve_to(cr, c.c1x, c.c1y, c.c2x, c.c2y, c.x, c.y);
+  cairo_close_path(cr);
+}
+
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
 }
 
 double DrawLabel(cairo_t* cr, const std::string& text, double x, double y,

@@ -97,6 +97,22 @@ Face FaceOf(int n) {
   }
 }
 
+Face FaceOf(Mood m) {
+  switch (m) {
+    case Mood::Rest: return FaceOf(1);
+    case Mood::Cheerful: return FaceOf(2);
+    case Mood::Smug: return FaceOf(6);
+    case Mood::Mischievous: return FaceOf(10);
+    case Mood::Determined: return {Eyes::Open, 0.3, -2, Mouth::Grin, 0.2, false, false, false, false};
+    case Mood::Startled: return FaceOf(3);
+    case Mood::Hurt: return {Eyes::Squeeze, -0.4, 6, Mouth::Wavy, 0, true, false, false, false};
+    case Mood::Worried: return FaceOf(4);
+    case Mood::Teary: return FaceOf(7);
+    case Mood::Fierce: return FaceOf(5);
+  }
+  return FaceOf(1);
+}
+
 struct Frame {
   double cx, cy, scale;
 };
@@ -124,15 +140,20 @@ void Enter(cairo_t* cr, Framing f, const Look& l) {
 Rgb LineOf(const Look& l) { return Shade(Mix(l.hairColour, Hex(0x201828), 0.7), 0.8); }
 
 void FillStroke(cairo_t* cr, Rgb fill, Rgb line, double width) {
-  SetColour(cr, fill);
-  cairo_fill_preserve(cr);
-  SetColour(cr, line);
-  cairo_set_line_width(cr, width);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
+  FillOutline(cr, fill, line, width);
 }
 
 // ---- hair -------------------------------------------------------------------
+
+// The back of the hair over the crown, down to y `bottom` at half width r.
+void HairCap(cairo_t* cr, double r, double bottom, Rgb c, Rgb line) {
+  cairo_arc(cr, 0, -20, r, M_PI, 2 * M_PI);
+  cairo_line_to(cr, r, bottom);
+  cairo_line_to(cr, -r, bottom);
+  cairo_close_path(cr);
+  FillStroke(cr, c, line, 4);
+}
 
 void HairBack(cairo_t* cr, const Look& l, bool longBody) {
   Rgb c = Shade(l.hairColour, 0.82), line = LineOf(l);
@@ -182,30 +203,18 @@ void HairBack(cairo_t* cr, const Look& l, bool longBody) {
       FillStroke(cr, c, line, 4);
       break;
     case Hair::TwinTails:
-      for (int s = -1; s <= 1; s += 2) {
-        cairo_move_to(cr, s * 95, -70);
-        cairo_curve_to(cr, s * 230, -60, s * 250, 140, s * 190, 330 * len);
-        cairo_curve_to(cr, s * 200, 200, s * 170, 60, s * 90, -20);
-        cairo_close_path(cr);
+      for (double s = -1; s <= 1; s += 2) {
+        CurvedPath(cr, s * 95, -70, {{s * 230, -60, s * 250, 140, s * 190, 330 * len},
+                   {s * 200, 200, s * 170, 60, s * 90, -20}});
         FillStroke(cr, c, line, 4);
       }
-      cairo_arc(cr, 0, -20, 105, M_PI, 2 * M_PI);
-      cairo_line_to(cr, 105, 40);
-      cairo_line_to(cr, -105, 40);
-      cairo_close_path(cr);
-      FillStroke(cr, c, line, 4);
+      HairCap(cr, 105, 40, c, line);
       break;
     case Hair::Ponytail:
-      cairo_move_to(cr, 40, -95);
-      cairo_curve_to(cr, 200, -160, 230, 40, 170, 220 * len);
-      cairo_curve_to(cr, 170, 100, 130, 0, 60, -60);
-      cairo_close_path(cr);
+      CurvedPath(cr, 40, -95, {{200, -160, 230, 40, 170, 220 * len},
+                 {170, 100, 130, 0, 60, -60}});
       FillStroke(cr, c, line, 4);
-      cairo_arc(cr, 0, -20, 104, M_PI, 2 * M_PI);
-      cairo_line_to(cr, 104, 30);
-      cairo_line_to(cr, -104, 30);
-      cairo_close_path(cr);
-      FillStroke(cr, c, line, 4);
+      HairCap(cr, 104, 30, c, line);
       break;
     case Hair::Spiky:
       cairo_move_to(cr, -100, 20);
@@ -268,11 +277,9 @@ void HairFront(cairo_t* cr, const Look& l) {
       cairo_stroke(cr);
       // side locks framing the face
       if (l.hair != Hair::Bob) {
-        for (int s = -1; s <= 1; s += 2) {
-          cairo_move_to(cr, s * 96, -50);
-          cairo_curve_to(cr, s * 116, 10, s * 110, 90, s * 96, 160);
-          cairo_curve_to(cr, s * 90, 110, s * 82, 40, s * 74, -10);
-          cairo_close_path(cr);
+        for (double s = -1; s <= 1; s += 2) {
+          CurvedPath(cr, s * 96, -50, {{s * 116, 10, s * 110, 90, s * 96, 160},
+                     {s * 90, 110, s * 82, 40, s * 74, -10}});
           FillStroke(cr, c, line, 3);
         }
       }
@@ -295,16 +302,11 @@ void HairFront(cairo_t* cr, const Look& l) {
 
 void Ribbon(cairo_t* cr, double x, double y, double s, Rgb c, Rgb line) {
   for (int side = -1; side <= 1; side += 2) {
-    cairo_move_to(cr, x, y);
-    cairo_curve_to(cr, x + side * 40 * s, y - 40 * s, x + side * 70 * s, y - 20 * s,
-                   x + side * 60 * s, y + 20 * s);
-    cairo_curve_to(cr, x + side * 40 * s, y + 30 * s, x + side * 20 * s, y + 10 * s, x, y);
-    cairo_close_path(cr);
+    CurvedPath(cr, x, y,
+               {{x + side * 40 * s, y - 40 * s, x + side * 70 * s, y - 20 * s, x + side * 60 * s, y + 20 * s},
+               {x + side * 40 * s, y + 30 * s, x + side * 20 * s, y + 10 * s, x, y}});
     FillStroke(cr, c, line, 3);
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x + side * 25 * s, y + 55 * s);
-    cairo_line_to(cr, x + side * 10 * s, y + 50 * s);
-    cairo_close_path(cr);
+    Triangle(cr, x, y, x + side * 25 * s, y + 55 * s, x + side * 10 * s, y + 50 * s);
     FillStroke(cr, c, line, 3);
   }
   cairo_arc(cr, x, y, 11 * s, 0, 2 * M_PI);
@@ -323,10 +325,7 @@ void HeadAccessory(cairo_t* cr, const Look& l) {
     cairo_curve_to(cr, 60, -54, -60, -54, -104, -26);
     cairo_close_path(cr);
     FillStroke(cr, l.accent, line, 3);
-    cairo_move_to(cr, 100, -40);
-    cairo_line_to(cr, 150, -10);
-    cairo_line_to(cr, 132, 8);
-    cairo_close_path(cr);
+    Triangle(cr, 100, -40, 150, -10, 132, 8);
     FillStroke(cr, l.accent, line, 3);
     SetColour(cr, Hex(0xffffff));
     for (int i = -2; i <= 2; ++i) {
@@ -340,15 +339,11 @@ void HeadAccessory(cairo_t* cr, const Look& l) {
     }
   } else if (std::strcmp(l.code, "pirm") == 0) {
     // a tall crooked hat
-    cairo_move_to(cr, -170, -70);
-    cairo_curve_to(cr, -80, -110, 80, -110, 170, -70);
-    cairo_curve_to(cr, 100, -60, -100, -60, -170, -70);
-    cairo_close_path(cr);
+    CurvedPath(cr, -170, -70, {{-80, -110, 80, -110, 170, -70},
+               {100, -60, -100, -60, -170, -70}});
     FillStroke(cr, l.outfit, Hex(0x000000), 4);
-    cairo_move_to(cr, -85, -88);
-    cairo_curve_to(cr, -60, -190, 10, -260, 110, -250);
-    cairo_curve_to(cr, 40, -220, 50, -150, 85, -88);
-    cairo_close_path(cr);
+    CurvedPath(cr, -85, -88, {{-60, -190, 10, -260, 110, -250},
+               {40, -220, 50, -150, 85, -88}});
     FillStroke(cr, l.outfit, Hex(0x000000), 4);
     cairo_move_to(cr, -80, -100);
     cairo_curve_to(cr, -30, -115, 30, -115, 82, -100);
@@ -361,17 +356,12 @@ void HeadAccessory(cairo_t* cr, const Look& l) {
   } else if (std::strcmp(l.code, "fel") == 0) {
     cairo_move_to(cr, -90, -70);
     cairo_curve_to(cr, -40, -112, 40, -112, 90, -70);
-    cairo_set_line_width(cr, 12);
-    SetColour(cr, l.outfitTrim);
-    cairo_stroke(cr);
+    Outline(cr, l.outfitTrim, 12);
     Star(cr, 0, -100, 16, 8, 4);
     FillStroke(cr, Hex(0x40a0ff), line, 2);
   } else if (std::strcmp(l.code, "dova") == 0) {
-    cairo_move_to(cr, 40, -96);
-    cairo_line_to(cr, 88, -70);
-    cairo_set_line_width(cr, 10);
-    SetColour(cr, l.accent);
-    cairo_stroke(cr);
+    Segment(cr, 40, -96, 88, -70);
+    Outline(cr, l.accent, 10);
   }
 }
 
@@ -445,17 +435,11 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
   cairo_line_to(cr, 150, 210);
   cairo_curve_to(cr, 140, 150, 90, 134, 30, 128);
   cairo_close_path(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(-150, 0, 150, 0);
   Rgb o = l.outfit;
-  cairo_pattern_add_color_stop_rgb(p, 0, o.r * 0.8, o.g * 0.8, o.b * 0.8);
-  cairo_pattern_add_color_stop_rgb(p, 0.45, o.r, o.g, o.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, o.r * 0.7, o.g * 0.7, o.b * 0.7);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  SetColour(cr, line);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
+  FillLinear(cr, -150, 0, 150, 0,
+             {{0, Rgb{o.r * 0.8, o.g * 0.8, o.b * 0.8}}, {0.45, o}, {1, Rgb{o.r * 0.7, o.g * 0.7, o.b * 0.7}}},
+             true);
+  Outline(cr, line, 4);
   // sleeves / arms at the sides
   for (int s = -1; s <= 1; s += 2) {
     cairo_move_to(cr, s * 140, 180);
@@ -465,17 +449,10 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
     cairo_close_path(cr);
     FillStroke(cr, Shade(o, 0.85), line, 3);
     if (!IsWide(framing)) {  // a hand below the cuff
-      cairo_save(cr);
-      cairo_translate(cr, s * 142, 378);
-      cairo_scale(cr, 20, 26);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-      cairo_restore(cr);
+      Ellipse(cr, s * 142, 378, 20, 26);
       FillStroke(cr, l.skin, Shade(l.skin, 0.55), 3);
-      cairo_move_to(cr, s * 118, 352);
-      cairo_line_to(cr, s * 168, 360);
-      SetColour(cr, l.outfitTrim);
-      cairo_set_line_width(cr, 8);
-      cairo_stroke(cr);
+      Segment(cr, s * 118, 352, s * 168, 360);
+      Outline(cr, l.outfitTrim, 8);
     }
     if (knight) {  // pauldrons
       cairo_arc(cr, s * 135, 175, 42, M_PI, 2 * M_PI);
@@ -484,16 +461,11 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
     }
   }
   // collar and trim
-  cairo_move_to(cr, -60, 132);
-  cairo_curve_to(cr, -40, 190, 40, 190, 60, 132);
-  cairo_curve_to(cr, 30, 150, -30, 150, -60, 132);
-  cairo_close_path(cr);
+  CurvedPath(cr, -60, 132, {{-40, 190, 40, 190, 60, 132},
+             {30, 150, -30, 150, -60, 132}});
   FillStroke(cr, l.outfitTrim, line, 3);
-  cairo_move_to(cr, 0, 180);
-  cairo_line_to(cr, 0, 330);
-  SetColour(cr, l.outfitTrim);
-  cairo_set_line_width(cr, 8);
-  cairo_stroke(cr);
+  Segment(cr, 0, 180, 0, 330);
+  Outline(cr, l.outfitTrim, 8);
   // waist band
   cairo_rectangle(cr, -96, 318, 192, 22);
   FillStroke(cr, l.outfitTrim, line, 3);
@@ -518,11 +490,9 @@ void Body(cairo_t* cr, const Look& l, Framing framing) {
 // ---- face ---------------------------------------------------------------------
 
 void FaceShape(cairo_t* cr, const Look& l) {
-  cairo_move_to(cr, -92, -10);
-  cairo_curve_to(cr, -94, -130, 94, -130, 92, -10);
-  cairo_curve_to(cr, 90, 50, 45, 92, 0, 102);
-  cairo_curve_to(cr, -45, 92, -90, 50, -92, -10);
-  cairo_close_path(cr);
+  CurvedPath(cr, -92, -10, {{-94, -130, 94, -130, 92, -10},
+             {90, 50, 45, 92, 0, 102},
+             {-45, 92, -90, 50, -92, -10}});
   FillStroke(cr, l.skin, Shade(l.skin, 0.55), 3.5);
   // ears
 }
@@ -595,11 +565,7 @@ void Eye(cairo_t* cr, const Look& l, double x, double y, Eyes kind, int side) {
       cairo_pattern_add_color_stop_rgb(p, 1, std::min(1.0, e.r * 1.3 + 0.1),
                                        std::min(1.0, e.g * 1.3 + 0.1),
                                        std::min(1.0, e.b * 1.3 + 0.1));
-      cairo_save(cr);
-      cairo_translate(cr, px, py);
-      cairo_scale(cr, irisR, irisR * 1.25);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-      cairo_restore(cr);
+      Ellipse(cr, px, py, irisR, irisR * 1.25);
       cairo_set_source(cr, p);
       cairo_fill(cr);
       cairo_pattern_destroy(p);
@@ -612,28 +578,21 @@ void Eye(cairo_t* cr, const Look& l, double x, double y, Eyes kind, int side) {
       cairo_arc(cr, px + irisR * 0.35, py + irisR * 0.5, irisR * 0.15, 0, 2 * M_PI);
       cairo_fill(cr);
       if (kind == Eyes::Half) {  // heavy lid
-        cairo_rectangle(cr, -w - 2, -h - 2, 2 * w + 4, h * 0.95);
-        SetColour(cr, l.skin);
-        cairo_fill(cr);
+        FillRect(cr, -w - 2, -h - 2, 2 * w + 4, h * 0.95, l.skin);
       }
       cairo_restore(cr);
       if (kind == Eyes::Half) {
         cairo_move_to(cr, -w - 2, -h * 0.05);
         cairo_curve_to(cr, -w / 2, -h * 0.2, w / 2, -h * 0.2, w + 2, -h * 0.05);
-        SetColour(cr, lash);
-        cairo_set_line_width(cr, 6);
-        cairo_stroke(cr);
+        Outline(cr, lash, 6);
       } else {
         cairo_save(cr);
         cairo_translate(cr, 0, -h * 0.55);
         lashArc(w + 4, h * 0.65);
         cairo_restore(cr);
         // outer lash flick
-        cairo_move_to(cr, side * (w + 2), -h * 0.55);
-        cairo_line_to(cr, side * (w + 10), -h * 0.75);
-        SetColour(cr, lash);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+        Segment(cr, side * (w + 2), -h * 0.55, side * (w + 10), -h * 0.75);
+        Outline(cr, lash, 5);
       }
       break;
     }
@@ -654,6 +613,14 @@ void Brow(cairo_t* cr, const Look& l, double x, double y, double tilt, int side)
   cairo_restore(cr);
 }
 
+// One curved stroke in the current line width.
+void StrokedCurve(cairo_t* cr, double x0, double y0, Curve c, Rgb colour) {
+  cairo_move_to(cr, x0, y0);
+  cairo_curve_to(cr, c.c1x, c.c1y, c.c2x, c.c2y, c.x, c.y);
+  SetColour(cr, colour);
+  cairo_stroke(cr);
+}
+
 void MouthShape(cairo_t* cr, Mouth m) {
   Rgb line = Hex(0x6a2830), inside = Hex(0xb8404a), tongue = Hex(0xf08890);
   double y = 62;
@@ -662,10 +629,7 @@ void MouthShape(cairo_t* cr, Mouth m) {
   cairo_set_line_width(cr, 4);
   switch (m) {
     case Mouth::Smile:
-      cairo_move_to(cr, -14, y - 2);
-      cairo_curve_to(cr, -6, y + 6, 6, y + 6, 14, y - 2);
-      SetColour(cr, line);
-      cairo_stroke(cr);
+      StrokedCurve(cr, -14, y - 2, {-6, y + 6, 6, y + 6, 14, y - 2}, line);
       break;
     case Mouth::OpenSmile:
     case Mouth::Grin:
@@ -674,9 +638,7 @@ void MouthShape(cairo_t* cr, Mouth m) {
       cairo_close_path(cr);
       FillStroke(cr, inside, line, 4);
       if (m == Mouth::Grin) {
-        cairo_rectangle(cr, -16, y - 3, 32, 7);
-        SetColour(cr, Hex(0xffffff));
-        cairo_fill(cr);
+        FillRect(cr, -16, y - 3, 32, 7, Hex(0xffffff));
       } else {
         cairo_arc(cr, 0, y + 11, 8, 0, M_PI);
         SetColour(cr, tongue);
@@ -684,36 +646,23 @@ void MouthShape(cairo_t* cr, Mouth m) {
       }
       break;
     case Mouth::Oh:
-      cairo_save(cr);
-      cairo_translate(cr, 0, y + 4);
-      cairo_scale(cr, 9, 12);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-      cairo_restore(cr);
+      Ellipse(cr, 0, y + 4, 9, 12);
       FillStroke(cr, inside, line, 4);
       break;
     case Mouth::Frown:
-      cairo_move_to(cr, -13, y + 6);
-      cairo_curve_to(cr, -6, y - 3, 6, y - 3, 13, y + 6);
-      SetColour(cr, line);
-      cairo_stroke(cr);
+      StrokedCurve(cr, -13, y + 6, {-6, y - 3, 6, y - 3, 13, y + 6}, line);
       break;
     case Mouth::Grit:
       cairo_rectangle(cr, -18, y - 4, 36, 14);
       FillStroke(cr, Hex(0xffffff), line, 3.5);
-      cairo_move_to(cr, -18, y + 3);
-      cairo_line_to(cr, 18, y + 3);
-      cairo_move_to(cr, -6, y - 4);
-      cairo_line_to(cr, -6, y + 10);
-      cairo_move_to(cr, 6, y - 4);
-      cairo_line_to(cr, 6, y + 10);
+      Segment(cr, -18, y + 3, 18, y + 3);
+      Segment(cr, -6, y - 4, -6, y + 10);
+      Segment(cr, 6, y - 4, 6, y + 10);
       cairo_set_line_width(cr, 2);
       cairo_stroke(cr);
       break;
     case Mouth::Smirk:
-      cairo_move_to(cr, -14, y + 2);
-      cairo_curve_to(cr, -2, y + 6, 8, y + 2, 16, y - 6);
-      SetColour(cr, line);
-      cairo_stroke(cr);
+      StrokedCurve(cr, -14, y + 2, {-2, y + 6, 8, y + 2, 16, y - 6}, line);
       break;
     case Mouth::Wavy:
       cairo_move_to(cr, -18, y + 2);
@@ -723,16 +672,12 @@ void MouthShape(cairo_t* cr, Mouth m) {
       cairo_stroke(cr);
       break;
     case Mouth::Flat:
-      cairo_move_to(cr, -10, y + 2);
-      cairo_line_to(cr, 10, y + 2);
+      Segment(cr, -10, y + 2, 10, y + 2);
       SetColour(cr, line);
       cairo_stroke(cr);
       break;
     case Mouth::Pout:
-      cairo_move_to(cr, -10, y + 4);
-      cairo_curve_to(cr, -4, y - 4, 4, y - 4, 10, y + 4);
-      SetColour(cr, line);
-      cairo_stroke(cr);
+      StrokedCurve(cr, -10, y + 4, {-4, y - 4, 4, y - 4, 10, y + 4}, line);
       cairo_arc(cr, 52, y - 10, 14, 0, 2 * M_PI);  // puffed cheek
       SetColour(cr, Hex(0xff9090), 0.35);
       cairo_fill(cr);
@@ -743,29 +688,22 @@ void MouthShape(cairo_t* cr, Mouth m) {
 // Marks drawn on or around the face; shared by the expressions and the overlays.
 void Blush(cairo_t* cr, double amount) {
   for (int s = -1; s <= 1; s += 2) {
-    cairo_save(cr);
-    cairo_translate(cr, s * 52, 42);
-    cairo_scale(cr, 22, 10);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    Ellipse(cr, s * 52, 42, 22, 10);
     SetColour(cr, Hex(0xff6a7a), 0.14 + 0.5 * amount);
     cairo_fill(cr);
     if (amount < 0.5) continue;  // hatching only when she really blushes
     SetColour(cr, Hex(0xe04060), 0.8);
     cairo_set_line_width(cr, 2.5);
     for (int i = -1; i <= 1; ++i) {
-      cairo_move_to(cr, s * 52 + i * 10 + 4, 36);
-      cairo_line_to(cr, s * 52 + i * 10 - 4, 48);
+      Segment(cr, s * 52 + i * 10 + 4, 36, s * 52 + i * 10 - 4, 48);
     }
     cairo_stroke(cr);
   }
 }
 
 void SweatDrop(cairo_t* cr, double x, double y, double s) {
-  cairo_move_to(cr, x, y - 22 * s);
-  cairo_curve_to(cr, x + 14 * s, y, x + 14 * s, y + 14 * s, x, y + 14 * s);
-  cairo_curve_to(cr, x - 14 * s, y + 14 * s, x - 14 * s, y, x, y - 22 * s);
-  cairo_close_path(cr);
+  CurvedPath(cr, x, y - 22 * s, {{x + 14 * s, y, x + 14 * s, y + 14 * s, x, y + 14 * s},
+             {x - 14 * s, y + 14 * s, x - 14 * s, y, x, y - 22 * s}});
   FillStroke(cr, Hex(0xb8e4ff), Hex(0x3878b8), 3);
   cairo_arc(cr, x - 4 * s, y + 4 * s, 3 * s, 0, 2 * M_PI);
   SetColour(cr, Hex(0xffffff));
@@ -773,11 +711,9 @@ void SweatDrop(cairo_t* cr, double x, double y, double s) {
 }
 
 void Tears(cairo_t* cr) {
-  for (int s = -1; s <= 1; s += 2) {
-    cairo_move_to(cr, s * 30, 30);
-    cairo_curve_to(cr, s * 36, 60, s * 30, 80, s * 38, 96);
-    cairo_curve_to(cr, s * 48, 84, s * 46, 60, s * 44, 30);
-    cairo_close_path(cr);
+  for (double s = -1; s <= 1; s += 2) {
+    CurvedPath(cr, s * 30, 30, {{s * 36, 60, s * 30, 80, s * 38, 96},
+               {s * 48, 84, s * 46, 60, s * 44, 30}});
     FillStroke(cr, Hex(0xc8eeff), Hex(0x4090d0), 2.5);
   }
 }
@@ -821,8 +757,7 @@ void GloomLines(cairo_t* cr) {
   cairo_set_line_width(cr, 5);
   for (int i = 0; i < 7; ++i) {
     double x = -75 + i * 25;
-    cairo_move_to(cr, x, -95 + (i % 2) * 10);
-    cairo_line_to(cr, x, -20 - (i % 3) * 12);
+    Segment(cr, x, -95 + (i % 2) * 10, x, -20 - (i % 3) * 12);
   }
   cairo_stroke(cr);
 }
@@ -841,8 +776,7 @@ void ShockLines(cairo_t* cr) {
   cairo_set_line_width(cr, 4);
   for (int i = 0; i < 14; ++i) {
     double a = i * 2 * M_PI / 14 + 0.1;
-    cairo_move_to(cr, 150 * std::cos(a), -10 + 150 * std::sin(a));
-    cairo_line_to(cr, 205 * std::cos(a), -10 + 205 * std::sin(a));
+    Segment(cr, 150 * std::cos(a), -10 + 150 * std::sin(a), 205 * std::cos(a), -10 + 205 * std::sin(a));
   }
   cairo_stroke(cr);
 }
@@ -860,32 +794,23 @@ void DrawFace(cairo_t* cr, const Look& l, const Face& f) {
   Blush(cr, 0.0);  // a faint resting tint
   for (int s = -1; s <= 1; s += 2) Eye(cr, l, s * 40, 12, f.eyes, s);
   // nose
-  cairo_move_to(cr, 2, 34);
-  cairo_line_to(cr, -2, 40);
-  SetColour(cr, Shade(l.skin, 0.6));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
+  Segment(cr, 2, 34, -2, 40);
+  Outline(cr, Shade(l.skin, 0.6), 3);
   MouthShape(cr, f.mouth);
   if (std::strcmp(l.code, "dova") == 0) {  // round glasses
     for (int s = -1; s <= 1; s += 2) {
       cairo_arc(cr, s * 40, 12, 32, 0, 2 * M_PI);
       SetColour(cr, Hex(0xffffff), 0.15);
       cairo_fill_preserve(cr);
-      SetColour(cr, Hex(0x5a3a2a));
-      cairo_set_line_width(cr, 5);
-      cairo_stroke(cr);
+      Outline(cr, Hex(0x5a3a2a), 5);
     }
-    cairo_move_to(cr, -8, 8);
-    cairo_line_to(cr, 8, 8);
+    Segment(cr, -8, 8, 8, 8);
     cairo_stroke(cr);
   }
 }
 
-}  // namespace
-
-void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing framing) {
+void PaintFigureWithFace(cairo_t* cr, const std::string& code, const Face& f, Framing framing) {
   const Look& l = LookOf(code);
-  Face f = FaceOf(expression);
   cairo_save(cr);
   Enter(cr, framing, l);
   if (framing == Framing::Battle) Aura(cr, l);
@@ -898,6 +823,16 @@ void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing f
   HeadAccessory(cr, l);
   MarksFor(cr, f);
   cairo_restore(cr);
+}
+
+}  // namespace
+
+void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing framing) {
+  PaintFigureWithFace(cr, code, FaceOf(expression), framing);
+}
+
+void PaintSideFigure(cairo_t* cr, const std::string& code, Mood mood) {
+  PaintFigureWithFace(cr, code, FaceOf(mood), Framing::Side);
 }
 
 void PaintOverlay(cairo_t* cr, const std::string& code, int overlay, Framing framing) {
@@ -968,55 +903,36 @@ void PaintBattleOverlay(cairo_t* cr, const std::string& code, int n, Framing fra
   cairo_restore(cr);
 }
 
-void PaintMascot(cairo_t* cr, const std::string& code, int n) {
+void PaintMascot(cairo_t* cr, const std::string& code, Mood mood) {
   bool a = code == "xq";
   Rgb body = a ? Hex(0xffd84a) : Hex(0x6ab4ff);
   Rgb line = a ? Hex(0x8a5a10) : Hex(0x1a4a8a);
-  double cx = 80, cy = 250 - (n == 3 ? 14 : 0);
+  const bool glad = mood == Mood::Cheerful, hurt = mood == Mood::Hurt;
+  double cx = 80, cy = 250 - (glad ? 14 : 0);  // a little hop when glad
   cairo_save(cr);
   // shadow
-  cairo_save(cr);
-  cairo_translate(cr, cx, 330);
-  cairo_scale(cr, 50, 10);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
+  Ellipse(cr, cx, 330, 50, 10);
   SetColour(cr, Hex(0x000000), 0.6);
   cairo_fill(cr);
   // body: a soft round head with a flat bottom
-  cairo_move_to(cr, cx - 62, cy + 50);
-  cairo_curve_to(cr, cx - 80, cy - 40, cx - 30, cy - 72, cx, cy - 72);
-  cairo_curve_to(cr, cx + 30, cy - 72, cx + 80, cy - 40, cx + 62, cy + 50);
-  cairo_curve_to(cr, cx + 30, cy + 66, cx - 30, cy + 66, cx - 62, cy + 50);
-  cairo_close_path(cr);
-  cairo_pattern_t* p = cairo_pattern_create_radial(cx - 20, cy - 30, 5, cx, cy, 90);
-  cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(p, 0.25, body.r, body.g, body.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, body.r * 0.75, body.g * 0.75, body.b * 0.75);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  SetColour(cr, line);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
+  CurvedPath(cr, cx - 62, cy + 50, {{cx - 80, cy - 40, cx - 30, cy - 72, cx, cy - 72},
+             {cx + 30, cy - 72, cx + 80, cy - 40, cx + 62, cy + 50},
+             {cx + 30, cy + 66, cx - 30, cy + 66, cx - 62, cy + 50}});
+  FillRadial(cr, cx - 20, cy - 30, 5, cx, cy, 90, {{0, Rgb{1, 1, 1}}, {0.25, body}, {1, Shade(body, 0.75)}},
+             true);
+  Outline(cr, line, 4);
   if (a) {  // a sprout
     cairo_move_to(cr, cx, cy - 72);
     cairo_curve_to(cr, cx - 2, cy - 90, cx + 4, cy - 100, cx, cy - 108);
-    SetColour(cr, Hex(0x3a8a2a));
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
+    Outline(cr, Hex(0x3a8a2a), 5);
     for (int s = -1; s <= 1; s += 2) {
-      cairo_move_to(cr, cx, cy - 104);
-      cairo_curve_to(cr, cx + s * 10, cy - 126, cx + s * 30, cy - 120, cx + s * 34, cy - 112);
-      cairo_curve_to(cr, cx + s * 26, cy - 100, cx + s * 10, cy - 98, cx, cy - 104);
-      cairo_close_path(cr);
+      CurvedPath(cr, cx, cy - 104, {{cx + s * 10, cy - 126, cx + s * 30, cy - 120, cx + s * 34, cy - 112},
+                 {cx + s * 26, cy - 100, cx + s * 10, cy - 98, cx, cy - 104}});
       FillStroke(cr, Hex(0x6ad24a), Hex(0x2a6a1a), 3);
     }
   } else {  // two little horns
     for (int s = -1; s <= 1; s += 2) {
-      cairo_move_to(cr, cx + s * 22, cy - 68);
-      cairo_line_to(cr, cx + s * 40, cy - 100);
-      cairo_line_to(cr, cx + s * 46, cy - 60);
-      cairo_close_path(cr);
+      Triangle(cr, cx + s * 22, cy - 68, cx + s * 40, cy - 100, cx + s * 46, cy - 60);
       FillStroke(cr, Hex(0xfff4e0), line, 3);
     }
   }
@@ -1027,50 +943,43 @@ void PaintMascot(cairo_t* cr, const std::string& code, int n) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int s = -1; s <= 1; s += 2) {
     double ex = cx + s * 24, ey = cy - 6;
-    if (n == 1) {
-      cairo_save(cr);
-      cairo_translate(cr, ex, ey);
-      cairo_scale(cr, 7, 10);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-      cairo_restore(cr);
+    if (hurt) {  // > < squeezed shut
+      cairo_move_to(cr, ex - s * 8, ey - 8);
+      cairo_line_to(cr, ex + s * 6, ey);
+      cairo_line_to(cr, ex - s * 8, ey + 8);
+      cairo_stroke(cr);
+    } else if (glad) {  // ^ ^
+      cairo_move_to(cr, ex - 9, ey + 4);
+      cairo_line_to(cr, ex, ey - 6);
+      cairo_line_to(cr, ex + 9, ey + 4);
+      cairo_stroke(cr);
+    } else {  // round eyes with a glint
+      Ellipse(cr, ex, ey, 7, 10);
       cairo_fill(cr);
       cairo_arc(cr, ex - 2, ey - 4, 2.5, 0, 2 * M_PI);
       SetColour(cr, Hex(0xffffff));
       cairo_fill(cr);
       SetColour(cr, ink);
-    } else if (n == 2) {  // > < squeezed
-      cairo_move_to(cr, ex - s * 8, ey - 8);
-      cairo_line_to(cr, ex + s * 6, ey);
-      cairo_line_to(cr, ex - s * 8, ey + 8);
-      cairo_stroke(cr);
-    } else {  // ^ ^ cheerful
-      cairo_move_to(cr, ex - 9, ey + 4);
-      cairo_line_to(cr, ex, ey - 6);
-      cairo_line_to(cr, ex + 9, ey + 4);
-      cairo_stroke(cr);
     }
   }
   // cheeks
   for (int s = -1; s <= 1; s += 2) {
-    cairo_save(cr);
-    cairo_translate(cr, cx + s * 42, cy + 14);
-    cairo_scale(cr, 10, 6);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    Ellipse(cr, cx + s * 42, cy + 14, 10, 6);
     SetColour(cr, Hex(0xff6a6a), 0.6);
     cairo_fill(cr);
   }
   SetColour(cr, ink);
-  if (n == 1) {
-    cairo_move_to(cr, cx - 8, cy + 14);
-    cairo_curve_to(cr, cx - 4, cy + 20, cx + 4, cy + 20, cx + 8, cy + 14);
-    cairo_stroke(cr);
-  } else if (n == 2) {
-    cairo_move_to(cr, cx - 10, cy + 22);
-    cairo_curve_to(cr, cx - 4, cy + 12, cx + 4, cy + 12, cx + 10, cy + 22);
+  if (hurt) {  // a wobbly mouth, a sweat drop and a tear
+    cairo_move_to(cr, cx - 14, cy + 20);
+    cairo_curve_to(cr, cx - 8, cy + 12, cx - 4, cy + 26, cx, cy + 18);
+    cairo_curve_to(cr, cx + 4, cy + 12, cx + 8, cy + 26, cx + 14, cy + 18);
     cairo_stroke(cr);
     SweatDrop(cr, cx + 52, cy - 40, 0.7);
-  } else {
+    cairo_move_to(cr, cx - 30, cy + 4);
+    cairo_curve_to(cr, cx - 36, cy + 16, cx - 32, cy + 24, cx - 28, cy + 24);
+    cairo_curve_to(cr, cx - 22, cy + 22, cx - 24, cy + 12, cx - 30, cy + 4);
+    FillStroke(cr, Hex(0x9ad8ff), Hex(0x3a7ab0), 2);
+  } else if (glad) {  // a wide open smile and sparkles
     cairo_move_to(cr, cx - 12, cy + 12);
     cairo_curve_to(cr, cx - 8, cy + 30, cx + 8, cy + 30, cx + 12, cy + 12);
     cairo_close_path(cr);
@@ -1079,6 +988,10 @@ void PaintMascot(cairo_t* cr, const std::string& code, int n) {
     FillStroke(cr, Hex(0xfff080), Hex(0xb08020), 2);
     Star(cr, cx + 58, cy - 40, 10, 4, 4);
     FillStroke(cr, Hex(0xfff080), Hex(0xb08020), 2);
+  } else {
+    cairo_move_to(cr, cx - 8, cy + 14);
+    cairo_curve_to(cr, cx - 4, cy + 20, cx + 4, cy + 20, cx + 8, cy + 14);
+    cairo_stroke(cr);
   }
   cairo_restore(cr);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "words/mood.h"
+
 namespace assets {
 
 // How a character is framed on its picture.
@@ -21,6 +23,8 @@ extern const char* const kCastCodes[7];  // wena ganth dova ribo pirm fel lumbe
 
 // Expression n (1..20) of a cast member.
 void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing framing);
+// A picture beside the battle field, with the face of a mood.
+void PaintSideFigure(cairo_t* cr, const std::string& code, Mood mood);
 // Generic overlay "dN" (1..9): blush, sweat, anger mark, tears, sparkles,
 // gloom, hearts, surprise marks, shock lines; placed on that member's face.
 void PaintOverlay(cairo_t* cr, const std::string& code, int overlay, Framing framing);
@@ -29,7 +33,7 @@ void PaintOverlay(cairo_t* cr, const std::string& code, int overlay, Framing fra
 // number n of that code is a figure.
 bool IsBattleOverlay(const std::string& code, int n);
 void PaintBattleOverlay(cairo_t* cr, const std::string& code, int n, Framing framing);
-// The mascot heads "xq" and "xv", pictures 1..3, 160 x 480.
-void PaintMascot(cairo_t* cr, const std::string& code, int n);
+// The mascot heads "xq" and "xv", 160 x 480, at rest, cheerful or hurt.
+void PaintMascot(cairo_t* cr, const std::string& code, Mood mood);
 
 }  // namespace assets

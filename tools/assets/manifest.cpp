@@ -10,6 +10,7 @@
 #include "assets.h"
 #include "characters.h"
 #include "scenery.h"
+#include "side_moods.h"
 
 namespace assets {
 namespace {
@@ -44,7 +45,8 @@ struct Builder {
   }
 };
 
-// Battle pictures beside the field: the numbers the reaction tables use.
+// Battle pictures beside the field: the numbers the reaction tables use. Each
+// is an overlay or is drawn with the face side_moods.h names for it.
 struct SideSet {
   const char* code;
   std::vector<int> numbers;
@@ -130,12 +132,17 @@ void AddField(Builder& b) {
     std::string code = s.code;
     for (int n : s.numbers) {
       std::string name = p + code + "_bt_" + Num2(n) + "_side.png";
-      if (code == "xq" || code == "xv")
-        b.Picture(name, 160, 480, [code, n](cairo_t* cr) { PaintMascot(cr, code, n); });
-      else if (IsBattleOverlay(code, n))
+      if (IsBattleOverlay(code, n)) {
         b.Picture(name, 160, 480, [code, n](cairo_t* cr) { PaintBattleOverlay(cr, code, n, Framing::Side); });
+        continue;
+      }
+      const SideFace* face = FindSideFace(s.code, n);
+      if (!face) throw std::logic_error("no face named for " + name);
+      const Mood mood = face->mood;
+      if (code == "xq" || code == "xv")
+        b.Picture(name, 160, 480, [code, mood](cairo_t* cr) { PaintMascot(cr, code, mood); });
       else
-        b.Picture(name, 160, 480, [code, n](cairo_t* cr) { PaintFigure(cr, code, n, Framing::Side); });
+        b.Picture(name, 160, 480, [code, mood](cairo_t* cr) { PaintSideFigure(cr, code, mood); });
     }
   }
 }

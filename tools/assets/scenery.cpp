@@ -71,11 +71,7 @@ void Cloud(cairo_t* cr, double x, double y, double s, Rgb c, double alpha) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x + 64 * s, y, 24 * s, 0, 2 * M_PI);
   cairo_new_sub_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, x + 32 * s, y + 8 * s);
-  cairo_scale(cr, 58 * s, 18 * s);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
+  Ellipse(cr, x + 32 * s, y + 8 * s, 58 * s, 18 * s);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   SetColour(cr, c, alpha);
   cairo_fill(cr);
@@ -94,10 +90,7 @@ void Mansion(cairo_t* cr, double x, double base, double s, Rgb body, Rgb window)
   cairo_fill(cr);
   // roofs and towers
   auto roof = [&](double cx, double by, double hw, double h) {
-    cairo_move_to(cr, x + (cx - hw) * s, base - by * s);
-    cairo_line_to(cr, x + cx * s, base - (by + h) * s);
-    cairo_line_to(cr, x + (cx + hw) * s, base - by * s);
-    cairo_close_path(cr);
+    Triangle(cr, x + (cx - hw) * s, base - by * s, x + cx * s, base - (by + h) * s, x + (cx + hw) * s, base - by * s);
   };
   roof(0, 170, 75, 70);
   roof(-125, 150, 35, 70);
@@ -124,9 +117,7 @@ void Mansion(cairo_t* cr, double x, double base, double s, Rgb body, Rgb window)
 }
 
 void Tree(cairo_t* cr, double x, double base, double s, Rgb trunk, Rgb leaves) {
-  SetColour(cr, trunk);
-  cairo_rectangle(cr, x - 5 * s, base - 40 * s, 10 * s, 40 * s);
-  cairo_fill(cr);
+  FillRect(cr, x - 5 * s, base - 40 * s, 10 * s, 40 * s, trunk);
   SetColour(cr, leaves);
   cairo_arc(cr, x, base - 60 * s, 30 * s, 0, 2 * M_PI);
   cairo_arc(cr, x - 20 * s, base - 45 * s, 22 * s, 0, 2 * M_PI);
@@ -192,14 +183,9 @@ void PaintCreditCard(cairo_t* cr) {
   SetColour(cr, kLamp);
   cairo_arc(cr, W / 2, 190, 62, 0, 2 * M_PI);
   cairo_stroke(cr);
-  cairo_pattern_t* orb = cairo_pattern_create_radial(W / 2 - 14, 176, 4, W / 2, 190, 44);
-  cairo_pattern_add_color_stop_rgb(orb, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(orb, 0.4, 0.94, 0.42, 0.6);
-  cairo_pattern_add_color_stop_rgb(orb, 1, 0.36, 0.16, 0.5);
-  cairo_set_source(cr, orb);
   cairo_arc(cr, W / 2, 190, 44, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(orb);
+  FillRadial(cr, W / 2 - 14, 176, 4, W / 2, 190, 44,
+             {{0, Rgb{1, 1, 1}}, {0.4, Rgb{0.94, 0.42, 0.6}}, {1, Rgb{0.36, 0.16, 0.5}}});
   for (int i = 0; i < 4; ++i) {
     double a = i * M_PI / 2 + M_PI / 4;
     Star(cr, W / 2 + 62 * std::cos(a), 190 + 62 * std::sin(a), 10, 3, 4);
@@ -220,34 +206,20 @@ void PaintBattleBackground(cairo_t* cr) {
                    {{0, Hex(0x0c1030)}, {0.5, Hex(0x24205a)}, {0.85, Hex(0x5a3a7a)}, {1, Hex(0x8a5a8a)}});
   Stars(cr, 21, 200, H);
   // a ringed planet far away
-  cairo_save(cr);
-  cairo_translate(cr, 560, 120);
-  cairo_rotate(cr, -0.3);
-  cairo_scale(cr, 1, 0.28);
-  cairo_arc(cr, 0, 0, 70, 0, 2 * M_PI);
-  cairo_restore(cr);
-  SetColour(cr, Hex(0xc8a0f0), 0.35);
-  cairo_set_line_width(cr, 6);
-  cairo_stroke(cr);
-  cairo_pattern_t* p = cairo_pattern_create_radial(548, 110, 4, 560, 120, 34);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.98, 0.85, 0.95);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.55, 0.35, 0.7);
-  cairo_set_source(cr, p);
+  TiltedCircle(cr, 560, 120, -0.3, 0.28, 70);
+  Outline(cr, Hex(0xc8a0f0), 6, 0.35);
   cairo_arc(cr, 560, 120, 34, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, 548, 110, 4, 560, 120, 34, {{0, Rgb{0.98, 0.85, 0.95}}, {1, Rgb{0.55, 0.35, 0.7}}});
   Cloud(cr, 200, 360, 1.6, Hex(0xa080c0), 0.18);
   Cloud(cr, 470, 400, 1.3, Hex(0xa080c0), 0.15);
   // the field: a faint grid on the play area
   SetColour(cr, Hex(0x8ab0ff), 0.08);
   cairo_set_line_width(cr, 1);
   for (int x = 160; x <= 694; x += 30) {
-    cairo_move_to(cr, x + 0.5, 40);
-    cairo_line_to(cr, x + 0.5, 440);
+    Segment(cr, x + 0.5, 40, x + 0.5, 440);
   }
   for (int y = 40; y <= 440; y += 30) {
-    cairo_move_to(cr, 160, y + 0.5);
-    cairo_line_to(cr, 694, y + 0.5);
+    Segment(cr, 160, y + 0.5, 694, y + 0.5);
   }
   cairo_stroke(cr);
   // the sides where the characters stand
@@ -291,10 +263,8 @@ void PaintHubRoom(cairo_t* cr) {
   cairo_rectangle(cr, 300, 40, 200, 260);
   cairo_stroke(cr);
   cairo_set_line_width(cr, 5);
-  cairo_move_to(cr, 400, 40);
-  cairo_line_to(cr, 400, 300);
-  cairo_move_to(cr, 300, 150);
-  cairo_line_to(cr, 500, 150);
+  Segment(cr, 400, 40, 400, 300);
+  Segment(cr, 300, 150, 500, 150);
   cairo_stroke(cr);
   // curtains
   for (int s = 0; s < 2; ++s) {
@@ -305,16 +275,10 @@ void PaintHubRoom(cairo_t* cr) {
     cairo_line_to(cr, x + dir * 110, 330);
     cairo_line_to(cr, x + dir * 90, 20);
     cairo_close_path(cr);
-    SetColour(cr, Hex(0x9a1a3a));
-    cairo_fill_preserve(cr);
-    SetColour(cr, Hex(0x4a0a1a));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    FillOutline(cr, Hex(0x9a1a3a), Hex(0x4a0a1a), 3);
   }
   // wainscot and floor
-  cairo_rectangle(cr, 0, 330, W, 60);
-  SetColour(cr, Hex(0x5a3420));
-  cairo_fill(cr);
+  FillRect(cr, 0, 330, W, 60, Hex(0x5a3420));
   SetColour(cr, Hex(0x3a2010));
   for (int x = 0; x < W; x += 70) {
     cairo_rectangle(cr, x + 8, 340, 54, 40);
@@ -330,9 +294,7 @@ void PaintHubRoom(cairo_t* cr) {
   cairo_set_source(cr, glow);
   cairo_paint(cr);
   cairo_pattern_destroy(glow);
-  SetColour(cr, Hex(0x2a1a10));
-  cairo_rectangle(cr, lx - 4, ly + 20, 8, 190);
-  cairo_fill(cr);
+  FillRect(cr, lx - 4, ly + 20, 8, 190, Hex(0x2a1a10));
   cairo_move_to(cr, lx - 30, ly + 20);
   cairo_line_to(cr, lx - 18, ly - 20);
   cairo_line_to(cr, lx + 18, ly - 20);
@@ -380,13 +342,8 @@ void PaintStageScene(cairo_t* cr, int stage, int variant) {
       }
       Hills(cr, 280, 26, 1.0, 1.0, late ? Hex(0x1a2a4a) : Hex(0x5a7a9a));
       // library building on the far shore
-      SetColour(cr, late ? Hex(0x2a2a3a) : Hex(0xd8c8a8));
-      cairo_rectangle(cr, 520, 190, 200, 100);
-      cairo_fill(cr);
-      cairo_move_to(cr, 505, 195);
-      cairo_line_to(cr, 620, 140);
-      cairo_line_to(cr, 735, 195);
-      cairo_close_path(cr);
+      FillRect(cr, 520, 190, 200, 100, late ? Hex(0x2a2a3a) : Hex(0xd8c8a8));
+      Triangle(cr, 505, 195, 620, 140, 735, 195);
       SetColour(cr, late ? Hex(0x3a2a4a) : Hex(0x8a5a4a));
       cairo_fill(cr);
       SetColour(cr, late ? kLamp : Hex(0x4a6a8a));
@@ -401,8 +358,7 @@ void PaintStageScene(cairo_t* cr, int stage, int variant) {
       Random rnd(late ? 53 : 52);
       for (int i = 0; i < 40; ++i) {
         double x = rnd.Range(0, W), y = rnd.Range(300, H), w = rnd.Range(20, 70);
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + w, y);
+        Segment(cr, x, y, x + w, y);
       }
       cairo_stroke(cr);
       break;
@@ -414,13 +370,8 @@ void PaintStageScene(cairo_t* cr, int stage, int variant) {
       Stars(cr, 61, 80, 200, 0.8);
       for (int i = 0; i < 9; ++i) {  // rooftops
         double x = i * 100 - 20, h = 140 + (i * 37) % 70;
-        SetColour(cr, Hex(0x1a0c20));
-        cairo_rectangle(cr, x, H - h, 96, h);
-        cairo_fill(cr);
-        cairo_move_to(cr, x - 8, H - h);
-        cairo_line_to(cr, x + 48, H - h - 36);
-        cairo_line_to(cr, x + 104, H - h);
-        cairo_close_path(cr);
+        FillRect(cr, x, H - h, 96, h, Hex(0x1a0c20));
+        Triangle(cr, x - 8, H - h, x + 48, H - h - 36, x + 104, H - h);
         cairo_fill(cr);
         SetColour(cr, kLamp, 0.9);
         cairo_rectangle(cr, x + 20, H - h + 30, 16, 20);
@@ -438,11 +389,7 @@ void PaintStageScene(cairo_t* cr, int stage, int variant) {
         for (int i = 1; i < 12; ++i) {
           double t = i / 12.0, x = W * t;
           double y = y0 + 60 * 3 * t * (1 - t) * 1.33;
-          cairo_save(cr);
-          cairo_translate(cr, x, y + 14);
-          cairo_scale(cr, 10, 14);
-          cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-          cairo_restore(cr);
+          Ellipse(cr, x, y + 14, 10, 14);
           SetColour(cr, (i + row) % 2 ? Hex(0xff5a6a) : Hex(0xffb040));
           cairo_fill(cr);
         }
@@ -456,23 +403,16 @@ void PaintStageScene(cairo_t* cr, int stage, int variant) {
       Stars(cr, 71, late ? 120 : 30, 300, late ? 1.0 : 0.4);
       Hills(cr, 400, 20, 1.5, 0.8, late ? Hex(0x8a90b8) : Hex(0xf0f4ff));
       // tower
-      SetColour(cr, late ? Hex(0x1a1a30) : Hex(0x4a4a6a));
-      cairo_rectangle(cr, 360, 120, 134, 300);
-      cairo_fill(cr);
-      cairo_move_to(cr, 340, 124);
-      cairo_line_to(cr, 427, 30);
-      cairo_line_to(cr, 514, 124);
-      cairo_close_path(cr);
+      FillRect(cr, 360, 120, 134, 300, late ? Hex(0x1a1a30) : Hex(0x4a4a6a));
+      Triangle(cr, 340, 124, 427, 30, 514, 124);
       cairo_fill(cr);
       cairo_arc(cr, 427, 190, 46, 0, 2 * M_PI);
       SetColour(cr, late ? Hex(0xfff0b0) : Hex(0xf8f4e0));
       cairo_fill(cr);
       SetColour(cr, Hex(0x2a2a3a));
       cairo_set_line_width(cr, 5);
-      cairo_move_to(cr, 427, 190);
-      cairo_line_to(cr, 427, 156);
-      cairo_move_to(cr, 427, 190);
-      cairo_line_to(cr, 452, 200);
+      Segment(cr, 427, 190, 427, 156);
+      Segment(cr, 427, 190, 452, 200);
       cairo_stroke(cr);
       for (int i = 0; i < 12; ++i) {
         double a = i * M_PI / 6;
@@ -600,8 +540,7 @@ void PaintGameOver(cairo_t* cr) {
   cairo_set_line_width(cr, 1.5);
   for (int i = 0; i < 260; ++i) {  // rain
     double x = rnd.Range(0, W + 60), y = rnd.Range(-20, H);
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x - 8, y + 26);
+    Segment(cr, x, y, x - 8, y + 26);
   }
   cairo_stroke(cr);
   Vignette(cr, 0.6);
@@ -611,21 +550,12 @@ void PaintCutInBurst(cairo_t* cr, int who) {
   static const uint32_t kColours[7] = {0xb070e0, 0x6ac040, 0x30b0a8, 0xf070b0,
                                        0x5a4ac8, 0xe04030, 0xe8c040};
   Rgb c = Hex(kColours[who % 7]);
-  cairo_pattern_t* p = cairo_pattern_create_radial(610, 200, 20, 610, 200, 700);
-  cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
-  Rgb mid = Shade(c, 1.5), edge = Shade(c, 0.55);
-  cairo_pattern_add_color_stop_rgb(p, 0.3, mid.r, mid.g, mid.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, edge.r, edge.g, edge.b);
-  cairo_set_source(cr, p);
-  cairo_paint(cr);
-  cairo_pattern_destroy(p);
+  PaintRadial(cr, 610, 200, 20, 610, 200, 700, {{0, Rgb{1, 1, 1}}, {0.3, Shade(c, 1.5)}, {1, Shade(c, 0.55)}});
   SetColour(cr, Hex(0xffffff), 0.22);
   for (int i = 0; i < 36; ++i) {  // speed rays
     double a0 = i * 2 * M_PI / 36, a1 = a0 + M_PI / 60;
-    cairo_move_to(cr, 610, 200);
-    cairo_line_to(cr, 610 + 900 * std::cos(a0), 200 + 900 * std::sin(a0));
-    cairo_line_to(cr, 610 + 900 * std::cos(a1), 200 + 900 * std::sin(a1));
-    cairo_close_path(cr);
+    Triangle(cr, 610, 200, 610 + 900 * std::cos(a0), 200 + 900 * std::sin(a0),
+             610 + 900 * std::cos(a1), 200 + 900 * std::sin(a1));
     cairo_fill(cr);
   }
   // a halftone corner
@@ -663,17 +593,23 @@ void PaintCutInEffect(cairo_t* cr) {
   }
   for (int i = 0; i < 3; ++i) {
     Heart(cr, 470 + i * 160, 80 + (i % 2) * 200, 22);
-    SetColour(cr, Hex(0xff6a9a));
-    cairo_fill_preserve(cr);
-    SetColour(cr, Hex(0xffffff));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    FillOutline(cr, Hex(0xff6a9a), Hex(0xffffff), 3);
   }
 }
 
-// Where the marker stands on each point of the map.
-static const double kMapPoints[7][2] = {{730, 100}, {660, 235}, {740, 420}, {460, 355},
-                                        {195, 410}, {335, 190}, {115, 145}};
+// Where the marker's position is set for each point of the map. The marker is
+// a 60 by 60 picture drawn with its pivot at (50, 50), so it lands 20 pixels up
+// and to the left of that position: the map draws each point where it lands.
+static const double kMarkerPositions[7][2] = {{730, 100}, {660, 235}, {740, 420}, {460, 355},
+                                              {195, 410}, {335, 190}, {115, 145}};
+constexpr double kMarkerShift = 20;
+
+struct MapPoint {
+  double x, y;
+};
+static MapPoint MapPointAt(int i) {
+  return {kMarkerPositions[i][0] - kMarkerShift, kMarkerPositions[i][1] - kMarkerShift};
+}
 
 void PaintMap(cairo_t* cr, int reached) {
   // parchment
@@ -686,17 +622,12 @@ void PaintMap(cairo_t* cr, int reached) {
   }
   // sea, forest and mountains as in an old map
   SetColour(cr, Hex(0x8ab8c8), 0.7);
-  cairo_move_to(cr, 0, 250);
-  cairo_curve_to(cr, 60, 240, 80, 300, 40, 340);
-  cairo_curve_to(cr, 20, 380, 60, 430, 0, 470);
-  cairo_close_path(cr);
+  CurvedPath(cr, 0, 250, {{60, 240, 80, 300, 40, 340},
+             {20, 380, 60, 430, 0, 470}});
   cairo_fill(cr);
   for (int i = 0; i < 14; ++i) {  // trees
     double x = 520 + (i % 5) * 28 + (i / 5) * 14, y = 300 + (i / 5) * 22;
-    cairo_move_to(cr, x, y - 16);
-    cairo_line_to(cr, x - 9, y + 4);
-    cairo_line_to(cr, x + 9, y + 4);
-    cairo_close_path(cr);
+    Triangle(cr, x, y - 16, x - 9, y + 4, x + 9, y + 4);
     SetColour(cr, Hex(0x5a7a3a), 0.8);
     cairo_fill(cr);
   }
@@ -705,9 +636,7 @@ void PaintMap(cairo_t* cr, int reached) {
     cairo_move_to(cr, x - 30, y + 30);
     cairo_line_to(cr, x, y - 20);
     cairo_line_to(cr, x + 30, y + 30);
-    SetColour(cr, Hex(0x7a5a3a), 0.8);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    Outline(cr, Hex(0x7a5a3a), 3, 0.8);
   }
   // compass rose
   Star(cr, 80, 60, 34, 8, 4);
@@ -719,8 +648,8 @@ void PaintMap(cairo_t* cr, int reached) {
   // the road: travelled parts solid, the rest dashed
   for (int i = 0; i < 6; ++i) {
     bool done = i < reached;
-    double x0 = kMapPoints[i][0], y0 = kMapPoints[i][1];
-    double x1 = kMapPoints[i + 1][0], y1 = kMapPoints[i + 1][1];
+    const auto [x0, y0] = MapPointAt(i);
+    const auto [x1, y1] = MapPointAt(i + 1);
     double mx = (x0 + x1) / 2 + (y1 - y0) * 0.15, my = (y0 + y1) / 2 - (x1 - x0) * 0.15;
     cairo_move_to(cr, x0, y0);
     cairo_curve_to(cr, mx, my, mx, my, x1, y1);
@@ -738,15 +667,15 @@ void PaintMap(cairo_t* cr, int reached) {
   }
   cairo_set_dash(cr, nullptr, 0, 0);
   static const char* kNames[7] = {"冥灯館", "Stage 1", "Stage 2", "Stage 3", "Stage 4", "Stage 5", "Last"};
+  // Each label stands on a side of its point away from the roads, clear of the
+  // marker (30 pixels round the point) and of the highlight (about 50).
+  static const double kLabelOffsets[7][2] = {{-85, 0}, {85, 0}, {82, 0}, {0, 58},
+                                             {0, 58},  {85, 0}, {0, 58}};
   for (int i = 0; i < 7; ++i) {
-    double x = kMapPoints[i][0], y = kMapPoints[i][1];
+    const auto [x, y] = MapPointAt(i);
     bool done = i <= reached;
     cairo_arc(cr, x, y, 20, 0, 2 * M_PI);
-    SetColour(cr, done ? Hex(0xffe8a0) : Hex(0xd8c8a0));
-    cairo_fill_preserve(cr);
-    SetColour(cr, done ? Hex(0xb02a3a) : Hex(0x6a4a2a));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    FillOutline(cr, done ? Hex(0xffe8a0) : Hex(0xd8c8a0), done ? Hex(0xb02a3a) : Hex(0x6a4a2a), 4);
     if (done && i > 0) {
       Star(cr, x, y, 11, 5, 5);
       SetColour(cr, Hex(0xb02a3a));
@@ -757,8 +686,7 @@ void PaintMap(cairo_t* cr, int reached) {
     st.fill = Hex(0x3a2410);
     st.outline = Hex(0xfff4d8);
     st.outlineWidth = 3;
-    double ly = y + (i == 2 || i == 4 ? -42 : 40);
-    DrawLabel(cr, kNames[i], x, ly, st, true);
+    DrawLabel(cr, kNames[i], x + kLabelOffsets[i][0], y + kLabelOffsets[i][1], st, true);
   }
   // frame
   SetColour(cr, Hex(0x6a4424));
@@ -772,16 +700,16 @@ void PaintMap(cairo_t* cr, int reached) {
 }
 
 void PaintMapPoint(cairo_t* cr, int point) {
-  double x = kMapPoints[point][0], y = kMapPoints[point][1];
+  const auto [x, y] = MapPointAt(point);
+  // rings just round the marker, small stars on the diagonals: the labels
+  // beside and below the point stay readable
   for (int i = 0; i < 3; ++i) {
-    cairo_arc(cr, x, y, 30 + i * 9, 0, 2 * M_PI);
-    SetColour(cr, i == 1 ? Hex(0xffffff) : Hex(0xffb020));
-    cairo_set_line_width(cr, i == 1 ? 2 : 5);
-    cairo_stroke(cr);
+    cairo_arc(cr, x, y, 32 + i * 4, 0, 2 * M_PI);
+    Outline(cr, i == 1 ? Hex(0xffffff) : Hex(0xffb020), i == 1 ? 2 : 5);
   }
-  for (int i = 0; i < 8; ++i) {
-    double a = i * M_PI / 4;
-    Star(cr, x + 64 * std::cos(a), y + 64 * std::sin(a), 9, 3, 4);
+  for (int i = 0; i < 4; ++i) {
+    double a = M_PI / 4 + i * M_PI / 2;
+    Star(cr, x + 46 * std::cos(a), y + 46 * std::sin(a), 7, 2.5, 4);
     SetColour(cr, Hex(0xffd040));
     cairo_fill(cr);
   }
@@ -789,23 +717,11 @@ void PaintMapPoint(cairo_t* cr, int point) {
 
 void PaintLogo(cairo_t* cr) {
   // an orb with a ring behind the word
-  cairo_pattern_t* orb = cairo_pattern_create_radial(200, 100, 6, 216, 118, 92);
-  cairo_pattern_add_color_stop_rgb(orb, 0, 1, 0.95, 0.98);
-  cairo_pattern_add_color_stop_rgb(orb, 0.5, 0.74, 0.46, 0.9);
-  cairo_pattern_add_color_stop_rgb(orb, 1, 0.25, 0.12, 0.45);
-  cairo_set_source(cr, orb);
   cairo_arc(cr, 216, 118, 92, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(orb);
-  cairo_save(cr);
-  cairo_translate(cr, 216, 118);
-  cairo_rotate(cr, -0.25);
-  cairo_scale(cr, 1, 0.26);
-  cairo_arc(cr, 0, 0, 190, 0, 2 * M_PI);
-  cairo_restore(cr);
-  SetColour(cr, kLamp);
-  cairo_set_line_width(cr, 7);
-  cairo_stroke(cr);
+  FillRadial(cr, 200, 100, 6, 216, 118, 92,
+             {{0, Rgb{1, 0.95, 0.98}}, {0.5, Rgb{0.74, 0.46, 0.9}}, {1, Rgb{0.25, 0.12, 0.45}}});
+  TiltedCircle(cr, 216, 118, -0.25, 0.26, 190);
+  Outline(cr, kLamp, 7);
   TextStyle st;
   st.font = "URW Gothic, IPAPGothic Bold 96px";
   st.fill = kCream;
@@ -832,9 +748,7 @@ void PaintBoard(cairo_t* cr) {
     RoundedRect(cr, 160 + 178 * i + 3, 2, 172, 36, 8);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
-    SetColour(cr, kLamp);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
+    Outline(cr, kLamp, 2.5);
   }
   cairo_pattern_destroy(p);
   // field frame: player side 160..390, neutral zone, opponent side 464..694
@@ -846,10 +760,8 @@ void PaintBoard(cairo_t* cr) {
   cairo_set_line_width(cr, 2);
   double dash[] = {8, 6};
   cairo_set_dash(cr, dash, 2, 0);
-  cairo_move_to(cr, 391, 40);
-  cairo_line_to(cr, 391, 440);
-  cairo_move_to(cr, 463, 40);
-  cairo_line_to(cr, 463, 440);
+  Segment(cr, 391, 40, 391, 440);
+  Segment(cr, 463, 40, 463, 440);
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
   // corner studs
@@ -861,23 +773,13 @@ void PaintBoard(cairo_t* cr) {
     }
   // timer plate in the centre
   cairo_arc(cr, 427, 240, 34, 0, 2 * M_PI);
-  SetColour(cr, Hex(0x100a24));
-  cairo_fill_preserve(cr);
-  SetColour(cr, kLamp);
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
+  FillOutline(cr, Hex(0x100a24), kLamp, 3);
   cairo_arc(cr, 427, 240, 40, 0, 2 * M_PI);
-  SetColour(cr, Hex(0x8ab0ff));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  Outline(cr, Hex(0x8ab0ff), 2);
   // gauge plates under the two numbers
   for (double x : {32.0, 722.0}) {
     RoundedRect(cr, x, 380, 74, 40, 8);
-    SetColour(cr, Hex(0x100a24));
-    cairo_fill_preserve(cr);
-    SetColour(cr, kLamp);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
+    FillOutline(cr, Hex(0x100a24), kLamp, 2.5);
   }
 }
 
@@ -887,31 +789,12 @@ void PaintUfo(cairo_t* cr, int colour, int frame) {
   // dome
   cairo_arc(cr, 30, 26, 13, M_PI, 2 * M_PI);
   cairo_close_path(cr);
-  cairo_pattern_t* dome = cairo_pattern_create_radial(26, 18, 1, 30, 24, 15);
-  cairo_pattern_add_color_stop_rgb(dome, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(dome, 1, 0.6, 0.85, 1);
-  cairo_set_source(cr, dome);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(dome);
-  SetColour(cr, Hex(0x202040));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  FillRadial(cr, 26, 18, 1, 30, 24, 15, {{0, Rgb{1, 1, 1}}, {1, Rgb{0.6, 0.85, 1}}}, true);
+  Outline(cr, Hex(0x202040), 2);
   // saucer
-  cairo_save(cr);
-  cairo_translate(cr, 30, 32);
-  cairo_scale(cr, 27, 10);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
-  cairo_pattern_t* body = cairo_pattern_create_linear(0, 22, 0, 42);
-  Rgb hi = Shade(c, 1.45), lo = Shade(c, 0.55);
-  cairo_pattern_add_color_stop_rgb(body, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(body, 1, lo.r, lo.g, lo.b);
-  cairo_set_source(cr, body);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(body);
-  SetColour(cr, Hex(0x202040));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  Ellipse(cr, 30, 32, 27, 10);
+  FillLinear(cr, 0, 22, 0, 42, {{0, Shade(c, 1.45)}, {1, Shade(c, 0.55)}}, true);
+  Outline(cr, Hex(0x202040), 2);
   // running lights: one lit in turn
   for (int i = 0; i < 3; ++i) {
     cairo_arc(cr, 16 + i * 14, 34, 3.2, 0, 2 * M_PI);
@@ -929,17 +812,9 @@ void PaintRacket(cairo_t* cr, bool player, int frame) {
   Rgb core = player ? Hex(0xc8e0ff) : Hex(0xffd0d8);
   double pulse = player ? (frame == 0 ? 0 : frame * 0.12) : 0.5 + 0.5 * std::sin(frame * M_PI / 4);
   cairo_arc(cr, 30, 30, 27, 0, 2 * M_PI);
-  cairo_pattern_t* p = cairo_pattern_create_radial(24, 22, 2, 30, 30, 27);
-  cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(p, 0.5, core.r, core.g, core.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, rim.r * 0.6, rim.g * 0.6, rim.b * 0.6);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, 24, 22, 2, 30, 30, 27, {{0, Rgb{1, 1, 1}}, {0.5, core}, {1, Shade(rim, 0.6)}});
   cairo_arc(cr, 30, 30, 27, 0, 2 * M_PI);
-  SetColour(cr, rim);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
+  Outline(cr, rim, 4);
   // emblem: a star for the player, a crescent for the opponent, turning with the frame
   cairo_save(cr);
   cairo_translate(cr, 30, 30);
@@ -974,9 +849,7 @@ void PaintRing(cairo_t* cr, bool player, int frame) {
     double dash[] = {6, 6};
     cairo_set_dash(cr, dash, 2, frame * 1.5);
     cairo_arc(cr, 40, 40, 33, 0, 2 * M_PI);
-    SetColour(cr, c);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    Outline(cr, c, 2);
     cairo_set_dash(cr, nullptr, 0, 0);
   }
 }
@@ -998,21 +871,13 @@ void PaintAtField(cairo_t* cr, int frame) {
     }
     cairo_close_path(cr);
     cairo_restore(cr);
-    SetColour(cr, k == 0 ? Hex(0xffb040) : (k == 1 ? Hex(0xffe080) : Hex(0xffffff)));
-    cairo_set_line_width(cr, 4 - k);
-    cairo_stroke(cr);
+    Outline(cr, k == 0 ? Hex(0xffb040) : (k == 1 ? Hex(0xffe080) : Hex(0xffffff)), 4 - k);
   }
 }
 
 void PaintWall(cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, 10, 50);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 10, 0);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.55, 0.4, 0.8);
-  cairo_pattern_add_color_stop_rgb(p, 0.5, 0.95, 0.9, 1);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.4, 0.25, 0.6);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, 0, 0, 10, 0, {{0, Rgb{0.55, 0.4, 0.8}}, {0.5, Rgb{0.95, 0.9, 1}}, {1, Rgb{0.4, 0.25, 0.6}}});
   SetColour(cr, Hex(0x2a1a4a));
   for (int y = 8; y < 50; y += 12) {
     cairo_rectangle(cr, 0, y, 10, 1.5);
@@ -1022,15 +887,9 @@ void PaintWall(cairo_t* cr) {
 
 void PaintSpCounter(cairo_t* cr) {
   // the third eye: an eye in a gem
-  cairo_move_to(cr, 2, 14);
-  cairo_curve_to(cr, 12, 0, 28, 0, 38, 14);
-  cairo_curve_to(cr, 28, 28, 12, 28, 2, 14);
-  cairo_close_path(cr);
-  SetColour(cr, Hex(0xffffff));
-  cairo_fill_preserve(cr);
-  SetColour(cr, Hex(0x6a1a8a));
-  cairo_set_line_width(cr, 2.5);
-  cairo_stroke(cr);
+  CurvedPath(cr, 2, 14, {{12, 0, 28, 0, 38, 14},
+             {28, 28, 12, 28, 2, 14}});
+  FillOutline(cr, Hex(0xffffff), Hex(0x6a1a8a), 2.5);
   cairo_arc(cr, 20, 14, 7.5, 0, 2 * M_PI);
   SetColour(cr, kRose);
   cairo_fill(cr);
@@ -1053,16 +912,12 @@ void PaintMarker(cairo_t* cr, bool spawn) {
   cairo_set_dash(cr, nullptr, 0, 0);
   for (int i = 0; i < 4; ++i) {
     double a = i * M_PI / 2;
-    cairo_move_to(cr, 25 + 10 * std::cos(a), 25 + 10 * std::sin(a));
-    cairo_line_to(cr, 25 + 18 * std::cos(a + 0.25), 25 + 18 * std::sin(a + 0.25));
-    cairo_line_to(cr, 25 + 18 * std::cos(a - 0.25), 25 + 18 * std::sin(a - 0.25));
-    cairo_close_path(cr);
+    Triangle(cr, 25 + 10 * std::cos(a), 25 + 10 * std::sin(a), 25 + 18 * std::cos(a + 0.25),
+             25 + 18 * std::sin(a + 0.25), 25 + 18 * std::cos(a - 0.25), 25 + 18 * std::sin(a - 0.25));
     if (!spawn) {  // pointing inwards for the vanish point
       cairo_new_path(cr);
-      cairo_move_to(cr, 25 + 18 * std::cos(a), 25 + 18 * std::sin(a));
-      cairo_line_to(cr, 25 + 10 * std::cos(a + 0.4), 25 + 10 * std::sin(a + 0.4));
-      cairo_line_to(cr, 25 + 10 * std::cos(a - 0.4), 25 + 10 * std::sin(a - 0.4));
-      cairo_close_path(cr);
+      Triangle(cr, 25 + 18 * std::cos(a), 25 + 18 * std::sin(a), 25 + 10 * std::cos(a + 0.4),
+               25 + 10 * std::sin(a + 0.4), 25 + 10 * std::cos(a - 0.4), 25 + 10 * std::sin(a - 0.4));
     }
     cairo_fill(cr);
   }
@@ -1087,19 +942,11 @@ void PaintPointer(cairo_t* cr) {
   cairo_curve_to(cr, 4, 15, 8, 15, 9, 18);
   cairo_line_to(cr, 13, 20);
   cairo_close_path(cr);
-  SetColour(cr, glove);
-  cairo_fill_preserve(cr);
-  SetColour(cr, line);
-  cairo_set_line_width(cr, 1.6);
+  FillOutline(cr, glove, line, 1.6);
+  Segment(cr, 19.5, 20, 19.5, 24);
+  Segment(cr, 24.5, 19, 24.5, 24);
   cairo_stroke(cr);
-  cairo_move_to(cr, 19.5, 20);
-  cairo_line_to(cr, 19.5, 24);
-  cairo_move_to(cr, 24.5, 19);
-  cairo_line_to(cr, 24.5, 24);
-  cairo_stroke(cr);
-  cairo_rectangle(cr, 12, 27, 12, 4);
-  SetColour(cr, kRose);
-  cairo_fill(cr);
+  FillRect(cr, 12, 27, 12, 4, kRose);
 }
 
 void PaintBalloon(cairo_t* cr, bool battle) {
@@ -1119,11 +966,7 @@ void PaintBalloon(cairo_t* cr, bool battle) {
     cairo_line_to(cr, 124, 152);
     cairo_line_to(cr, 142, 124);
   }
-  SetColour(cr, fill);
-  cairo_fill_preserve(cr);
-  SetColour(cr, line);
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
+  FillOutline(cr, fill, line, 3);
   // cover the seam between the tail and the body
   if (!battle) {
     cairo_rectangle(cr, 252, 42, 10, 20);
@@ -1135,34 +978,16 @@ void PaintBalloon(cairo_t* cr, bool battle) {
 }
 
 void PaintArrow(cairo_t* cr) {
-  cairo_move_to(cr, 1, 4);
-  cairo_line_to(cr, 8, 4);
-  cairo_line_to(cr, 4.5, 19);
-  cairo_close_path(cr);
-  SetColour(cr, kRose);
-  cairo_fill_preserve(cr);
-  SetColour(cr, Hex(0x5a1a3a));
-  cairo_set_line_width(cr, 1.2);
-  cairo_stroke(cr);
+  Triangle(cr, 1, 4, 8, 4, 4.5, 19);
+  FillOutline(cr, kRose, Hex(0x5a1a3a), 1.2);
 }
 
 void PaintDialogWindow(cairo_t* cr) {
   // 640 x 480 placed at x 107: the window spans screen x 290..565, y 195..305
   double x = 183, y = 192, w = 275, h = 116;
-  RoundedRect(cr, x, y, w, h, 14);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-  cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.98, 0.94);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.92, 0.86, 0.96);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  SetColour(cr, Hex(0x4a2a6a));
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
+  Panel(cr, x, y, w, h, 14, y, y + h, Rgb{1, 0.98, 0.94}, Rgb{0.92, 0.86, 0.96}, Hex(0x4a2a6a), 4);
   RoundedRect(cr, x + 6, y + 6, w - 12, h - 12, 10);
-  SetColour(cr, Hex(0xc8a060));
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
+  Outline(cr, Hex(0xc8a060), 1.5);
   // answer wells at y 260..290 (picture rows 260..290)
   for (int i = 0; i < 2; ++i) {
     RoundedRect(cr, 208 + 114 * i, 260, 110, 30, 8);
@@ -1172,29 +997,11 @@ void PaintDialogWindow(cairo_t* cr) {
 }
 
 void PaintAnswerHighlight(cairo_t* cr) {
-  RoundedRect(cr, 1, 1, 108, 28, 8);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 30);
-  cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.9, 0.6);
-  cairo_pattern_add_color_stop_rgb(p, 1, 1, 0.7, 0.45);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  SetColour(cr, Hex(0xb05a2a));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  Panel(cr, 1, 1, 108, 28, 8, 0, 30, Rgb{1, 0.9, 0.6}, Rgb{1, 0.7, 0.45}, Hex(0xb05a2a), 2);
 }
 
 void PaintTitleButton(cairo_t* cr, const std::string& label) {
-  RoundedRect(cr, 20, 12, 240, 66, 33);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 12, 0, 78);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.32, 0.2, 0.56);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.12, 0.06, 0.26);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  SetColour(cr, kLamp);
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
+  Panel(cr, 20, 12, 240, 66, 33, 12, 78, Rgb{0.32, 0.2, 0.56}, Rgb{0.12, 0.06, 0.26}, kLamp, 3);
   TextStyle st;
   st.font = "URW Gothic, IPAPGothic Bold 36px";
   st.fill = kCream;
@@ -1205,9 +1012,7 @@ void PaintTitleButton(cairo_t* cr, const std::string& label) {
 
 void PaintTitleButtonFrame(cairo_t* cr) {
   RoundedRect(cr, 10, 4, 260, 82, 41);
-  SetColour(cr, kLamp);
-  cairo_set_line_width(cr, 5);
-  cairo_stroke(cr);
+  Outline(cr, kLamp, 5);
   for (double x : {10.0, 270.0}) {
     Star(cr, x, 45, 14, 4, 4);
     SetColour(cr, Hex(0xffffff));
@@ -1216,70 +1021,41 @@ void PaintTitleButtonFrame(cairo_t* cr) {
 }
 
 void PaintSlotPanel(cairo_t* cr) {
-  RoundedRect(cr, 8, 8, 838, 144, 16);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, 152);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.93, 0.88, 1.0);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.72, 0.64, 0.9);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  SetColour(cr, Hex(0x3a2256));
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
+  Panel(cr, 8, 8, 838, 144, 16, 8, 152, Rgb{0.93, 0.88, 1.0}, Rgb{0.72, 0.64, 0.9}, Hex(0x3a2256), 4);
   // the Delete area, right of x 720
   RoundedRect(cr, 720, 20, 116, 120, 12);
-  SetColour(cr, Hex(0xf4c8d4));
-  cairo_fill_preserve(cr);
-  SetColour(cr, Hex(0x9a3a5a));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  FillOutline(cr, Hex(0xf4c8d4), Hex(0x9a3a5a), 2);
+  // Two thin rules frame the band the slot's texts take (y 28 to 132: the
+  // date and the rank of a used slot, "最初からはじめる" of an empty one at
+  // y 66), so no rule runs through a text.
   SetColour(cr, Hex(0xc8a060));
-  cairo_move_to(cr, 24, 78);
-  cairo_line_to(cr, 700, 78);
+  for (double y : {20.0, 140.0}) {
+    Segment(cr, 24, y, 700, y);
+  }
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 }
 
 void PaintDatePanel(cairo_t* cr) {
   RoundedRect(cr, 1, 1, 196, 38, 10);
-  SetColour(cr, kCream);
-  cairo_fill_preserve(cr);
-  SetColour(cr, Hex(0x6a4a2a));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  FillOutline(cr, kCream, Hex(0x6a4a2a), 2);
   RoundedRect(cr, 4, 4, 190, 32, 8);
-  SetColour(cr, Hex(0xc8a060));
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  Outline(cr, Hex(0xc8a060), 1);
 }
 
+// The hub's item column stands at x 30 and its items at x 31. The settings
+// screens put their marker at x 202 to 262 beside the column, so the column
+// and its items are drawn only up to x 200 on screen, clear of the marker;
+// the longest item label ends near x 195.
 void PaintCommandItem(cairo_t* cr) {
-  RoundedRect(cr, 1, 1, 196, 38, 19);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 40);
-  cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.88, 0.82, 0.96);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  SetColour(cr, Hex(0x5a3a8a));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  Panel(cr, 1, 1, 168, 38, 19, 0, 40, Rgb{1, 1, 1}, Rgb{0.88, 0.82, 0.96}, Hex(0x5a3a8a), 2);
   Star(cr, 14, 20, 6, 2, 4);
   SetColour(cr, kRose);
   cairo_fill(cr);
 }
 
 void PaintCommandColumn(cairo_t* cr) {
-  RoundedRect(cr, 2, 2, 196, 356, 14);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 360);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.24, 0.14, 0.36);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.12, 0.06, 0.2);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  SetColour(cr, kLamp);
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
+  Panel(cr, 2, 2, 168, 356, 14, 0, 360, Rgb{0.24, 0.14, 0.36}, Rgb{0.12, 0.06, 0.2}, kLamp, 3);
 }
 
 }  // namespace assets
