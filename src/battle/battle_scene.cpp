@@ -11,9 +11,9 @@
 #include "battle/launch.h"
 #include "battle/ufo_flight.h"
 #include "platform/kit.h"
-#include "ui/widgets.h"
 #include "save/save_data.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 #include "words/phrase.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/kit.h"
-#include "ui/widgets.h"
 #include "save/save_data.h"
+#include "ui/widgets.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/kit.h"
-#include "ui/widgets.h"
 #include "save/save_data.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "app/input.h"
 #include "app/scenes.h"
 #include "platform/kit.h"
-#include "ui/widgets.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 int32_t PrologueLineTop(int32_t baseY, int32_t line) {
   return baseY - 14 + kPrologueLineOffsets[line];

@@ -8,10 +8,10 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/kit.h"
-#include "ui/widgets.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 const int32_t kMapPointX[kMapPointCount] = {730, 660, 740, 460, 195, 335, 115};
 const int32_t kMapPointY[kMapPointCount] = {100, 235, 420, 355, 410, 190, 145};

@@ -7,11 +7,11 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/kit.h"
-#include "ui/widgets.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace {
 
