@@ -10,6 +10,7 @@
 #include "save/save_data.h"
 #include "hub/hub_scene.h"
 #include "screens/prologue.h"
+#include "screens/splash.h"
 #include "screens/stage_select.h"
 #include "screens/title.h"
 
@@ -33,7 +34,8 @@ void DecodeSceneAhead(int32_t scene, int32_t stage, int32_t round, int32_t event
     const int32_t stored = currentSlot >= 0 && currentSlot <= 2 ? SaveData.progress[currentSlot] : 0;
     DecodeMapPicturesAhead(hubMode, std::max(stage, stored));
   }
-  if (scene == 2) DecodeTitlePicturesAhead();
+  if (scene == 1) DecodeSplashPicturesAhead();
+  if (scene == 1 || scene == 2) DecodeTitlePicturesAhead();  // the splash may be skipped at once
   if (scene == 3) DecodeHubPicturesAhead();
   if (scene == 7) DecodeProloguePicturesAhead();
   if (scene == 5) DecodeMatchPicturesAhead(stage, round);

@@ -60,6 +60,16 @@ struct Ahead {
   int enabled = -1;  // -1: as the environment says
   int handedOver = 0;      // pictures LoadImage took from here
   int decodedByTaker = 0;  // of those, decoded on the game's thread after all
+
+  // A program that leaves without ending the kit still stops the worker.
+  ~Ahead() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      stop = true;
+      wake.notify_all();
+    }
+    if (worker.joinable()) worker.join();
+  }
 };
 
 Ahead& A() {

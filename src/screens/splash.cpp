@@ -8,6 +8,7 @@
 #include "platform/kit.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ void DrawCreditLines() {
 }
 
 }  // namespace
+
+void DecodeSplashPicturesAhead() {
+  DecodeDialogPicturesAhead();
+  DecodeImageAhead("KUVA\\BG\\title_cledhit.png");
+}
 
 void SetUpSplash(SplashScene& s) {
   StopMusic();  // the splash is silent

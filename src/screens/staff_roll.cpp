@@ -3,6 +3,7 @@
 
 #include "app/game_state.h"
 #include "app/scenes.h"
+#include "app/startup.h"
 #include "platform/kit.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
@@ -31,6 +32,9 @@ void SetUpStaffRoll(StaffRollScene& s) {
   s.page = RollFadeIn;
   s.timer = 0;
   s.pause = 0;
+  // The roll is long: the splash and the title that follow it are decoded
+  // meanwhile.
+  AnnounceScene(1, stageNo, roundNo, eventNo);
   s.scrollX = 900;
 }
 
