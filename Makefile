@@ -13,11 +13,12 @@ PACKAGES := build-essential cmake pkg-config \
   libcairo2-dev libpango1.0-dev libmp3lame-dev \
   clang libclang-rt-14-dev \
   xvfb xdotool xfonts-base x11-apps imagemagick libx11-dev openbox \
-  python3 util-linux
+  python3 util-linux \
+  help2man dpkg-dev lintian appstream desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench install uninstall package clean
 
 deps:
 	@missing=""; \
@@ -55,6 +56,36 @@ test: build
 
 bench: build
 	@if [ -x bench/run ]; then bench/run $(BUILD); else echo "no benchmarks yet"; fi
+
+# Installs the game, its tools, data, desktop entry, icons, metadata and
+# manual pages below $(DESTDIR)$(PREFIX); `make uninstall` takes them away.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+# It builds first only when nothing was built yet, so `sudo make install`
+# after `make build` writes nothing into the build folder but the list of
+# installed files.
+install:
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed_files.txt
+	@echo "Installed below $(DESTDIR)$(PREFIX)"
+
+# (cmake --install rewrites install_manifest.txt, without DESTDIR, on every
+# install, the tests' too: the list of the last `make install` is kept apart,
+# with DESTDIR.)
+uninstall:
+	@if [ -f $(BUILD)/installed_files.txt ]; then \
+	  xargs -d '\n' rm -f < $(BUILD)/installed_files.txt; \
+	  grep -E '/(orbelle/[^/]*|doc/orbelle/[^/]*)$$' $(BUILD)/installed_files.txt | xargs -d '\n' -r -n1 dirname | \
+	    sort -u | xargs -d '\n' -r rmdir --ignore-fail-on-non-empty; \
+	  echo "Removed the files listed in $(BUILD)/installed_files.txt"; \
+	  rm -f $(BUILD)/installed_files.txt; \
+	else echo "nothing installed from $(BUILD)"; fi
+
+# The Debian package, in $(BUILD)/: orbelle_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

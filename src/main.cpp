@@ -1,3 +1,38 @@
-#include "app/scenes.h"
+// The game binary: its command line, where its data and saves are, then
+// GameMain.
+#include <cstdio>
+#include <string>
 
-int main() { return GameMain() == -1 ? 1 : 0; }
+#include "app/scenes.h"
+#include "platform/launch.h"
+
+int main(int argc, char** argv) {
+  launch::Options options;
+  std::string error;
+  if (!launch::ParseCommandLine(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "orbelle: %s\nTry 'orbelle --help' for the options.\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(launch::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("orbelle %s\n", ORBELLE_VERSION);
+    return 0;
+  }
+  const launch::Places places = launch::FindPlaces(options, launch::Environment::Current());
+  if (!places.found) {
+    // Nothing is written: no save folder, no settings.
+    const std::string message = launch::NoDataMessage(places);
+    std::fprintf(stderr, "orbelle: %s\n", message.c_str());
+    launch::ShowMessage(message);
+    return 2;
+  }
+  if (!launch::Apply(places, options, &error)) {
+    std::fprintf(stderr, "orbelle: %s\n", error.c_str());
+    launch::ShowMessage("Orbelle cannot keep its save file: " + error);
+    return 1;
+  }
+  return GameMain() == -1 ? 1 : 0;
+}

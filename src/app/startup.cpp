@@ -34,7 +34,7 @@ int32_t StartUpGame(const char* archiveKey) {
 
   SetScreenMode(854, 480, 32, 60);
   SetWindowed(1);
-  SetWindowTitle("Orbelle ver 1.00");
+  SetWindowTitle("Orbelle ver " ORBELLE_VERSION);
   SetRunWhileInactive(0);
   SetKitLogEnabled(0);
   if (KitInit() == -1) return -1;

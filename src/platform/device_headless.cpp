@@ -147,7 +147,7 @@ class HeadlessDevice : public Device {
 
   void WarpMouse(int, int) override {}
   void ShowCursor(bool) override {}
-  void ShowMessage(const char*, const std::string&) override {}
+  bool ShowMessage(const char*, const std::string&) override { return true; }
 
   int SoundCreate(const std::vector<uint8_t>&, int buffers, int frames) override {
     size_t i = 0;

@@ -1,6 +1,8 @@
 // The SDL device: the window (854 x 480, resizable, letterboxed, Alt+Enter
 // for full screen), the event pump, keyboard, mouse and pads, audio through
-// SDL_mixer, message boxes, and pacing at 60 frames per second.
+// SDL_mixer, message boxes, and pacing at 60 frames per second. The player's
+// window choices (command line, settings file) are applied at the start and
+// the settings file is written again at the end when they changed.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/kit_core.h"
+#include "platform/window_settings.h"
 
 namespace kit {
 namespace {
@@ -132,9 +135,22 @@ class SdlDevice : public Device {
       std::fprintf(stderr, "orbelle: cannot start the video system: %s\n", SDL_GetError());
       return false;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (config.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth,
-                               kFrameHeight, flags);
+    // The player's choices (settings file, then command line) over the game's.
+    const PlayerWindow& player = State().playerWindow;
+    WindowSettings want;
+    want.fullscreen = !config.windowed;
+    if (!player.settingsFile.empty()) want = kept_ = LoadWindowSettings(player.settingsFile, &keptDamaged_);
+    if (player.fullscreen >= 0) want.fullscreen = player.fullscreen == 1;
+    if (player.scale > 0) {  // a window of that size, unless --fullscreen says otherwise
+      if (player.fullscreen < 0) want.fullscreen = false;
+      want.width = kFrameWidth * player.scale;
+      want.height = kFrameHeight * player.scale;
+    }
+    windowedWidth_ = want.width;
+    windowedHeight_ = want.height;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (want.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, want.width,
+                               want.height, flags);
     if (!window_) {
       std::fprintf(stderr, "orbelle: cannot open the window: %s\n", SDL_GetError());
       SDL_Quit();
@@ -175,6 +191,7 @@ class SdlDevice : public Device {
   }
 
   void Close() override {
+    KeepWindowSettings();
     if (audio_) {
       MusicStop();
       for (SoundSlot& s : sounds_)
@@ -263,9 +280,8 @@ class SdlDevice : public Device {
     }
   }
 
-  void ShowMessage(const char*, const std::string& utf8) override {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", utf8.c_str(), window_) != 0)
-      std::fprintf(stderr, "Error: %s\n", utf8.c_str());
+  bool ShowMessage(const char*, const std::string& utf8) override {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", utf8.c_str(), window_) == 0;
   }
 
   void TitleChanged() override {
@@ -432,8 +448,29 @@ class SdlDevice : public Device {
     in.mouseY = static_cast<int>(std::floor(ly));
   }
 
+  bool FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+  // The window's size, as long as it is a window.
+  void NoteWindowedSize() {
+    if (window_ && !FullScreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  }
+
+  // Writes the settings file when the player changed the window since it
+  // was read, or when it was damaged.
+  void KeepWindowSettings() {
+    const std::string& file = State().playerWindow.settingsFile;
+    if (file.empty() || !window_) return;
+    NoteWindowedSize();
+    WindowSettings now;
+    now.fullscreen = FullScreen();
+    now.width = std::clamp(windowedWidth_, 100, 16384);
+    now.height = std::clamp(windowedHeight_, 100, 16384);
+    if (keptDamaged_ || !(now == kept_)) SaveWindowSettings(file, now);
+  }
+
   void ToggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    NoteWindowedSize();
+    bool full = FullScreen();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
@@ -482,6 +519,9 @@ class SdlDevice : public Device {
   }
 
   Config config_;
+  WindowSettings kept_;  // as the settings file held them at the start
+  bool keptDamaged_ = false;
+  int windowedWidth_ = kFrameWidth, windowedHeight_ = kFrameHeight;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -368,12 +368,15 @@ void ShowErrorBox(const char* text) {
   std::string utf8 = Cp932ToUtf8(text, std::strlen(text));
   Trace(TraceKind::MessageBox, 0, text, utf8, 0);
   if (s.headless) return;
-  if (s.device) {
-    s.device->ShowMessage(text, utf8);
-  } else {
-    std::unique_ptr<Device> d(NewSdlDevice());
-    d->ShowMessage(text, utf8);
-  }
+  if (!kit::ShowBox(text, utf8)) std::fprintf(stderr, "Error: %s\n", utf8.c_str());
+}
+
+bool kit::ShowBox(const char* cp932, const std::string& utf8) {
+  Core& s = State();
+  if (s.headless) return false;
+  if (s.device) return s.device->ShowMessage(cp932, utf8);
+  std::unique_ptr<Device> d(NewSdlDevice());
+  return d->ShowMessage(cp932, utf8);
 }
 
 bool IsGameWindowActive() {
@@ -435,6 +438,7 @@ void Reset() {
   Core& s = State();
   bool headlessChoice = s.headless;
   s.config = Config{};
+  s.playerWindow = PlayerWindow{};
   s.headless = headlessChoice;
   s.logEnabled = true;
   SeedRandom(0);

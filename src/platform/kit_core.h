@@ -71,7 +71,8 @@ class Device {
   virtual void LocalTime(KitDateTime* out) = 0;
   virtual void WarpMouse(int x, int y) = 0;
   virtual void ShowCursor(bool show) = 0;
-  virtual void ShowMessage(const char* cp932, const std::string& utf8) = 0;
+  // False when no box could be shown.
+  virtual bool ShowMessage(const char* cp932, const std::string& utf8) = 0;
   virtual void TitleChanged() {}
 
   // Sound. `frames` is the WAV's play length in frames (rounded up).
@@ -91,8 +92,18 @@ Device* NewHeadlessDevice();
 void SystemLocalTime(KitDateTime* out);    // the machine's clock
 void HeadlessLocalTime(KitDateTime* out);  // the headless clock
 
+// The player's own choices for the window, from the game binary's command
+// line; the SDL device applies them over the game's Config. Outside portable
+// mode the settings file keeps the choices made while playing.
+struct PlayerWindow {
+  std::string settingsFile;  // window.ini; "" keeps nothing
+  int fullscreen = -1;       // 1 full screen, 0 window, -1 not given
+  int scale = 0;             // window of scale x 854 x 480, 0 not given
+};
+
 struct Core {
   Config config;
+  PlayerWindow playerWindow;
   Device* device = nullptr;
   bool running = false;
   bool headless = false;  // device chosen for the next KitInit
@@ -105,6 +116,9 @@ struct Core {
 Core& State();
 
 // ---- shared helpers ----------------------------------------------------------
+// The "Error" message box (on the window when the kit runs); false when no
+// box could be shown (headless, no display).
+bool ShowBox(const char* cp932, const std::string& utf8);
 std::string Cp932ToUtf8(const char* text, size_t length);
 std::string Utf8ToCp932(const std::string& text);
 // Reads a whole data file through the data-file layer; false when it cannot

@@ -4,7 +4,7 @@
 // full-width character is 28 px, a half-width one 14 px, so at most 29
 // full-width characters. The tests hold every line to that.
 
-const char* const kSplashHeading = "Orbelle ver 1.00";
+const char* const kSplashHeading = "Orbelle ver " ORBELLE_VERSION;
 const char* const kSplashCredit = "ことばＵＦＯとお嬢さまの、ちいさな物語";
 
 const char* const kPrologueLines[kPrologueLineCount] = {

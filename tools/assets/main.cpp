@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "icons.h"
 
 namespace fs = std::filesystem;
 using namespace assets;
@@ -222,10 +223,38 @@ int Usage() {
   return 2;
 }
 
+int HelpOrVersion(const std::string& option) {
+  if (option == "--version") {
+    std::printf("orbelle-assets %s\n", ORBELLE_VERSION);
+  } else {
+    std::printf(
+        "Usage: orbelle-assets OUTDIR [--texts DIR] [--only TEXT]... [--jobs N]\n"
+        "  or:  orbelle-assets --list [--texts DIR]\n"
+        "  or:  orbelle-assets --contact-sheet FILE.png [--texts DIR] [--thumb WIDTH]\n"
+        "  or:  orbelle-assets --icons DIR\n"
+        "Writes Orbelle's default data set (pictures, sound effects, music and event\n"
+        "texts) into OUTDIR/KUVA and OUTDIR/TOLE; the same files on every run.\n"
+        "\n"
+        "Options:\n"
+        "  --texts DIR          the hand-written event texts (UTF-8) to convert\n"
+        "  --only TEXT          write only the files whose path contains TEXT\n"
+        "  --jobs N             work with N threads\n"
+        "  --list               list every file: path, kind and size\n"
+        "  --contact-sheet FILE draw every picture on one sheet\n"
+        "  --thumb WIDTH        width of a picture on the sheet\n"
+        "  --icons DIR          write the game's icons, 48 to 256 pixels, below DIR\n"
+        "  --help               show this help and end\n"
+        "  --version            show the version and end\n");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string outDir, sheet, textDir = ORBELLE_TEXT_SOURCE_DIR;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
+    return HelpOrVersion(argv[1]);
+  std::string outDir, sheet, icons, textDir = ORBELLE_TEXT_SOURCE_DIR;
   std::vector<std::string> only;
   bool list = false;
   int jobs = int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
@@ -242,6 +271,7 @@ int main(int argc, char** argv) {
       else if (a == "--only") only.push_back(value());
       else if (a == "--jobs") jobs = std::max(1, std::atoi(value().c_str()));
       else if (a == "--contact-sheet") sheet = value();
+      else if (a == "--icons") icons = value();
       else if (a == "--thumb") thumb = std::max(32, std::atoi(value().c_str()));
       else if (!a.empty() && a[0] != '-' && outDir.empty()) outDir = a;
       else return Usage();
@@ -250,7 +280,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!list && sheet.empty() && outDir.empty()) return Usage();
+  if (!list && sheet.empty() && icons.empty() && outDir.empty()) return Usage();
   try {
     std::vector<Entry> all = BuildManifest(textDir);
     if (list) {
@@ -267,6 +297,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!sheet.empty()) return ContactSheet(all, sheet, thumb);
+    if (!icons.empty()) return WriteIcons(all, icons);
     return Generate(all, fs::path(outDir), only, jobs);
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "orbelle-assets: %s\n", ex.what());

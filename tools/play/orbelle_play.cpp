@@ -61,6 +61,7 @@
 #include "app/scenes.h"
 #include "app/startup.h"
 #include "platform/headless.h"
+#include "platform/launch.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 
@@ -74,7 +75,7 @@ constexpr int kDefaultFrames = 36000;  // ten minutes of play
 
 struct Options {
   std::string workdir;
-  std::string data = ORBELLE_DATA_DIR;
+  std::string data;  // "": DefaultData()
   std::string script;
   std::string shots;
   long frames = kDefaultFrames;
@@ -387,13 +388,45 @@ void ParseOptions(int argc, char** argv) {
              " (stage round lives event slot hubmode newgame)");
       }
       options.sets.emplace_back(name, number);
+    } else if (arg == "--version") {
+      printf("orbelle-play %s\n", ORBELLE_VERSION);
+      exit(0);
     } else if (arg == "--help" || arg == "-h") {
       printf(
-          "usage: orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]\n"
-          "                    [--seed N] [--date \"YYYY-MM-DD HH:MM:SS\"] [--shots DIR] "
-          "[--trace]\n"
-          "                    [--start SCENE] [--set NAME=VALUE]... [--check-leaks]\n"
-          "                    [--frame-digest] [--frame-times] [--no-decode-ahead]\n");
+          "Usage: orbelle-play [OPTION]...\n"
+          "Runs Orbelle without a window or a sound device, from a script of input\n"
+          "events, and prints one line each time a scene starts, each message box,\n"
+          "and at the end the scenes in order and how the game ended.\n"
+          "\n"
+          "Options:\n"
+          "  --workdir DIR      where SAVE.SYS is read and written (default: a new\n"
+          "                     temporary folder)\n"
+          "  --data DIR         the folder holding KUVA.PSF and TOLE.PSF or the KUVA\n"
+          "                     and TOLE folders (default: ORBELLE_DATA_DIR, else the\n"
+          "                     installed data beside the program, else the build's)\n"
+          "  --script FILE      input events, one a line: FRAME VERB ARGS\n"
+          "  --frames N         stop after N frames (default 36000)\n"
+          "  --seed N           the random seed instead of the start-up one\n"
+          "  --date D           the clock's start (default \"2026-01-01 12:00:00\")\n"
+          "  --shots DIR        where the script's shot verbs write their pictures\n"
+          "  --trace            also print effects, music, saves and missing data files\n"
+          "  --start SCENE      enter the scene loop at SCENE (1..8)\n"
+          "  --set NAME=VALUE   preset stage, round, lives, event, slot, hubmode or\n"
+          "                     newgame before the first scene\n"
+          "  --check-leaks      report pictures, fonts and sounds left alive by a scene\n"
+          "  --frame-digest     end with a hash of every frame shown\n"
+          "  --frame-times      end with the heaviest frames (CPU time of the game's\n"
+          "                     thread) and the median and 99th percentile of all\n"
+          "  --no-decode-ahead  decode pictures only when the game loads them (the\n"
+          "                     output is the same either way)\n"
+          "  --help, --version  show this help or the version and end\n"
+          "\n"
+          "Script verbs: press, release, tap KEY (Z X C Return Esc Up Down Left\n"
+          "Right); move X Y; click X Y; rclick X Y; pad N down|up; focus on|off;\n"
+          "close; quit; shot NAME; win; win time; win phrase; lose.\n"
+          "\n"
+          "Exit status: 0 when the game ended or the frame limit was reached, 2 for\n"
+          "a bad option or script line.\n");
       exit(0);
     } else {
       Fail("unknown option " + arg);
@@ -586,8 +619,19 @@ void OnSaveWritten(int32_t slot) {
 
 }  // namespace
 
+// Without --data: ORBELLE_DATA_DIR, the installed data beside the program,
+// else the build's own data set.
+std::string DefaultData() {
+  const launch::Environment env = launch::Environment::Current();
+  if (!env.dataDirVariable.empty()) return env.dataDirVariable;
+  const std::string installed = env.executableDir + "/../share/orbelle";
+  if (!env.executableDir.empty() && launch::HoldsData(installed)) return installed;
+  return ORBELLE_DATA_DIR;
+}
+
 int main(int argc, char** argv) {
   ParseOptions(argc, argv);
+  if (options.data.empty()) options.data = DefaultData();
   options.data = Absolute(options.data);
   if (!options.script.empty()) ParseScript(options.script);
 

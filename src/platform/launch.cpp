@@ -1,0 +1,265 @@
+#include "platform/launch.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/headless.h"
+#include "platform/kit_core.h"
+
+namespace launch {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  }
+  return *a == *b;
+}
+
+// Lexical clean-up: "a/./b/../c/" -> "a/c"; keeps the path absolute.
+std::string Normal(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+// `path` made absolute against `base` and cleaned up; left as it is when
+// neither is absolute (the working directory could not be read).
+std::string Absolute(const std::string& path, const std::string& base) {
+  if (!path.empty() && path[0] == '/') return Normal(path);
+  if (base.empty() || base[0] != '/') return path;
+  return Normal(base + "/" + path);
+}
+
+std::string Getenv(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else
+// `fallback` below the home folder.
+std::string XdgFolder(const std::string& variable, const std::string& home, const char* fallback) {
+  if (!variable.empty() && variable[0] == '/') return variable;
+  return home + "/" + fallback;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv, Options* out, std::string* error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string value;
+    const bool takesValue = arg == "--data" || arg == "--save-dir" || arg == "--scale";
+    if (takesValue) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        *error = arg + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--data") {
+      o.data = value;
+    } else if (arg == "--save-dir") {
+      o.saveDir = value;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = 1;
+    } else if (arg == "--window") {
+      o.fullscreen = 0;
+    } else if (arg == "--scale") {
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (errno != 0 || *end != '\0' || n < 1 || n > 8) {
+        *error = "--scale: a whole number from 1 to 8: " + value;
+        return false;
+      }
+      o.scale = static_cast<int>(n);
+    } else {
+      *error = "unknown option " + arg;
+      return false;
+    }
+  }
+  *out = o;
+  return true;
+}
+
+std::string HelpText() {
+  return "Usage: orbelle [OPTION]...\n"
+         "Orbelle, a 2D action game with a story: your racket strikes word-carrying\n"
+         "UFOs, and the words that get past your opponent make the phrases that\n"
+         "win the match.\n"
+         "\n"
+         "Options:\n"
+         "  --data DIR      read the game's data from DIR (KUVA.PSF and TOLE.PSF, or\n"
+         "                  the KUVA and TOLE folders)\n"
+         "  --save-dir DIR  keep the save file SAVE.SYS in DIR\n"
+         "  --fullscreen    start in full screen\n"
+         "  --window        start in a window\n"
+         "  --scale N       play in a window N times 854 by 480 pixels (N from 1 to 8)\n"
+         "  -h, --help      show this help and end\n"
+         "  --version       show the version and end\n"
+         "\n"
+         "The data is looked for in this order, first match wins: --data, the\n"
+         "environment variable ORBELLE_DATA_DIR, the working directory when it holds\n"
+         "the data (portable mode), then ../share/orbelle beside the folder of the\n"
+         "program (installed mode).\n"
+         "\n"
+         "In portable mode the game keeps SAVE.SYS in the working directory and\n"
+         "writes nothing else. Otherwise SAVE.SYS lives in $XDG_DATA_HOME/orbelle\n"
+         "(~/.local/share/orbelle) and the window settings (full screen or window,\n"
+         "window size) in $XDG_CONFIG_HOME/orbelle/window.ini (~/.config/orbelle).\n"
+         "Alt+Enter switches between a window and full screen while playing.\n"
+         "\n"
+         "Exit status: 0 when the game ended normally, 1 when its window could not\n"
+         "be opened, 2 for a bad command line or when no data was found.\n";
+}
+
+bool HoldsData(const std::string& dir) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    const std::string path = (dir.empty() ? "." : dir) + "/" + e->d_name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode) && (SameIgnoringCase(e->d_name, "KUVA.PSF") || SameIgnoringCase(e->d_name, "TOLE.PSF")))
+      found = true;
+    if (S_ISDIR(st.st_mode) && (SameIgnoringCase(e->d_name, "KUVA") || SameIgnoringCase(e->d_name, "TOLE")))
+      found = true;
+    if (found) break;
+  }
+  closedir(d);
+  return found;
+}
+
+Environment Environment::Current() {
+  Environment env;
+  env.dataDirVariable = Getenv("ORBELLE_DATA_DIR");
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer)) env.workingDir = buffer;
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n > 0) {
+    std::string exe(buffer, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    if (slash != std::string::npos) env.executableDir = exe.substr(0, slash == 0 ? 1 : slash);
+  }
+  env.xdgDataHome = Getenv("XDG_DATA_HOME");
+  env.xdgConfigHome = Getenv("XDG_CONFIG_HOME");
+  env.home = Getenv("HOME");
+  if (env.home.empty()) {
+    if (const passwd* pw = getpwuid(getuid())) env.home = pw->pw_dir ? pw->pw_dir : "";
+  }
+  return env;
+}
+
+Places FindPlaces(const Options& options, const Environment& env) {
+  Places p;
+  const auto tryDir = [&](const std::string& what, const std::string& dir) {
+    if (p.found) return;
+    const std::string path = Absolute(dir, env.workingDir);
+    p.looked.push_back(what + " (" + path + ")");
+    if (HoldsData(path)) {
+      p.found = true;
+      p.dataRoot = path;
+    }
+  };
+  if (!options.data.empty()) tryDir("--data", options.data);
+  if (!env.dataDirVariable.empty()) tryDir("ORBELLE_DATA_DIR", env.dataDirVariable);
+  if (!p.found && !env.workingDir.empty()) {
+    tryDir("the working directory", env.workingDir);
+    p.portable = p.found;
+  }
+  if (!env.executableDir.empty()) tryDir("beside the program", env.executableDir + "/../share/orbelle");
+
+  if (p.portable) {
+    p.saveDir = Absolute(env.workingDir, "");
+  } else {
+    p.saveDir = XdgFolder(env.xdgDataHome, env.home, ".local/share") + "/orbelle";
+    p.settingsFile = XdgFolder(env.xdgConfigHome, env.home, ".config") + "/orbelle/window.ini";
+  }
+  if (!options.saveDir.empty()) p.saveDir = Absolute(options.saveDir, env.workingDir);
+  return p;
+}
+
+std::string NoDataMessage(const Places& places) {
+  std::string text = "Orbelle cannot find its data (KUVA.PSF and TOLE.PSF, or the KUVA and TOLE folders).\n"
+                     "Looked at:\n";
+  for (const std::string& place : places.looked) text += "  " + place + "\n";
+  text +=
+      "Start the game with --data DIR, set ORBELLE_DATA_DIR to the folder that holds the data, "
+      "or start it from that folder.";
+  return text;
+}
+
+bool ShowMessage(const std::string& text) { return kit::ShowBox("", text); }
+
+bool MakeDirectories(const std::string& dir, std::string* error) {
+  std::string path;
+  size_t i = 0;
+  while (i <= dir.size()) {
+    size_t j = dir.find('/', i);
+    if (j == std::string::npos) j = dir.size();
+    path = dir.substr(0, j);
+    i = j + 1;
+    if (path.empty()) continue;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      *error = "cannot create " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  if (!IsDirectory(dir)) {
+    *error = dir + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool Apply(const Places& places, const Options& options, std::string* error) {
+  kit::Core& s = kit::State();
+  s.playerWindow.fullscreen = options.fullscreen;
+  s.playerWindow.scale = options.scale;
+  s.playerWindow.settingsFile = places.settingsFile;
+  char buffer[PATH_MAX];
+  const std::string cwd = getcwd(buffer, sizeof buffer) ? buffer : "";
+  if (places.portable && places.saveDir == Absolute(cwd, "")) return true;  // as the game has always run
+  if (!MakeDirectories(places.saveDir, error)) return false;
+  if (chdir(places.saveDir.c_str()) != 0) {
+    *error = "cannot enter " + places.saveDir + ": " + std::strerror(errno);
+    return false;
+  }
+  headless::SetDataRoot(places.dataRoot.c_str());
+  return true;
+}
+
+}  // namespace launch

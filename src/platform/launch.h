@@ -1,0 +1,81 @@
+// The game binary's start: its command line, where its data is found, where
+// SAVE.SYS and the window settings are kept. Used by src/main.cpp before
+// GameMain; the headless runner uses the data search alone.
+//
+// Where the data is found, first match wins:
+//   1. --data DIR
+//   2. the environment variable ORBELLE_DATA_DIR
+//   3. the working directory, when it holds KUVA.PSF, TOLE.PSF or the KUVA
+//      or TOLE folder (portable mode: SAVE.SYS in the working directory,
+//      nothing else read or written, as the game has always done)
+//   4. <folder of the executable>/../share/orbelle (installed mode)
+// Outside portable mode SAVE.SYS lives in $XDG_DATA_HOME/orbelle (default
+// ~/.local/share/orbelle) and the window settings in
+// $XDG_CONFIG_HOME/orbelle/window.ini (default ~/.config/orbelle).
+// --save-dir DIR puts SAVE.SYS in DIR in every mode.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace launch {
+
+struct Options {
+  std::string data;     // --data
+  std::string saveDir;  // --save-dir
+  int fullscreen = -1;  // --fullscreen 1, --window 0, -1 neither
+  int scale = 0;        // --scale N (1..8), 0 not given
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv[1..]. False with a one-line reason for a bad command line.
+bool ParseCommandLine(int argc, const char* const* argv, Options* out, std::string* error);
+
+// The text of --help (ends with a newline).
+std::string HelpText();
+
+// True when `dir` holds KUVA.PSF, TOLE.PSF or the KUVA or TOLE folder (names
+// in any letter case, as the data lookup itself treats them).
+bool HoldsData(const std::string& dir);
+
+// The environment the search depends on; Current() reads the real one.
+struct Environment {
+  std::string dataDirVariable;  // ORBELLE_DATA_DIR ("" unset)
+  std::string workingDir;       // absolute
+  std::string executableDir;    // absolute folder of the running binary
+  std::string xdgDataHome, xdgConfigHome, home;
+  static Environment Current();
+};
+
+struct Places {
+  bool found = false;
+  bool portable = false;
+  std::string dataRoot;      // absolute
+  std::string saveDir;       // absolute; where SAVE.SYS goes
+  std::string settingsFile;  // window.ini, "" in portable mode
+  // Every place looked at, in order, as "what (path)".
+  std::vector<std::string> looked;
+};
+
+// The search above. `--save-dir` is taken from options.saveDir.
+Places FindPlaces(const Options& options, const Environment& env);
+
+// The message shown when no data was found: every place looked at and how
+// to point the game at its data (UTF-8, lines separated by '\n').
+std::string NoDataMessage(const Places& places);
+
+// The "Error" message box with a UTF-8 text, before the kit runs. False
+// when no box could be shown (no display).
+bool ShowMessage(const std::string& text);
+
+// Makes `dir` and its missing parents. False with the reason.
+bool MakeDirectories(const std::string& dir, std::string* error);
+
+// Prepares the kit for GameMain: outside portable mode the data root, the
+// save folder (created, and made the working directory) and the window
+// settings file; in every mode the window choices of the command line.
+// False with the reason when the save folder cannot be made or entered.
+bool Apply(const Places& places, const Options& options, std::string* error);
+
+}  // namespace launch
