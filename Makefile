@@ -18,7 +18,7 @@ PACKAGES := build-essential cmake pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench install uninstall package clean
+.PHONY: deps configure build run test bench fuzz install uninstall package clean
 
 deps:
 	@missing=""; \
@@ -86,6 +86,14 @@ uninstall:
 # The Debian package, in $(BUILD)/: orbelle_VERSION_ARCH.deb.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# Every fuzz target at once for FUZZ_SECONDS each (clang, sanitizers); prints
+# the executions and coverage of each. A finding fails the run and leaves
+# its input in $(BUILD)/fuzz-build/crashes.
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	fuzz/run-brief $(BUILD)/fuzz-build $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -20,11 +20,16 @@
 
 namespace {
 
+// On a memory file system where there is one: the archive is written anew
+// for every input.
 const std::string& WorkDir() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/orbelle-archive-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) abort();
-    return std::string(pattern);
+    char shm[] = "/dev/shm/orbelle-archive-fuzz-XXXXXX";
+    char tmp[] = "/tmp/orbelle-archive-fuzz-XXXXXX";
+    const char* made = mkdtemp(shm);
+    if (!made) made = mkdtemp(tmp);
+    if (!made) abort();
+    return std::string(made);
   }();
   return dir;
 }

@@ -96,5 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReleaseEventFigure(figure);
   ReleaseSprite(portrait);
   if (portraitOverlay != 0) DeleteImage(portraitOverlay);
+  // What the run asked of the outside world (missing pictures, sounds) would
+  // otherwise pile up and look like a leak, costing a leak scan every run.
+  headless::ClearTrace();
   return 0;
 }

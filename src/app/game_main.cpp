@@ -1,5 +1,6 @@
 // The entry routine: save file, kit, scene loop.
 #include <algorithm>
+#include <csignal>
 
 #include "app/game_state.h"
 #include "app/scenes.h"
@@ -47,6 +48,9 @@ void DecodeSceneAhead(int32_t scene, int32_t stage, int32_t round, int32_t event
 int32_t GameMain() {
   currentSlot = 0;
   sceneAhead = DecodeSceneAhead;
+  // A write past the file-size limit then fails (and the save says so)
+  // instead of ending the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Read with plain file functions before the kit exists.
   if (!LoadSave()) ShowErrorBox("Save Fileを初期化しました");
   if (StartUpGame(ORBELLE_ARCHIVE_KEY) == -1) return -1;

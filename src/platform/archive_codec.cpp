@@ -17,6 +17,49 @@ int64_t ArchiveBlockDecodedSize(const uint8_t* block, size_t blockSize) {
   return Get32(block);
 }
 
+int64_t ArchiveBlockStreamSize(const uint8_t* block, size_t blockSize) {
+  if (blockSize < kBlockHeaderSize) return -1;
+  const uint32_t packed = Get32(block + 4);
+  if (packed < kBlockHeaderSize || packed > blockSize) return -1;
+  const uint8_t key = block[8];
+  const uint8_t* src = block + kBlockHeaderSize;
+  const uint8_t* const end = block + packed;
+  uint64_t produced = 0;
+  while (src < end) {
+    const uint8_t* escape = static_cast<const uint8_t*>(memchr(src, key, size_t(end - src)));
+    if (!escape) {
+      produced += uint64_t(end - src);
+      break;
+    }
+    produced += uint64_t(escape - src);
+    src = escape;
+    if (end - src < 2) return -1;
+    unsigned code = src[1];
+    src += 2;
+    if (code == key) {
+      produced += 1;
+      continue;
+    }
+    if (code > key) --code;
+    size_t length = code >> 3;
+    if (code & 4) {
+      if (src == end) return -1;
+      length |= size_t(*src++) << 5;
+    }
+    length += kMinMatch;
+    const unsigned distanceBytes = (code & 3) + 1;
+    if (distanceBytes == 4 || size_t(end - src) < distanceBytes) return -1;
+    size_t distance = src[0];
+    if (distanceBytes > 1) distance |= size_t(src[1]) << 8;
+    if (distanceBytes > 2) distance |= size_t(src[2]) << 16;
+    distance += 1;
+    src += distanceBytes;
+    if (distance > produced) return -1;
+    produced += length;
+  }
+  return int64_t(produced);
+}
+
 bool ArchiveDecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* out, size_t outSize) {
   if (blockSize < kBlockHeaderSize) return false;
   const uint32_t decoded = Get32(block);
@@ -84,14 +127,23 @@ bool ArchiveDecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* out, si
 
 namespace {
 
-constexpr int kHashBits = 16;
+constexpr int kHashBits = 16;  // for inputs of 32 KB and more
+constexpr int kMinHashBits = 8;
 constexpr int kChainDepth = 32;
 constexpr size_t kGoodEnough = 512;  // stop searching once a match is this long
 
-inline uint32_t Hash4(const uint8_t* p) {
+// A smaller input gets a smaller table (about two buckets a byte): filling
+// 256 KB of table would cost more than encoding a small file.
+int HashBitsFor(size_t size) {
+  int bits = kMinHashBits;
+  while (bits < kHashBits && (size_t(1) << (bits - 1)) < size) ++bits;
+  return bits;
+}
+
+inline uint32_t Hash4(const uint8_t* p, int bits) {
   uint32_t v;
   memcpy(&v, p, 4);
-  return (v * 2654435761u) >> (32 - kHashBits);
+  return (v * 2654435761u) >> (32 - bits);
 }
 
 inline size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
@@ -124,14 +176,16 @@ inline long Gain(size_t length, size_t distance) {
 struct Matcher {
   const uint8_t* data;
   size_t size;
+  int bits;
   std::vector<int32_t> head;
   std::vector<int32_t> prev;
 
-  Matcher(const uint8_t* d, size_t n) : data(d), size(n), head(size_t(1) << kHashBits, -1), prev(n) {}
+  Matcher(const uint8_t* d, size_t n)
+      : data(d), size(n), bits(HashBitsFor(n)), head(size_t(1) << bits, -1), prev(n) {}
 
   void Insert(size_t pos) {
     if (pos + 4 > size) return;
-    uint32_t h = Hash4(data + pos);
+    uint32_t h = Hash4(data + pos, bits);
     prev[pos] = head[h];
     head[h] = int32_t(pos);
   }
@@ -143,7 +197,7 @@ struct Matcher {
     const size_t limit = size - pos < kMaxMatch ? size - pos : kMaxMatch;
     size_t bestLength = 0, bestDistance = 0;
     long bestGain = 0;
-    int32_t candidate = head[Hash4(data + pos)];
+    int32_t candidate = head[Hash4(data + pos, bits)];
     if (candidate >= 0 && size_t(candidate) == pos) candidate = prev[pos];
     for (int depth = 0; candidate >= 0 && depth < kChainDepth; ++depth) {
       const size_t dist = pos - size_t(candidate);

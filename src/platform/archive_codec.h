@@ -14,6 +14,13 @@
 // buffers.
 bool ArchiveDecodeBlock(const uint8_t* block, size_t blockSize, uint8_t* out, size_t outSize);
 
+// The number of bytes the block's stream really produces, found by walking
+// its tokens without writing anything; -1 when the stream is damaged in any
+// of the ways ArchiveDecodeBlock refuses. Costs one pass over the block, so a
+// header that claims far more than the stream holds is refused before the
+// output is allocated.
+int64_t ArchiveBlockStreamSize(const uint8_t* block, size_t blockSize);
+
 // Decoded size written in a block's header, or -1 when the block is too short
 // to hold one.
 int64_t ArchiveBlockDecodedSize(const uint8_t* block, size_t blockSize);

@@ -1,13 +1,16 @@
 #include "platform/archive_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -38,23 +41,44 @@ bool Convert(const char* to, const char* from, const std::string& in, std::strin
 }  // namespace
 
 bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes->clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
-  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) bytes->reserve(size_t(st.st_size));
-  uint8_t buffer[1 << 16];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-  const bool ok = !ferror(f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return false;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return false;
+  }
+  bytes->clear();
+  bool ok = true;
+  try {
+    if (st.st_size > 0) bytes->reserve(size_t(st.st_size));
+    uint8_t buffer[1 << 16];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+    ok = !ferror(f);
+  } catch (const std::bad_alloc&) {
+    *bytes = std::vector<uint8_t>();
+    fclose(f);
+    errno = ENOMEM;
+    return false;
+  }
+  const int saved = errno;
   fclose(f);
+  errno = saved;
   return ok;
 }
 
 bool ArchiveNameToCp932(const std::string& utf8, std::string* cp932) { return Convert("CP932", "UTF-8", utf8, cp932); }
 bool ArchiveNameToUtf8(const std::string& cp932, std::string* utf8) { return Convert("UTF-8", "CP932", cp932, utf8); }
 
-bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* bytes, std::string* error) {
+bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* bytes, std::string* error,
+                          const struct stat* skip) {
   DIR* d = opendir(dir.c_str());
   if (!d) {
     *error = "cannot read directory " + dir + ": " + strerror(errno);
@@ -73,6 +97,7 @@ bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* b
       *error = "cannot read " + path + ": " + strerror(errno);
       return false;
     }
+    if (skip && st.st_dev == skip->st_dev && st.st_ino == skip->st_ino) continue;
     ArchiveNode child;
     if (!ArchiveNameToCp932(name, &child.name)) {
       *error = path + ": the name cannot be written in CP932";
@@ -82,10 +107,11 @@ bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* b
     child.createdTime = child.accessedTime = child.writtenTime = time;
     if (S_ISDIR(st.st_mode)) {
       child.directory = true;
-      if (!ArchiveLoadDirectory(path, &child, bytes, error)) return false;
+      if (!ArchiveLoadDirectory(path, &child, bytes, error, skip)) return false;
     } else if (S_ISREG(st.st_mode)) {
       if (!ArchiveReadDiskFile(path, &child.contents)) {
-        *error = "cannot read " + path + ": " + strerror(errno);
+        *error = errno == ENOMEM ? path + ": too large to hold in memory"
+                                 : "cannot read " + path + ": " + strerror(errno);
         return false;
       }
       *bytes += child.contents.size();

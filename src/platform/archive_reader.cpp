@@ -55,10 +55,11 @@ void ArchiveImageClose(ArchiveImage* image) {
 
 bool ArchiveImageOpen(ArchiveImage* image, const char* nativePath, const char* keyString) {
   ArchiveImageClose(image);
-  int fd = open(nativePath, O_RDONLY | O_CLOEXEC);
+  // Without blocking: a pipe under the archive's name is refused at once.
+  int fd = open(nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
     close(fd);
     return false;
   }
@@ -250,6 +251,8 @@ bool ArchiveReadContents(const ArchiveImage& image, const ArchiveEntryInfo& info
       return false;
     std::vector<uint8_t> block(info.packedSize);
     if (!ArchiveReadFile(image, at, block.data(), block.size())) return false;
+    // What the stream can really produce decides before the output is made.
+    if (ArchiveBlockStreamSize(block.data(), block.size()) != int64_t(info.dataSize)) return false;
     contents->resize(info.dataSize);
     return ArchiveDecodeBlock(block.data(), block.size(), contents->data(), contents->size());
   } catch (const std::bad_alloc&) {

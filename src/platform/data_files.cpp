@@ -6,12 +6,15 @@
 // each component is converted to UTF-8, and when the exact name does not
 // exist a component is matched ignoring the case of ASCII letters.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/archive.h"
 #include "platform/headless.h"
@@ -116,6 +119,22 @@ std::string ResolvePlainPath(const char* dataPath) {
   return base;
 }
 
+// Opens a plain file for reading, or null when it is not a regular file. The
+// open does not block, so a pipe or device under a data file's name is
+// refused at once instead of waiting for a writer for good.
+FILE* OpenPlainFile(const std::string& native) {
+  const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
 DataFile* Get(int handle) {
   if (handle < 1 || handle > kMaxOpen) return nullptr;
   DataFile& f = files[handle - 1];
@@ -129,20 +148,29 @@ void DataFilesEnd() {
     if (files[i - 1].used) CloseDataFile(i);
 }
 
-bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out) {
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes) {
   int h = OpenDataFile(path);
   if (h == 0) return false;
-  int64_t size = DataFileSize(h);
-  out->resize(static_cast<size_t>(size));
-  size_t got = size > 0 ? ReadData(h, out->data(), out->size()) : 0;
-  out->resize(got);
+  const int64_t size = DataFileSize(h);
+  bool ok = size >= 0 && static_cast<uint64_t>(size) <= maxBytes;
+  if (ok) {
+    try {
+      out->resize(static_cast<size_t>(size));
+      const size_t got = size > 0 ? ReadData(h, out->data(), out->size()) : 0;
+      out->resize(got);
+    } catch (const std::bad_alloc&) {
+      *out = std::vector<uint8_t>();
+      ok = false;
+    }
+  }
   CloseDataFile(h);
-  return true;
+  if (!ok) TraceMissing(path);
+  return ok;
 }
 
-bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out) {
+bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes) {
   State().traceMuted = true;
-  const bool read = ReadWholeDataFile(path, out);
+  const bool read = ReadWholeDataFile(path, out, maxBytes);
   State().traceMuted = false;
   return read;
 }
@@ -179,7 +207,7 @@ int OpenDataFile(const char* path) {
     }
   }
   if (slot < 0) {
-    if (State().logEnabled) std::fprintf(stderr, "orbelle: too many data files open at once\n");
+    KitLog("too many data files open at once");
     TraceMissing(path);
     return 0;
   }
@@ -199,9 +227,9 @@ int OpenDataFile(const char* path) {
     return slot + 1;
   }
   std::string native = ResolvePlainPath(path);
-  FILE* file = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  FILE* file = native.empty() ? nullptr : OpenPlainFile(native);
   struct stat st;
-  if (!file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!file || fstat(fileno(file), &st) != 0) {
     if (file) std::fclose(file);
     TraceMissing(path);
     return 0;

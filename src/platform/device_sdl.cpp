@@ -132,7 +132,7 @@ class SdlDevice : public Device {
     // known).
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-      std::fprintf(stderr, "orbelle: cannot start the video system: %s\n", SDL_GetError());
+      KitLog("cannot start the video system: %s", SDL_GetError());
       return false;
     }
     // The player's choices (settings file, then command line) over the game's.
@@ -152,7 +152,7 @@ class SdlDevice : public Device {
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, want.width,
                                want.height, flags);
     if (!window_) {
-      std::fprintf(stderr, "orbelle: cannot open the window: %s\n", SDL_GetError());
+      KitLog("cannot open the window: %s", SDL_GetError());
       SDL_Quit();
       return false;
     }
@@ -167,7 +167,7 @@ class SdlDevice : public Device {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
-      std::fprintf(stderr, "orbelle: cannot draw into the window: %s\n", SDL_GetError());
+      KitLog("cannot draw into the window: %s", SDL_GetError());
       SDL_DestroyWindow(window_);
       SDL_Quit();
       return false;
@@ -183,7 +183,7 @@ class SdlDevice : public Device {
       audio_ = true;
       Mix_Init(MIX_INIT_MP3);
     } else {
-      std::fprintf(stderr, "orbelle: no sound: %s\n", SDL_GetError());
+      KitLog("no sound: %s", SDL_GetError());
     }
     period_ = SDL_GetPerformanceFrequency() / 60.0;
     nextFrame_ = static_cast<double>(SDL_GetPerformanceCounter()) + period_;
@@ -291,6 +291,7 @@ class SdlDevice : public Device {
   int SoundCreate(const std::vector<uint8_t>& wav, int buffers, int) override {
     Mix_Chunk* chunk = nullptr;
     if (audio_) {
+      QuietStderr quiet;  // decoder warnings obey the log switch
       SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
       chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
       if (!chunk) return -1;
@@ -357,6 +358,7 @@ class SdlDevice : public Device {
     MusicStop();
     if (!audio_) return !bytes.empty();
     musicBytes_ = std::move(bytes);
+    QuietStderr quiet;  // decoder warnings obey the log switch
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {

@@ -18,6 +18,7 @@
 
 #include "platform/headless.h"
 #include "platform/kit_core.h"
+#include "platform/picture_check.h"
 #include "platform/picture_decode.h"
 
 namespace kit {
@@ -372,8 +373,13 @@ void ReadAheadFiles(size_t most) {
     if (g.cache.count(r.key) != 0 || DecodingAhead(r.key)) continue;
     // Quietly: a file that cannot be read is reported by the LoadImage that
     // asks for it, at the moment it asks.
+    // The same limit and look at the bytes as LoadImage's: what would fail
+    // there is left for it to fail.
     std::vector<uint8_t> bytes;
-    if (ReadWholeDataFileQuietly(r.path.c_str(), &bytes)) DecodeAhead(r.key, std::move(bytes), r.keyColour);
+    if (ReadWholeDataFileQuietly(r.path.c_str(), &bytes, kMaxPictureFileBytes) &&
+        PictureBytesAcceptable(bytes.data(), bytes.size())) {
+      DecodeAhead(r.key, std::move(bytes), r.keyColour);
+    }
   }
 }
 
@@ -431,9 +437,14 @@ int LoadImage(const char* path, int) {
   DecodedPicture decoded;
   if (TakeDecodedAhead(key, &decoded)) return AddPicture(key, std::move(decoded));
   std::vector<uint8_t> bytes;
-  if (!ReadWholeDataFile(path, &bytes)) return -1;
+  if (!ReadWholeDataFile(path, &bytes, kMaxPictureFileBytes)) return -1;
   ++G().decodedHere;
-  if (!DecodePicture(bytes.data(), bytes.size(), G().keyColour, &decoded)) {
+  bool ok = false;
+  if (PictureBytesAcceptable(bytes.data(), bytes.size())) {
+    QuietStderr quiet;  // the decoder's warnings obey the log switch
+    ok = DecodePicture(bytes.data(), bytes.size(), G().keyColour, &decoded);
+  }
+  if (!ok) {
     TraceMissing(path);
     return -1;
   }

@@ -1,8 +1,11 @@
 // Set-up and end, the frame, input state, the clock, random numbers and the
 // CP932 conversions of the kit.
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +19,36 @@ namespace kit {
 Core& State() {
   static Core core;
   return core;
+}
+
+void KitLog(const char* format, ...) {
+  if (!State().logEnabled) return;
+  std::fputs("orbelle: ", stderr);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
+QuietStderr::QuietStderr() {
+  if (State().logEnabled) return;
+  std::fflush(stderr);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return;
+  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (saved_ >= 0 && dup2(null, STDERR_FILENO) < 0) {
+    close(saved_);
+    saved_ = -1;
+  }
+  close(null);
+}
+
+QuietStderr::~QuietStderr() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
 }
 
 // ---- input state ------------------------------------------------------------------
@@ -195,9 +228,8 @@ int KitInit() {
   ArchiveSetRoot(s.dataRoot.c_str());
   GraphicsInit();
   if (!TextInit()) {
-    std::fprintf(stderr,
-                 "orbelle: no Japanese font found; texts will not show. "
-                 "Install the IPAGothic font (Debian package fonts-ipafont-gothic).\n");
+    KitLog("no Japanese font found; texts will not show. "
+           "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
   }
   SoundInit();
   s.device->FrameStarted(0);

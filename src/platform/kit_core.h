@@ -119,13 +119,29 @@ Core& State();
 // The "Error" message box (on the window when the kit runs); false when no
 // box could be shown (headless, no display).
 bool ShowBox(const char* cp932, const std::string& utf8);
+// A line on stderr ("orbelle: " and a newline added), only while the log is on.
+void KitLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While the log is off, what libraries print on stderr during the life of
+// this object goes nowhere.
+class QuietStderr {
+ public:
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 std::string Cp932ToUtf8(const char* text, size_t length);
 std::string Utf8ToCp932(const std::string& text);
 // Reads a whole data file through the data-file layer; false when it cannot
-// be opened. Records the failure in the trace.
-bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out);
+// be opened, is larger than `maxBytes` or than memory can hold. Records the
+// failure in the trace.
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes = UINT64_MAX);
 // The same without a trace entry.
-bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out);
+bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes = UINT64_MAX);
 
 // Parts of the kit with their own life cycle (called by KitInit / KitEnd).
 void GraphicsInit();

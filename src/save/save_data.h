@@ -11,8 +11,12 @@
 // The checksum is the wrap-around 32-bit sum of every other field taken as
 // its integer value.
 //
-// A save is written to "SAVE.SYS.tmp" beside the file and renamed over it, so
-// a failed or interrupted write leaves the previous file whole.
+// A save is written to "SAVE.SYS.tmp" beside the file (beside the file a
+// linked SAVE.SYS points to), flushed to the disk and renamed over it, so a
+// failed or interrupted write leaves the previous file whole. A folder that
+// takes no new file gets the save written in place. A SAVE.SYS that is
+// read-only, not a plain file, or was unreadable at start-up is never
+// replaced: each save then fails with its message.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +47,21 @@ extern const char* const kSaveFileName;  // "SAVE.SYS"
 // Reads SAVE.SYS into SaveData. A missing file is created with defaults
 // (returns true, no message); a damaged one (checksum mismatch or wrong
 // length) is reset to defaults and rewritten, "Save Fileが壊れています" is
-// shown, and it returns false.
+// shown, and it returns false. A file that is there but cannot be read is
+// left untouched for the whole run: defaults in memory, "Auto Saveに失敗しま
+// した", true. Fields of a good file are brought into range (KeepInRange).
 bool LoadSave();
+
+// Ranges of the slot fields; SetProgress and SetDifficulty clamp to them too.
+constexpr int32_t kMinProgress = 0, kMaxProgress = 7;
+constexpr int32_t kMinDifficulty = 0, kMaxDifficulty = 3;
+// Every field out of its range brought back in: a sound switch other than 1
+// is on (0); a key binding that is not exactly one pad button (16..8192) gets
+// its default; a slot flag other than 0 is 1; progress, difficulty and each
+// date field are clamped to the nearest end of their range (0..7, 0..3, year
+// 0..9999, month 1..12, day 1..31, hour 0..23, minute and second 0..59).
+// reservedFlag is kept as read.
+void KeepInRange(SaveRecord& save);
 // Every field to its default, all slots stamped with now, file written.
 void InitSave();
 // slot 0..2 stamps that slot's savedAt with now first; 3 writes the settings

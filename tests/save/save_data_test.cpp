@@ -2,6 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
+#include <sstream>
+
+#include "support/child_run.h"
 #include "ui/shell_test_env.h"
 
 using shelltest::Exists;
@@ -20,13 +25,13 @@ SaveRecord SampleRecord() {
   s.keyBinding[0] = 0x10;
   s.keyBinding[1] = 0x20;
   s.keyBinding[2] = 0x1000;
-  s.keyBinding[3] = 0x01020304;
+  s.keyBinding[3] = 0x2000;
   s.slotUsed[0] = 1;
   s.slotUsed[1] = 0;
-  s.slotUsed[2] = 0xFF;
+  s.slotUsed[2] = 1;
   s.progress[0] = 7;
   s.progress[1] = 0;
-  s.progress[2] = -2;
+  s.progress[2] = 2;
   s.difficulty[0] = 3;
   s.difficulty[1] = 1;
   s.difficulty[2] = 0;
@@ -36,10 +41,10 @@ SaveRecord SampleRecord() {
   return s;
 }
 
-// Sum of the fields above, by hand: 0x7E + 1 + 0x10 + 0x20 + 0x1000 + 0x01020304
-// + (1 + 0xFF) + (7 - 2) + (3 + 1) + (2025+12+31+23+59+58) + (2026+1+2+3+4+5)
+// Sum of the fields above, by hand: 0x7E + 1 + 0x10 + 0x20 + 0x1000 + 0x2000
+// + (1 + 1) + (7 + 2) + (3 + 1) + (2025+12+31+23+59+58) + (2026+1+2+3+4+5)
 // + (1999+6+7+8+9+10).
-constexpr int32_t kSampleChecksum = 0x7E + 1 + 0x10 + 0x20 + 0x1000 + 0x01020304 + 0x100 + 5 + 4 +
+constexpr int32_t kSampleChecksum = 0x7E + 1 + 0x10 + 0x20 + 0x1000 + 0x2000 + 2 + 9 + 4 +
                                     2208 + 2041 + 2039;
 
 const std::vector<uint8_t> kSampleFile = [] {
@@ -49,12 +54,12 @@ const std::vector<uint8_t> kSampleFile = [] {
   b.push_back(0x7E);                             // 4 reservedFlag
   b.push_back(1);                                // 5 bgmOff
   b.push_back(0);                                // 6 seOff
-  i32(0x10); i32(0x20); i32(0x1000); i32(0x01020304);  // 7, 11, 15, 19
+  i32(0x10); i32(0x20); i32(0x1000); i32(0x2000);  // 7, 11, 15, 19
   b.push_back(1); i32(7); i32(3);                // 23 slot 0
   for (uint32_t v : {2025, 12, 31, 23, 59, 58}) i32(v);
   b.push_back(0); i32(0); i32(1);                // 56 slot 1
   for (uint32_t v : {2026, 1, 2, 3, 4, 5}) i32(v);
-  b.push_back(0xFF); i32(static_cast<uint32_t>(-2)); i32(0);  // 89 slot 2
+  b.push_back(1); i32(2); i32(0);                // 89 slot 2
   for (uint32_t v : {1999, 6, 7, 8, 9, 10}) i32(v);
   return b;
 }();
@@ -188,8 +193,8 @@ TEST_F(SaveTest, SlotArgumentDecidesTheStamp) {
   }
 }
 
-// A write that fails half-way (disk full) or cannot start leaves the
-// previous file whole and says so.
+// A write that cannot start leaves the previous file whole and says so (the
+// other file-system conditions are in FileSystemConditions below).
 TEST_F(SaveTest, FailedWriteKeepsThePreviousFile) {
   SaveRecord s = SampleRecord();
   ASSERT_TRUE(WriteSave(s, 3));
@@ -200,7 +205,6 @@ TEST_F(SaveTest, FailedWriteKeepsThePreviousFile) {
     void (*block)();
   };
   const Case cases[] = {
-      {"disk full during the write", [] { ASSERT_EQ(symlink("/dev/full", "SAVE.SYS.tmp"), 0); }},
       {"cannot create the file", [] { ASSERT_EQ(mkdir("SAVE.SYS.tmp", 0777), 0); }},
   };
   for (const Case& c : cases) {
@@ -287,6 +291,216 @@ TEST_F(SaveTest, ToggleBgmFlipsTheSwitchAndWritesSettingsOnly) {
   ToggleBgm();
   EXPECT_EQ(SaveData.bgmOff, 1);
   EXPECT_EQ(headless::MusicVolume(), 0);
+}
+
+// ---- file-system conditions -------------------------------------------------
+
+// What a save or a load did in the child process that ran it.
+struct Done {
+  bool finished = false;
+  bool returned = false;
+  std::vector<std::string> boxes;
+};
+
+// Runs `act` in a child process inside `folder` (the game ignores SIGXFSZ at
+// start-up, so the child does too) and reads back what it returned and the
+// message boxes it showed.
+Done RunSaveStep(const std::string& folder, const std::function<bool()>& act, const kittest::ChildLimits& limits) {
+  const kittest::ChildResult r = kittest::RunInChild(
+      [&](std::string& report) {
+        signal(SIGXFSZ, SIG_IGN);
+        if (chdir(folder.c_str()) != 0) return;
+        headless::ClearTrace();
+        report = act() ? "1" : "0";
+        for (const auto& e : headless::Trace())
+          if (e.kind == kit::TraceKind::MessageBox) report += "\n" + e.path;
+      },
+      limits);
+  Done d;
+  d.finished = r.finished;
+  std::istringstream in(r.report);
+  std::string line;
+  if (std::getline(in, line)) d.returned = line == "1";
+  while (std::getline(in, line)) d.boxes.push_back(line);
+  return d;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+class SaveFileSystemTest : public SaveTest {
+ protected:
+  // A folder of its own for one case, holding the good sample file.
+  std::string CaseFolder(const std::string& name) {
+    const std::string folder = dir + "/" + name;
+    EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "/SAVE.SYS", kSampleFile);
+    return folder;
+  }
+};
+
+// Each condition of the disk around SAVE.SYS, with a save of slot 0 (progress
+// 5 where the file holds 7): whether it is written, and where; what is kept;
+// the message.
+TEST_F(SaveFileSystemTest, EachConditionWritesOrKeepsTheRightBytes) {
+  const std::vector<std::string> failed = {"Auto Saveに失敗しました"};
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& folder)> prepare;
+    kittest::ChildLimits limits;
+    bool written;                 // else the failure message and the old bytes
+    const char* file;             // where the bytes land (or stay)
+    std::function<void(const std::string& folder)> check;
+  };
+  const Case cases[] = {
+      {"a plain file", [](const std::string&) {}, {}, true, "SAVE.SYS", nullptr},
+      {"a read-only file", [](const std::string& f) { chmod((f + "/SAVE.SYS").c_str(), 0444); }, {}, false,
+       "SAVE.SYS", [](const std::string& f) { EXPECT_EQ(ModeOf(f + "/SAVE.SYS") & 0777, 0444u); }},
+      {"a link to the file in another folder",
+       [](const std::string& f) {
+         ASSERT_EQ(mkdir((f + "/real").c_str(), 0755), 0);
+         ASSERT_EQ(rename((f + "/SAVE.SYS").c_str(), (f + "/real/SAVE.SYS").c_str()), 0);
+         ASSERT_EQ(symlink("real/SAVE.SYS", (f + "/SAVE.SYS").c_str()), 0);
+       },
+       {}, true, "real/SAVE.SYS",
+       [](const std::string& f) {
+         EXPECT_TRUE(IsLink(f + "/SAVE.SYS"));
+         EXPECT_FALSE(Exists(f + "/real/SAVE.SYS.tmp"));
+       }},
+      {"a link planted as the temporary file",
+       [](const std::string& f) {
+         WriteFile(f + "/victim", {'k', 'e', 'e', 'p'});
+         ASSERT_EQ(symlink("victim", (f + "/SAVE.SYS.tmp").c_str()), 0);
+       },
+       {}, true, "SAVE.SYS",
+       [](const std::string& f) { EXPECT_EQ(ReadFile(f + "/victim"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'})); }},
+      {"a folder the player cannot write", [](const std::string& f) { chmod(f.c_str(), 0555); },
+       {.asPlayer = true}, true, "SAVE.SYS", [](const std::string& f) { chmod(f.c_str(), 0755); }},
+      {"a file-size limit below the file", [](const std::string&) {}, {.fileSize = 64}, false, "SAVE.SYS",
+       nullptr},
+      {"a folder under the file's name",
+       [](const std::string& f) {
+         unlink((f + "/SAVE.SYS").c_str());
+         ASSERT_EQ(mkdir((f + "/SAVE.SYS").c_str(), 0755), 0);
+       },
+       {}, false, nullptr, [](const std::string& f) { EXPECT_TRUE(S_ISDIR(ModeOf(f + "/SAVE.SYS"))); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = CaseFolder("case" + std::to_string(n++));
+    if (c.limits.asPlayer) kittest::GiveToPlayer(dir);
+    c.prepare(folder);
+    const Done d = RunSaveStep(folder, [] {
+      SaveRecord s = SampleRecord();
+      s.progress[0] = 5;
+      return WriteSave(s, 0);
+    }, c.limits);
+    ASSERT_TRUE(d.finished);
+    EXPECT_EQ(d.returned, c.written);
+    EXPECT_EQ(d.boxes, c.written ? std::vector<std::string>{} : failed);
+    if (c.file) {
+      const std::vector<uint8_t> bytes = ReadFile(folder + "/" + c.file);
+      ASSERT_EQ(bytes.size(), 122u);
+      EXPECT_EQ(bytes[24], c.written ? 5 : 7);
+    }
+    EXPECT_FALSE(Exists(folder + "/SAVE.SYS.tmp") && !IsLink(folder + "/SAVE.SYS.tmp"));
+    if (c.check) c.check(folder);
+  }
+}
+
+// A SAVE.SYS that is there but cannot be read is no first start: it is kept
+// for the whole run, the run plays on defaults, and each save says it failed.
+TEST_F(SaveFileSystemTest, AFileThatCannotBeReadIsKeptForTheWholeRun) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& folder)> prepare;
+    kittest::ChildLimits limits;
+  };
+  const Case cases[] = {
+      {"no read permission", [](const std::string& f) { chmod((f + "/SAVE.SYS").c_str(), 0200); },
+       {.asPlayer = true}},
+      {"a pipe",
+       [](const std::string& f) {
+         unlink((f + "/SAVE.SYS").c_str());
+         ASSERT_EQ(mkfifo((f + "/SAVE.SYS").c_str(), 0666), 0);
+       },
+       {}},
+      {"a folder",
+       [](const std::string& f) {
+         unlink((f + "/SAVE.SYS").c_str());
+         ASSERT_EQ(mkdir((f + "/SAVE.SYS").c_str(), 0755), 0);
+       },
+       {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = CaseFolder("load" + std::to_string(n++));
+    if (c.limits.asPlayer) kittest::GiveToPlayer(dir);
+    c.prepare(folder);
+    const mode_t mode = ModeOf(folder + "/SAVE.SYS");
+    const Done d = RunSaveStep(folder, [] {
+      SaveData = SampleRecord();
+      const bool loaded = LoadSave();
+      const bool defaults = SaveData.slotUsed[0] == 0 && SaveData.progress[0] == 0 && SaveData.bgmOff == 0;
+      SaveData.progress[1] = 3;
+      const bool saved = WriteSave(SaveData, 1);
+      return loaded && defaults && !saved;
+    }, c.limits);
+    ASSERT_TRUE(d.finished);
+    EXPECT_TRUE(d.returned);
+    EXPECT_EQ(d.boxes, std::vector<std::string>(2, "Auto Saveに失敗しました"));
+    EXPECT_EQ(ModeOf(folder + "/SAVE.SYS"), mode);
+    if (S_ISREG(mode)) {
+      EXPECT_EQ(ReadFile(folder + "/SAVE.SYS"), kSampleFile);
+    }
+  }
+}
+
+// A file with a right checksum whose fields are out of range loads with every
+// field brought into range; the slots are kept.
+TEST_F(SaveTest, FieldsOutOfRangeAreBroughtIntoRange) {
+  WriteFile("SAVE.SYS", ReadFile(std::string(ORBELLE_SOURCE_DIR) + "/tests/fixtures/saves/out_of_range.sys"));
+  EXPECT_TRUE(LoadSave());
+  EXPECT_TRUE(Boxes().empty());
+  const SaveRecord& s = SaveData;
+  EXPECT_EQ(s.reservedFlag, 9);  // kept as read
+  EXPECT_EQ(s.bgmOff, 0);
+  EXPECT_EQ(s.seOff, 0);
+  EXPECT_EQ(std::vector<int32_t>(s.keyBinding, s.keyBinding + 4), (std::vector<int32_t>{16, 32, 64, 4096}));
+  EXPECT_EQ(std::vector<int>(s.slotUsed, s.slotUsed + 3), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(std::vector<int32_t>(s.progress, s.progress + 3), (std::vector<int32_t>{0, 7, 7}));
+  EXPECT_EQ(std::vector<int32_t>(s.difficulty, s.difficulty + 3), (std::vector<int32_t>{0, 3, 3}));
+  const auto date = [](const DateTime& t) {
+    return std::vector<int32_t>{t.year, t.month, t.day, t.hour, t.minute, t.second};
+  };
+  EXPECT_EQ(date(s.savedAt[0]), (std::vector<int32_t>{0, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(date(s.savedAt[1]), (std::vector<int32_t>{9999, 12, 31, 23, 59, 59}));
+  EXPECT_EQ(date(s.savedAt[2]), (std::vector<int32_t>{0, 12, 5, 5, 5, 5}));
+
+  // A good file comes in unchanged.
+  const std::vector<uint8_t> good =
+      ReadFile(std::string(ORBELLE_SOURCE_DIR) + "/tests/fixtures/saves/good.sys");
+  WriteFile("SAVE.SYS", good);
+  EXPECT_TRUE(LoadSave());
+  uint8_t bytes[122];
+  EncodeSave(SaveData, bytes);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 122), good);
+
+  // The setters keep to the same ranges.
+  currentSlot = 1;
+  SetDifficulty(-1);
+  SetProgress(INT32_MAX);
+  EXPECT_EQ(GetDifficulty(), 0);
+  EXPECT_EQ(GetProgress(1, SaveData), 7);
 }
 
 }  // namespace

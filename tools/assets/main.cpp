@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,17 +75,25 @@ bool SameContent(const fs::path& p, const Bytes& b) {
   return old == b;
 }
 
+// Written to a file beside `p` and renamed into place only when every byte
+// reached it, so a full disk leaves the old file and no temporary one.
 void WriteFile(const fs::path& p, const Bytes& b) {
   if (SameContent(p, b)) return;
   fs::path tmp = p;
   tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + tmp.string());
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  bool ok = bool(out);
+  if (ok) {
     out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    if (!out) throw std::runtime_error("cannot write " + tmp.string());
+    out.close();
+    ok = !out.fail();
   }
-  fs::rename(tmp, p);
+  std::error_code ec;
+  if (ok) fs::rename(tmp, p, ec);
+  if (!ok || ec) {
+    fs::remove(tmp, ec);
+    throw std::runtime_error("cannot write " + p.string());
+  }
 }
 
 int Generate(const std::vector<Entry>& all, const fs::path& outDir, const std::vector<std::string>& only,
@@ -215,6 +224,22 @@ int ContactSheet(const std::vector<Entry>& all, const std::string& file, int thu
   return 0;
 }
 
+// A whole decimal number in [low, high]; anything else is an error naming
+// the option.
+int Number(const std::string& option, const std::string& text, int low, int high) {
+  size_t used = 0;
+  long v = 0;
+  try {
+    v = std::stol(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || v < low || v > high)
+    throw std::invalid_argument(option + " takes a number from " + std::to_string(low) + " to " +
+                                std::to_string(high) + ", not \"" + text + "\"");
+  return int(v);
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: orbelle-assets OUTDIR [--texts DIR] [--only TEXT]... [--jobs N]\n"
@@ -254,6 +279,9 @@ int HelpOrVersion(const std::string& option) {
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
     return HelpOrVersion(argv[1]);
+  // A write past the file-size limit fails like a full disk (and is
+  // reported) instead of ending the program between two files.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string outDir, sheet, icons, textDir = ORBELLE_TEXT_SOURCE_DIR;
   std::vector<std::string> only;
   bool list = false;
@@ -269,10 +297,10 @@ int main(int argc, char** argv) {
       if (a == "--list") list = true;
       else if (a == "--texts") textDir = value();
       else if (a == "--only") only.push_back(value());
-      else if (a == "--jobs") jobs = std::max(1, std::atoi(value().c_str()));
+      else if (a == "--jobs") jobs = Number(a, value(), 1, 64);
       else if (a == "--contact-sheet") sheet = value();
       else if (a == "--icons") icons = value();
-      else if (a == "--thumb") thumb = std::max(32, std::atoi(value().c_str()));
+      else if (a == "--thumb") thumb = Number(a, value(), 32, 1800);
       else if (!a.empty() && a[0] != '-' && outDir.empty()) outDir = a;
       else return Usage();
     } catch (const std::invalid_argument& ex) {
@@ -281,6 +309,15 @@ int main(int argc, char** argv) {
     }
   }
   if (!list && sheet.empty() && icons.empty() && outDir.empty()) return Usage();
+  // Without its texts the run would take every event text for gone and
+  // delete it from OUTDIR.
+  for (const fs::path& dir : {fs::path(textDir), fs::path(textDir) / "MENU", fs::path(textDir) / "PINPON"}) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+      std::fprintf(stderr, "orbelle-assets: the texts folder %s does not exist\n", dir.string().c_str());
+      return 1;
+    }
+  }
   try {
     std::vector<Entry> all = BuildManifest(textDir);
     if (list) {

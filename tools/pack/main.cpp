@@ -14,10 +14,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -86,17 +88,32 @@ bool NativePath(const std::string& inner, std::string* native) {
 
 // ---- files ------------------------------------------------------------------
 
+// Writes a whole file beside `path` and renames it into place, so a failed
+// write (full disk, size limit) leaves whatever was there before and no
+// half-written file. errno tells why on failure.
 bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   size_t done = 0;
+  int error = 0;
   while (done < size) {
     ssize_t n = write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
     done += size_t(n);
   }
-  return close(fd) == 0 && done == size;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temporary.c_str());
+    errno = error;
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> SortedNames(const std::string& dir, bool* ok) {
@@ -164,7 +181,10 @@ int Pack(const Options& o) {
   root.directory = true;
   uint64_t plainBytes = 0;
   std::string error;
-  if (!ArchiveLoadDirectory(dir, &root, &plainBytes, &error)) {
+  // An earlier OUT.PSF inside DIR is not packed into the new one.
+  struct stat previous;
+  const bool hasPrevious = stat(out.c_str(), &previous) == 0;
+  if (!ArchiveLoadDirectory(dir, &root, &plainBytes, &error, hasPrevious ? &previous : nullptr)) {
     Fail("%s", error.c_str());
     return kExitFailure;
   }
@@ -189,12 +209,8 @@ int Pack(const Options& o) {
     Fail("%s: %s", dir.c_str(), error.c_str());
     return kExitFailure;
   }
-  // Written beside the target and renamed, so a failed run leaves no
-  // half-written archive behind.
-  const std::string temporary = out + ".tmp" + std::to_string(getpid());
-  if (!WriteWholeFile(temporary, image.data(), image.size()) || rename(temporary.c_str(), out.c_str()) != 0) {
+  if (!WriteWholeFile(out, image.data(), image.size())) {
     Fail("cannot write %s: %s", out.c_str(), strerror(errno));
-    unlink(temporary.c_str());
     return kExitFailure;
   }
   printf("%s: %s packed into %s (%.1f%%) in %.2f s\n", out.c_str(), Megabytes(plainBytes).c_str(),
@@ -294,8 +310,13 @@ int Extract(const Options& o) {
     Fail("%s: the archive's tables are damaged", o.args[0].c_str());
     return kExitFailure;
   }
+  if (failures) {
+    Fail("%s: extracting failed (%llu files written into %s)", o.args[0].c_str(), (unsigned long long)files,
+         dir.c_str());
+    return kExitFailure;
+  }
   printf("%llu files extracted into %s\n", (unsigned long long)files, dir.c_str());
-  return failures ? kExitFailure : 0;
+  return 0;
 }
 
 // Relative paths of every file below `dir`.
@@ -361,6 +382,9 @@ int Verify(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails like a full disk instead of
+  // ending the program half-way.
+  signal(SIGXFSZ, SIG_IGN);
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     printf("orbelle-pack %s\n", ORBELLE_VERSION);
     return 0;
@@ -401,11 +425,16 @@ int main(int argc, char** argv) {
   for (const Command& c : commands) {
     if (command != c.name) continue;
     if (o.args.size() != c.args) {
-      Fail("%s takes %zu argument%s\n", c.name, c.args, c.args == 1 ? "" : "s");
+      Fail("%s takes %zu argument%s", c.name, c.args, c.args == 1 ? "" : "s");
       fputs(kUsage, stderr);
       return kExitUsage;
     }
-    return c.run(o);
+    try {
+      return c.run(o);
+    } catch (const std::bad_alloc&) {
+      Fail("%s: not enough memory", c.name);
+      return kExitFailure;
+    }
   }
   Fail("unknown command %s", command.c_str());
   fputs(kUsage, stderr);

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The tools when something goes wrong: a full disk (a file-size limit stands
+# in for it), too little memory, a missing input, a bad option. Each case
+# wants an exit code and a message, and nothing half-written left behind.
+#
+#   failures.sh BIN_DIR DATA_DIR
+set -uo pipefail
+bin="$1"
+game_data="$2"
+pack="$bin/orbelle-pack"
+assets="$bin/orbelle-assets"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+passed=0
+failed=0
+
+# check NAME STATUS PATTERN -- COMMAND...: exit STATUS, PATTERN (extended
+# regular expression) in the output; "!PATTERN" wants it absent.
+check() {
+  local name="$1" status="$2" pattern="$3" out rc ok=1
+  shift 4
+  out="$("$@" 2>&1)"
+  rc=$?
+  [ "$rc" -eq "$status" ] || ok=0
+  if [ "${pattern:0:1}" = "!" ]; then
+    grep -Eq -- "${pattern:1}" <<<"$out" && ok=0
+  else
+    grep -Eq -- "$pattern" <<<"$out" || ok=0
+  fi
+  if [ "$ok" = 1 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name: exit $rc (wanted $status), output:" >&2
+    echo "$out" >&2
+  fi
+}
+
+# holds NAME CONDITION...: a plain test of what is left on disk.
+holds() {
+  local name="$1"
+  shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $name" >&2; fi
+}
+no_temporaries() { [ -z "$(find "$1" -name '*.tmp*' -print -quit)" ]; }
+
+src="$tmp/src"
+mkdir -p "$src/BG"
+head -c 3000 /dev/urandom >"$src/BG/noise.bin"
+printf 'hello\n' >"$src/BG/a.txt"
+"$pack" pack "$src" "$tmp/a.PSF" >/dev/null || { echo "cannot pack the sample"; exit 1; }
+
+# ---- orbelle-pack --------------------------------------------------------------
+check "argument count" 2 "pack takes 2 arguments" -- "$pack" pack "$src"
+out="$("$pack" pack "$src" 2>&1)"
+holds "argument count: the usage right after, no blank line" test "$(sed -n 2p <<<"$out" | cut -c1-6)" = "usage:"
+
+# an input larger than the memory the program may use
+mkdir -p "$tmp/big"
+truncate -s 3G "$tmp/big/huge.bin"
+check "pack: input larger than memory" 1 "huge.bin: too large to hold in memory" -- \
+  bash -c 'ulimit -v 1000000; exec "$0" pack "$1" "$2"' "$pack" "$tmp/big" "$tmp/big.PSF"
+holds "pack: nothing written without memory" test ! -e "$tmp/big.PSF"
+rm -rf "$tmp/big"
+
+# the archive being replaced lies inside the folder packed
+cp -r "$src" "$tmp/inside"
+"$pack" pack "$tmp/inside" "$tmp/inside/OUT.PSF" >/dev/null
+check "pack: the previous archive is not packed into the new one" 0 '!OUT.PSF' -- \
+  bash -c '"$0" pack "$1" "$2" >/dev/null && "$0" list "$2"' "$pack" "$tmp/inside" "$tmp/inside/OUT.PSF"
+
+# a full disk while packing: the old archive stays
+cp "$tmp/a.PSF" "$tmp/full.PSF"
+check "pack: full disk" 1 "cannot write .*full.PSF" -- \
+  bash -c 'ulimit -f 1; exec "$0" pack "$1" "$2"' "$pack" "$src" "$tmp/full.PSF"
+holds "pack: full disk keeps the old archive" cmp -s "$tmp/a.PSF" "$tmp/full.PSF"
+holds "pack: full disk leaves no temporary file" no_temporaries "$tmp"
+
+# a full disk while extracting: no empty file, the old one kept, no success line
+mkdir -p "$tmp/out/BG"
+printf 'old\n' >"$tmp/out/BG/noise.bin"
+check "extract: full disk" 1 "cannot write .*noise.bin" -- \
+  bash -c 'ulimit -f 1; exec "$0" extract "$1" "$2"' "$pack" "$tmp/a.PSF" "$tmp/out"
+check "extract: full disk claims no success" 1 '!files extracted into' -- \
+  bash -c 'ulimit -f 1; exec "$0" extract "$1" "$2"' "$pack" "$tmp/a.PSF" "$tmp/out"
+holds "extract: full disk keeps the old file" test "$(cat "$tmp/out/BG/noise.bin")" = old
+holds "extract: full disk leaves no temporary file" no_temporaries "$tmp/out"
+
+# ---- orbelle-assets -----------------------------------------------------------
+data="$tmp/data"
+mkdir -p "$data/TOLE/MENU" "$data/TOLE/PINPON"
+printf 'keep' >"$data/TOLE/MENU/event_1.txt"
+printf 'keep' >"$data/TOLE/PINPON/event_1.txt"
+check "assets: missing texts folder" 1 "texts folder $tmp/none does not exist" -- \
+  "$assets" "$data" --texts "$tmp/none"
+holds "assets: missing texts delete nothing" test -e "$data/TOLE/MENU/event_1.txt" -a -e "$data/TOLE/PINPON/event_1.txt"
+for jobs in abc -5 0 3x; do
+  check "assets: --jobs $jobs" 2 "--jobs takes a number" -- "$assets" "$data" --jobs "$jobs"
+done
+
+picture="$("$assets" --list | awk '$2 == "png" { print $1; exit }')"
+mkdir -p "$data/$(dirname "$picture")"
+printf 'old' >"$data/$picture"
+check "assets: full disk" 1 "cannot write" -- \
+  bash -c 'ulimit -f 0; exec "$0" "$1" --only "$2" --jobs 1' "$assets" "$data" "$picture"
+holds "assets: full disk keeps the old file" test "$(cat "$data/$picture")" = old
+holds "assets: full disk leaves no temporary file" no_temporaries "$data"
+
+# ---- the game ------------------------------------------------------------------
+# A file-size limit below SAVE.SYS: the first save fails with its message and
+# the game plays on instead of being ended by the limit's signal.
+mkdir -p "$tmp/work"
+check "game: file-size limit" 0 "box Auto Saveに失敗しました" -- \
+  bash -c 'ulimit -f 0; exec "$0" --workdir "$1" --data "$2" --frames 30' "$bin/orbelle-play" "$tmp/work" "$game_data"
+holds "game: file-size limit leaves no file" test ! -s "$tmp/work/SAVE.SYS"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
