@@ -319,6 +319,8 @@ pixman_image_t* Wrap(pixman_format_code_t format, int w, int h, Pixels pixels) {
 // A new handle over decoded pixels, which the cache remembers by `key`.
 int AddPicture(const std::string& key, DecodedPicture&& d) {
   Graphics& g = G();
+  // The decoder's warnings, where and when the picture is loaded.
+  if (State().logEnabled && !d.warnings.empty()) std::fputs(d.warnings.c_str(), stderr);
   const int w = d.width, h = d.height;
   auto* p = new Picture;
   p->width = w;

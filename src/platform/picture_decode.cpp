@@ -32,12 +32,15 @@ void ReadPng(png_structp png, png_bytep out, size_t n) {
 }
 
 [[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void PngWarning(png_structp, png_const_charp) {}
+void PngWarning(png_structp png, png_const_charp message) {
+  auto* warnings = static_cast<std::string*>(png_get_error_ptr(png));
+  if (warnings != nullptr) *warnings += std::string("libpng warning: ") + message + "\n";
+}
 
 // Decodes into `*pixels` (ARGB32 with straight alpha, `*w` a row). Plain C
 // style on purpose: libpng leaves by longjmp, past no destructor.
-bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pixels) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
+bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pixels, std::string* warnings) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, warnings, PngFailed, PngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   PngSource src{bytes, size, 0};
@@ -171,7 +174,10 @@ bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, Decode
   int w = 0, h = 0;
   if (size >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
     uint32_t* pixels = nullptr;
-    if (!DecodePng(bytes, size, &w, &h, &pixels)) return false;
+    if (!DecodePng(bytes, size, &w, &h, &pixels, &out->warnings)) {
+      out->warnings.clear();
+      return false;
+    }
     out->plain.reset(pixels);
   } else if (!DecodeOther(bytes, size, &w, &h, &out->plain)) {
     return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace kit {
 
@@ -39,6 +40,9 @@ struct DecodedPicture {
   Pixels plain;  // premultiplied ARGB32, `width` pixels a row
   Pixels keyed;  // the same with the key colour see-through; null when no pixel is the key
   bool opaque = false;  // every pixel opaque and none the key colour
+  // What the decoder warned about ("libpng warning: ...\n" lines), for the
+  // game's thread to print when the kit's log is on.
+  std::string warnings;
   Box plainBox, keyedBox;
   size_t Bytes() const { return size_t(width) * size_t(height) * 4 * (keyed ? 2 : 1); }
 };
