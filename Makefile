@@ -16,19 +16,33 @@ PACKAGES := build-essential cmake pkg-config \
   python3 util-linux \
   help2man dpkg-dev lintian appstream desktop-file-utils
 
+# And those the web build, its tests and its benchmark add; node and npm
+# only where no node and npm are on the PATH (another node's package
+# conflicts with Debian's npm).
+WEB_PACKAGES := emscripten chromium dpkg-dev \
+  $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench fuzz install uninstall package clean
+.PHONY: deps web-deps configure build run test bench fuzz install uninstall package clean web web-run test-web bench-web
 
-deps:
+# install-missing PACKAGES: apt-get installs those not installed yet.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+web-deps: deps
+	$(call install-missing,$(WEB_PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
@@ -56,6 +70,42 @@ test: build
 
 bench: build
 	@if [ -x bench/run ]; then bench/run $(BUILD); else echo "no benchmarks yet"; fi
+
+# ---- the web build -------------------------------------------------------------
+# `make web` builds build/web/ (index.html, orbelle.js, orbelle.wasm, the
+# archives, the font): the libraries once into $(ORBELLE_WEB_CACHE) by
+# web/build-deps, the game with Emscripten, the data set with the native
+# build. `make web-run` serves it; `make test-web` and `make bench-web` drive
+# it in headless chromium.
+WEB_BUILD ?= $(BUILD)/web-build
+WEB_OUT ?= $(BUILD)/web
+WEB_PORT ?= 8080
+export ORBELLE_WEB_CACHE ?= $(HOME)/.cache/orbelle-web
+# Emscripten's tools need Debian's node modules when another node comes first.
+export NODE_PATH ?= /usr/share/nodejs
+
+web: web-deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target orbelle_archives
+	@deps=$$(nice web/build-deps | tail -1) && \
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DORBELLE_WEB_DEPS="$$deps" -DORBELLE_WEB_OUT=$(abspath $(WEB_OUT)) $(WEB_CMAKE_ARGS) >/dev/null && \
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target orbelle && \
+	web/assemble $(BUILD)/game "$$deps" $(WEB_OUT)
+	@echo "The web build is in $(WEB_OUT)/"
+
+web-run: web
+	@echo "Serving $(WEB_OUT) on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	cd $(WEB_OUT) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+web/test/node_modules: web/test/package.json web/test/package-lock.json
+	cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	touch $@
+
+test-web: web web/test/node_modules build
+	node web/test/test-web.js $(WEB_OUT) $(BUILD)
+
+bench-web: web web/test/node_modules build
+	node web/test/bench-web.js $(WEB_OUT) $(BUILD)
 
 # Installs the game, its tools, data, desktop entry, icons, metadata and
 # manual pages below $(DESTDIR)$(PREFIX); `make uninstall` takes them away.

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive_codec.h"
-#include "platform/archive_files.h"
-#include "platform/archive_reader.h"
-#include "platform/archive_writer.h"
+#include "platform/archive/codec.h"
+#include "platform/archive/files.h"
+#include "platform/archive/reader.h"
+#include "platform/archive/writer.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void BM_PackDataSet(benchmark::State& state) {
   DataSet& d = Data();
   if (!d.ok) return state.SkipWithError("no data set");
   ArchiveWriteOptions o;
-  o.key = "ruvemo";
+  o.key = ORBELLE_ARCHIVE_KEY;
   std::vector<uint8_t> kuva, tole;
   std::string error;
   for (auto _ : state) {
@@ -133,7 +133,7 @@ void BM_ReadWholeArchive(benchmark::State& state) {
   DataSet& d = Data();
   if (!d.ok) return state.SkipWithError("no data set");
   ArchiveWriteOptions o;
-  o.key = "ruvemo";
+  o.key = ORBELLE_ARCHIVE_KEY;
   std::vector<uint8_t> image;
   std::string error;
   ArchiveWrite(d.kuva, o, &image, &error);
@@ -143,7 +143,7 @@ void BM_ReadWholeArchive(benchmark::State& state) {
   fwrite(image.data(), 1, image.size(), f);
   fclose(f);
   ArchiveImage archive;
-  if (!ArchiveImageOpen(&archive, path.c_str(), "ruvemo")) return state.SkipWithError("cannot open the archive");
+  if (!ArchiveImageOpen(&archive, path.c_str(), ORBELLE_ARCHIVE_KEY)) return state.SkipWithError("cannot open the archive");
   std::vector<ArchiveEntryInfo> entries;
   uint64_t bytes = 0;
   ArchiveWalk(archive, [&](const std::string&, const ArchiveEntryInfo& e) {

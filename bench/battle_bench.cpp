@@ -12,14 +12,14 @@
 #include <cstring>
 #include <memory>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/startup.h"
 #include "battle/battle_scene.h"
 #include "battle/ufo_flight.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/fonts.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 
 namespace {

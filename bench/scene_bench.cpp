@@ -42,22 +42,18 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "app/startup.h"
 #include "battle/battle_scene.h"
+#include "battle/word_bar.h"
 #include "events/event_scene.h"
 #include "hub/hub_scene.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "words/cut_in_responses.h"
 #include "words/phrase.h"
-#include "words/word_bar.h"
-
-#ifndef ORBELLE_ARCHIVE_KEY
-#define ORBELLE_ARCHIVE_KEY "ruvemo"
-#endif
 
 extern char** environ;
 
@@ -185,7 +181,7 @@ void BM_MatchFrame(benchmark::State& state) {
 
   // Words in the bar, every UFO up with its word shown, both characters
   // answering a hit in their balloons.
-  for (int i = 0; i < 3; ++i) PushWord(s.wordBar, WordId(i));
+  for (int i = 0; i < 3; ++i) PushWord(s.wordBar.slots, WordId(i));
   FillField(s);
   s.companionReaction = s.opponentReaction = 2;
   for (int i = 0; i < 8; ++i) {

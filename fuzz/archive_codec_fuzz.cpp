@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/archive_codec.h"
+#include "platform/archive/codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

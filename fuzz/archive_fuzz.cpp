@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive.h"
-#include "platform/archive_reader.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/reader.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ArchiveCloseAll();
   ArchiveSetRoot(WorkDir().c_str());
   ArchiveSetExtension("PSF");
-  ArchiveSetKey("ruvemo");
+  ArchiveSetKey(ORBELLE_ARCHIVE_KEY);
   ArchiveSetEnabled(1);
   std::vector<uint8_t> contents;
   for (const char* path : {"KUVA\\BG\\a.txt", "kuva/bg/RAW.BIN", "KUVA\\SE\\b.txt", "KUVA\\x",
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   ArchiveImage image;
-  if (ArchiveImageOpen(&image, archivePath.c_str(), "ruvemo")) {
+  if (ArchiveImageOpen(&image, archivePath.c_str(), ORBELLE_ARCHIVE_KEY)) {
     int budget = 64;  // entries read per input
     ArchiveWalk(image, [&](const std::string& inner, const ArchiveEntryInfo& info) {
       if (!info.IsDirectory()) ArchiveReadContents(image, info, &contents);

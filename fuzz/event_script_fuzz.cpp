@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "app/input.h"
 #include "events/event_player.h"
 #include "events/event_text.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
+#include "ui/input.h"
 #include "ui/sprite.h"
 #include "ui/widgets.h"
 

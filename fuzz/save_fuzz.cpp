@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
 
 namespace {

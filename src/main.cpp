@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/scenes.h"
+#include "app/game_main.h"
 #include "platform/launch.h"
 
 int main(int argc, char** argv) {

@@ -1,23 +1,21 @@
 // The entry routine: save file, kit, scene loop.
+#include "app/game_main.h"
+
 #include <algorithm>
 #include <csignal>
 
-#include "app/game_state.h"
-#include "app/scenes.h"
 #include "app/startup.h"
 #include "battle/battle_scene.h"
 #include "events/event_scene.h"
+#include "hub/hub_scene.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
-#include "hub/hub_scene.h"
 #include "screens/prologue.h"
 #include "screens/splash.h"
+#include "screens/staff_roll.h"
 #include "screens/stage_select.h"
 #include "screens/title.h"
-
-#ifndef ORBELLE_ARCHIVE_KEY
-#define ORBELLE_ARCHIVE_KEY "ruvemo"
-#endif
+#include "state/game_state.h"
 
 const SceneFunction kGameScenes[8] = {
     SceneSplash, SceneTitle, SceneHub,       SceneStageSelect,
@@ -28,19 +26,26 @@ namespace {
 
 // The pictures of the scene about to come, decoded in the background. For
 // the map, `stage` is the progress the scene before it earns (0: none).
-void DecodeSceneAhead(int32_t scene, int32_t stage, int32_t round, int32_t event) {
-  if (scene == 4) {
-    // Read straight: the accessor would show its message for a slot out of
-    // range, and asking ahead must show nothing.
-    const int32_t stored = currentSlot >= 0 && currentSlot <= 2 ? SaveData.progress[currentSlot] : 0;
-    DecodeMapPicturesAhead(hubMode, std::max(stage, stored));
+void DecodeSceneAhead(SceneId scene, int32_t stage, int32_t round, int32_t event) {
+  switch (scene) {
+    case SceneId::StageMap: {
+      // Read straight: the accessor would show its message for a slot out of
+      // range, and asking ahead must show nothing.
+      const int32_t stored = currentSlot >= 0 && currentSlot <= 2 ? SaveData.progress[currentSlot] : 0;
+      DecodeMapPicturesAhead(hubMode, std::max(stage, stored));
+      break;
+    }
+    case SceneId::Splash:
+      DecodeSplashPicturesAhead();
+      DecodeTitlePicturesAhead();  // the splash may be skipped at once
+      break;
+    case SceneId::Title: DecodeTitlePicturesAhead(); break;
+    case SceneId::Hub: DecodeHubPicturesAhead(); break;
+    case SceneId::Prologue: DecodeProloguePicturesAhead(); break;
+    case SceneId::Battle: DecodeMatchPicturesAhead(stage, round); break;
+    case SceneId::Event: DecodeEventPicturesAhead(event); break;
+    case SceneId::StaffRoll: break;
   }
-  if (scene == 1) DecodeSplashPicturesAhead();
-  if (scene == 1 || scene == 2) DecodeTitlePicturesAhead();  // the splash may be skipped at once
-  if (scene == 3) DecodeHubPicturesAhead();
-  if (scene == 7) DecodeProloguePicturesAhead();
-  if (scene == 5) DecodeMatchPicturesAhead(stage, round);
-  if (scene == 6) DecodeEventPicturesAhead(event);
 }
 
 }  // namespace

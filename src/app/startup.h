@@ -6,19 +6,16 @@
 
 using SceneFunction = int32_t (*)();
 
-// What GameMain does after loading the save file: sceneId = 1, the kit set up
+// What GameMain does after loading the save file: the splash first, the kit set up
 // (window "Orbelle ver " and the version, 854 x 480), the shared fonts, the random seed
 // from the date and time, the start values of GameState, archive access with
 // `archiveKey`, the pointer picture and the 24 sound effects. Returns -1 when
 // KitInit fails (nothing else is done then), else 0.
 int32_t StartUpGame(const char* archiveKey);
 
-// The eight shared fonts of fontHandle / fontSize, and the colour key.
-void CreateSharedFonts();
-
-// Runs scenes[sceneId - 1] until one returns -1. Leaving scenes 3..8 with a
-// changed sceneId or -1 writes the save file stamped for currentSlot. A
-// sceneId outside 1..8 ends the loop (no save). Returns the last result.
+// Runs scenes[sceneId - 1] until one returns -1. Leaving the hub or a later
+// scene (SceneId::Hub..StaffRoll) with a changed sceneId or -1 writes the save
+// file stamped for currentSlot. A sceneId outside 1..8 ends the loop (no save). Returns the last result.
 int32_t RunSceneLoop(const SceneFunction scenes[8]);
 
 // The result that ended the last RunSceneLoop: -1 when the player confirmed
@@ -39,10 +36,3 @@ extern void (*onSceneStart)(int32_t scene);
 // returned (its pictures released), with its sceneId and its result, before
 // the automatic save. Null in the game.
 extern void (*onSceneEnd)(int32_t scene, int32_t result);
-
-// The next scene, known while the current one fades out or the stage map
-// zooms: the entry routine decodes that scene's pictures in the background
-// meanwhile (see DecodeSceneAhead). Null (tests that run a scene alone):
-// nothing is done. Nothing the game shows depends on it.
-extern void (*sceneAhead)(int32_t scene, int32_t stage, int32_t round, int32_t event);
-void AnnounceScene(int32_t scene, int32_t stage, int32_t round, int32_t event);

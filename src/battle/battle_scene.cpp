@@ -4,21 +4,19 @@
 #include <cstring>
 #include <memory>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
-#include "app/startup.h"
 #include "battle/launch.h"
+#include "battle/scoring.h"
 #include "battle/ufo_flight.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 #include "words/phrase.h"
 
 namespace {
 
-constexpr double kMarkerTurn = 0.008726646;  // half a degree a frame
 constexpr int32_t kFadeStep = 4;
 
 enum StepKind : int32_t { NoStep, TwiceDPlus3, Quarter, Half, ThreeQuarters, DPlus1 };
@@ -87,7 +85,7 @@ void InitMarker(Sprite& marker, int32_t y) {
   snprintf(marker.dir, sizeof marker.dir, "%s", "KUVA\\PINPON\\");
   marker.pivotX = 25;
   marker.pivotY = 25;
-  marker.x = 427;
+  marker.x = kFrameWidth / 2;
   marker.y = y;
 }
 
@@ -182,7 +180,7 @@ void UfoLeft(BattleScene& s, Ufo& u) {
       if (s.spCounter.charge < 0) s.spCounter.charge = 0;
     }
   } else if (u.exitSide == 1) {
-    PushWord(s.wordBar, u.word);
+    PushWord(s.wordBar.slots, u.word);
   }
   RefillLaunch(s.launcher, s.ufos, s.activeUfos);
 }
@@ -241,8 +239,8 @@ void RunningFrame(BattleScene& s) {
   s.racketX[1] = s.opponentRacket.sprite.x;
   s.racketY[1] = s.opponentRacket.sprite.y;
   for (Ufo& u : s.ufos) MoveUfo(u, s.walls, s.racketX, s.racketY, s.playerRacket, s.opponentRacket);
-  s.spawnMarker.angle += kMarkerTurn;
-  s.vanishMarker.angle += kMarkerTurn;
+  s.spawnMarker.angle += kHalfDegreeTurn;
+  s.vanishMarker.angle += kHalfDegreeTurn;
   // A phrase or the reveal waits for its cut-in before the match is judged.
   if (s.pendingPhrase == 0) DecideMatch(s);
   if (!LastStage(s)) CompanionReact(s.companion, s.companionReaction);
@@ -266,41 +264,41 @@ void ShowSubtitle(BattleScene& s, const char* text) {
   s.banner.subtitleDelay = 120;
 }
 
-// Where a won or lost round leads.
 // Where the story goes when the round is left: the scene that comes next
 // and the stage, round and event it starts with.
 struct RoundExit {
-  int32_t scene, stage, round, event;
+  SceneId scene;
+  int32_t stage, round, event;
 };
 
 RoundExit AfterRound(const BattleScene& s, bool won) {
-  RoundExit next{sceneId, stageNo, roundNo, eventNo};
+  RoundExit next{static_cast<SceneId>(sceneId), stageNo, roundNo, eventNo};
   const int32_t stage = s.stageAtEntry;
   const int32_t round = s.roundAtEntry;
   if (!won) {
     if (lives <= 0) {
       next.event = stage == 7 ? 67 : 7;
-      next.scene = 6;
+      next.scene = SceneId::Event;
     } else {
-      next.scene = 5;  // the same round again
+      next.scene = SceneId::Battle;  // the same round again
     }
     return next;
   }
   if (stage == 6) {
     next.stage = 6;
     next.event = 36;
-    next.scene = 6;
+    next.scene = SceneId::Event;
   } else if (stage == 7) {
     next.stage = 7;
     next.event = s.phraseEventFlag == 1 ? 37 : 47;
-    next.scene = 6;
+    next.scene = SceneId::Event;
   } else if (stage >= 1 && stage <= 5) {
     if (round == 1 || round == 2) {
       next.round = round + 1;  // the scene stays the match: the next round starts at once
     } else if (round == 3) {
       next.event = stage;
       next.round = 4;
-      next.scene = 6;
+      next.scene = SceneId::Event;
     } else if (round == 4) {
       next.stage = stage;
       if (stage == 1) {
@@ -309,7 +307,7 @@ RoundExit AfterRound(const BattleScene& s, bool won) {
         next.event = s.wonOnTime ? 10 + stage : s.phraseEventFlag == 1 ? 20 + stage : 30 + stage;
       }
       next.round = 1;
-      next.scene = 6;
+      next.scene = SceneId::Event;
     }
   }
   return next;
@@ -317,7 +315,7 @@ RoundExit AfterRound(const BattleScene& s, bool won) {
 
 void LeaveRound(const BattleScene& s, bool won) {
   const RoundExit next = AfterRound(s, won);
-  sceneId = next.scene;
+  EnterScene(next.scene);
   stageNo = next.stage;
   roundNo = next.round;
   eventNo = next.event;
@@ -512,7 +510,7 @@ int32_t StepBattle(BattleScene& s) {
       LeaveRound(s, s.matchState == MatchState::WinExit);
       return 1;
     case MatchState::TitleExit:
-      sceneId = 2;
+      EnterScene(SceneId::Title);
       return 1;
     default:
       break;

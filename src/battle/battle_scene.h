@@ -4,18 +4,17 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
+#include "battle/battle_character.h"
+#include "battle/cut_in.h"
 #include "battle/match_hud.h"
 #include "battle/opponent_ai.h"
 #include "battle/racket.h"
 #include "battle/ufo.h"
 #include "battle/wall_block.h"
+#include "battle/word_bar.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
-#include "words/battle_character.h"
-#include "words/cut_in.h"
-#include "words/word_bar.h"
 #include "words/word_types.h"
-#include "words/word_ufo.h"
 
 enum class MatchState : int32_t {
   FadeIn = 0,
@@ -84,3 +83,7 @@ void DecodeMatchPicturesAhead(int32_t stage, int32_t round);
 
 // The win and loss decision at the end of a running frame.
 void DecideMatch(BattleScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneBattle();

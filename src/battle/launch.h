@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "battle/ufo.h"
-#include "words/word_ufo.h"
 
 // Frames between timed launches: 240 / (maxUfos - 1), or 10800 with one UFO.
 int32_t LaunchInterval(int32_t maxUfos);

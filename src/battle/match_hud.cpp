@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "app/game_state.h"
+#include "battle/word_bar.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
-#include "words/word_bar.h"
 
 namespace {
 
 void DrawCentred(const char* text, int32_t y, uint32_t colour) {
   const int32_t w = MeasureText(text, fontHandle[7]);
-  DrawText((854 - w) / 2, y, text, colour, fontHandle[7], MakeColor(255, 255, 255));
+  DrawText((kFrameWidth - w) / 2, y, text, colour, fontHandle[7], MakeColor(255, 255, 255));
 }
 
 }  // namespace

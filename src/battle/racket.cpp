@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 
 namespace {
 
-// Single-precision constants of the original arithmetic, widened to double.
+// The strike constants are single-precision values widened to double: the
+// speeds after a strike (and so every replay) depend on those exact bits.
 constexpr double kStrikeMinSpeed = static_cast<double>(4.4f);
 constexpr double kStrikeFactor = static_cast<double>(1.1f);
-constexpr double kRingTurn = 0.008726646;  // half a degree a frame
 
 void ReplaceImage(int32_t& handle, const char* path) {
   if (handle != 0) DeleteImage(handle);
@@ -173,7 +173,7 @@ void DrawRacket(Racket& r) {
       snprintf(name, sizeof name, "racket_player_%d.png", r.frameNo);
       LoadSpriteImage(r.sprite, name);
     }
-    r.effectAngle += kRingTurn;
+    r.effectAngle += kHalfDegreeTurn;
     if (r.effectAlpha >= 255) {
       r.effectAlpha = 255;
       r.effectAlphaStep = -2;

@@ -6,6 +6,10 @@
 #include "battle/ufo.h"
 #include "ui/sprite.h"
 
+// Half a degree, in radians: how far the rackets' rings and the field's two
+// markers turn each frame.
+constexpr double kHalfDegreeTurn = 0.008726646;
+
 struct Racket {
   Sprite sprite;          // 60 x 60, pivot (30, 30)
   int32_t atImage[3];     // AT-field flash pictures

@@ -1,13 +1,17 @@
-// The UFO: the ball of the match. One record a slot; the battle owns ten.
+// The UFO: the ball of the match, with the word it carries. One record a
+// slot; the battle owns ten. Launching a UFO with its word and colour, its
+// picture animation and the drawing of its word; its flight is in
+// battle/ufo_flight.h.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/kit.h"
 #include "ui/sprite.h"
 #include "words/word_table.h"
 
 // Launch point at the top centre of the field, where a UFO rests.
-constexpr int32_t kUfoRestX = 427;
+constexpr int32_t kUfoRestX = kFrameWidth / 2;
 constexpr int32_t kUfoRestY = 75;
 
 struct Ufo {
@@ -31,3 +35,31 @@ struct Ufo {
   int32_t revealTimer;
   uint8_t alwaysShown;   // the last stage: the word is always drawn
 };
+
+// One per match; all zero at its start.
+struct UfoLauncher {
+  int32_t nextColour;       // colour of the next launch, 0..2
+  int32_t sequencePos;      // 0..2 within the current three-word sequence
+  int32_t sequencePattern;  // index of the current sequence
+  int32_t sequenceCount;    // words launched from sequences in this match
+  int32_t fillerCount;      // filler words launched in this match
+  int32_t wordSet;          // 0 against the mascot heads, else the stage number 1..7
+};
+
+// A UFO at rest at the launch point, fade step 12.
+void InitUfo(Ufo& ufo);
+// Starts a UFO with its word, colour, picture, heading and speed; plays
+// effect 15 (the caller may set its skip-once flag first).
+void ActivateUfo(Ufo& ufo, WordId word, int32_t colour);
+// Back to rest, fade step 25; colour, value, animation and the reveal keep
+// their values.
+void ResetUfo(Ufo& ufo);
+// Animates and draws an active UFO, with its word when it is shown.
+void UpdateAndDrawUfo(Ufo& ufo);
+// Picks a word and a colour for the difficulty of the current slot and starts
+// the UFO.
+void LaunchUfo(UfoLauncher& launcher, Ufo& ufo);
+WordId PickFillerWord(UfoLauncher& launcher);
+WordId PickSequenceWord(UfoLauncher& launcher);
+// Releases the UFO's picture.
+void ReleaseUfo(Ufo& ufo);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/game_state.h"
+#include "battle/ufo.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
-#include "words/word_ufo.h"
 
 namespace {
 

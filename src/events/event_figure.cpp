@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_state.h"
 #include "events/event_player.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 
 namespace {
 

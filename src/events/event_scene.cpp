@@ -2,13 +2,12 @@
 // the event closes a stage, and hands over to the next scene.
 #include "events/event_scene.h"
 
+#include <cstdio>
 #include <memory>
 
-#include "app/game_state.h"
-#include "app/scenes.h"
-#include "app/startup.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -75,20 +74,20 @@ int32_t MapProgressAfter(int32_t event) {
 // Where the story goes after the event, and the progress it has earned.
 void HandOver(int32_t event) {
   if (LeadsToMatch(event)) {
-    sceneId = 5;  // the match: the sender set the stage and round
+    EnterScene(SceneId::Battle);  // the match: the sender set the stage and round
   } else if (const int32_t progress = MapProgressAfter(event); progress >= 0) {
     RaiseProgressTo(progress);
-    sceneId = 4;
+    EnterScene(SceneId::StageMap);
     if (event == 15 || event == 25 || event == 35) eventNo = 57;  // the stage map then leads to the ending
   } else if (event == 36 || event == 37) {
     RaiseProgressTo(stageNo);
-    sceneId = 2;
+    EnterScene(SceneId::Title);
   } else if (event == 47) {
-    sceneId = 2;
+    EnterScene(SceneId::Title);
   } else if (event == 57) {
-    sceneId = 8;
+    EnterScene(SceneId::StaffRoll);
   } else {
-    sceneId = 1;
+    EnterScene(SceneId::Splash);
   }
 }
 
@@ -202,7 +201,7 @@ int32_t StepEventScene(EventScene& s) {
         if (FadeInStep(s.curtain)) s.eventState = EventTitleExit;
         break;
       case EventTitleExit:
-        sceneId = 2;
+        EnterScene(SceneId::Title);
         ReleaseEventScene(s);
         return 1;
       default:
@@ -219,10 +218,10 @@ int32_t StepEventScene(EventScene& s) {
       if (s.longFade == 1) s.curtain.sprite.fadeStep = 1;
       // The next scene's pictures are decoded while the curtain falls: the
       // match's,
-      if (LeadsToMatch(s.eventNo)) AnnounceScene(5, stageNo, roundNo, s.eventNo);
+      if (LeadsToMatch(s.eventNo)) AnnounceScene(SceneId::Battle, stageNo, roundNo, s.eventNo);
       // The map's, with the progress the event earns.
       const int32_t progress = MapProgressAfter(s.eventNo);
-      if (progress >= 0) AnnounceScene(4, progress, roundNo, s.eventNo);
+      if (progress >= 0) AnnounceScene(SceneId::StageMap, progress, roundNo, s.eventNo);
     }
   }
   if (s.frame.overlay == Overlay::None) DrawSprite(s.curtain);

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
 #include "events/event_player.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
 
 enum EventState : int32_t {
@@ -44,3 +44,7 @@ void DecodeEventPicturesAhead(int32_t eventNo);
 int32_t StepEventScene(EventScene& scene);
 // Frees what the scene still holds (safe after a step returned nonzero).
 void ReleaseEventScene(EventScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneEvent();

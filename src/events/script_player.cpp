@@ -2,11 +2,11 @@
 // companion's talks in the hub run the same loop with different command sets.
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "events/event_player.h"
 #include "events/event_text.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 #include "ui/sprite.h"
 #include "ui/widgets.h"

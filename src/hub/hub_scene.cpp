@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
-#include "app/startup.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 
@@ -110,7 +108,7 @@ int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
   const int32_t before = s.hubState;
   const int32_t result = ActOnTalk(s, talkNo);
   // The map's pictures are decoded while the hub fades out.
-  if (s.hubState == HubMapFadeOut && before != HubMapFadeOut) AnnounceScene(4, 0, roundNo, eventNo);
+  if (s.hubState == HubMapFadeOut && before != HubMapFadeOut) AnnounceScene(SceneId::StageMap, 0, roundNo, eventNo);
   return result;
 }
 
@@ -327,13 +325,13 @@ int32_t StepHub(HubScene& s) {
         if (FadeInStep(s.frame.fade)) s.hubState = HubMapExit;
         break;
       case HubMapExit:
-        sceneId = 4;
+        EnterScene(SceneId::StageMap);
         return 1;
       case HubTitleFadeOut:
         if (FadeInStep(s.frame.fade)) s.hubState = HubTitleExit;
         break;
       case HubTitleExit:
-        sceneId = 2;
+        EnterScene(SceneId::Title);
         return 1;
       default:
         break;

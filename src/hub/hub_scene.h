@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
 #include "battle/ufo.h"
 #include "hub/hub_talk.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
 #include "ui/widgets.h"
 
@@ -113,3 +113,7 @@ int32_t PadButtonNumber(int32_t mask);
 // effect 1 sounds when the binding changes.
 void AssignPadButton(int32_t bindings[4], int32_t action, int32_t mask);
 constexpr int32_t kDefaultKeyBinding[4] = {16, 32, 64, 4096};
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneHub();

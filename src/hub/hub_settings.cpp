@@ -2,13 +2,13 @@
 // slot in play, and the pad buttons of the four actions.
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/input.h"
+#include "battle/ufo.h"
 #include "hub/hub_scene.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
-#include "words/word_ufo.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ void RunKeyConfigScreen(HubScene& s) {
     BackToItem(s, KeyConfigItem);  // the pending bindings are dropped
   } else if (rApply == 2) {
     for (int32_t i = 0; i < 4; ++i) SaveData.keyBinding[i] = s.pendingBinding[i];
-    WriteSave(SaveData, 3);  // settings only: no slot is stamped
+    WriteSave(SaveData, kSettingsOnly);
     BackToItem(s, KeyConfigItem);
   } else if (rDefaults == 2) {
     for (int32_t i = 0; i < 4; ++i) s.pendingBinding[i] = kDefaultKeyBinding[i];

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 
 namespace {
 const char kRestingFace[] = "wena_01.png";

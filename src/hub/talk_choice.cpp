@@ -2,10 +2,10 @@
 // The random draws happen in a fixed order and every test draws its number
 // even when its other conditions already fail, so a seed always gives the
 // same talks.
-#include "app/game_state.h"
 #include "hub/hub_talk.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 
 namespace {
 

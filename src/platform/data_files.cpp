@@ -16,8 +16,8 @@
 #include <memory>
 #include <new>
 
-#include "platform/archive.h"
-#include "platform/headless.h"
+#include "platform/archive/archive.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace kit {

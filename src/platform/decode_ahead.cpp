@@ -13,7 +13,8 @@
 // on the worker, its speed or the number of cores.
 //
 // Off with ORBELLE_DECODE_AHEAD=0 in the environment or
-// SetDecodeAheadEnabled(0).
+// SetDecodeAheadEnabled(0), and always off in a build without threads (the
+// browser's page): every picture is then decoded where it is loaded.
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -28,7 +29,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 #include "platform/picture_decode.h"
 
@@ -89,7 +90,9 @@ void DropDone(Ahead& a, const std::shared_ptr<Job>& job) {
 
 void Work() {
   // The game's thread goes first (nice 10 weighs a tenth of it).
+#if !defined(__EMSCRIPTEN__)
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
   Ahead& a = A();
   std::unique_lock<std::mutex> hold(a.lock);
   for (;;) {
@@ -123,6 +126,9 @@ void Work() {
 
 bool DecodeAheadEnabled() {
   Ahead& a = A();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  a.enabled = 0;
+#endif
   if (a.enabled < 0) {
     const char* env = std::getenv("ORBELLE_DECODE_AHEAD");
     a.enabled = env != nullptr && std::strcmp(env, "0") == 0 ? 0 : 1;

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 #include "platform/picture_check.h"
 #include "platform/picture_decode.h"

@@ -14,6 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The back buffer every frame is drawn into, in pixels.
+constexpr int32_t kFrameWidth = 854;
+constexpr int32_t kFrameHeight = 480;
+
 // ---- set-up and end -------------------------------------------------------
 int SetScreenMode(int width, int height, int colourBits, int refreshRate);
 int SetWindowed(int windowed);
@@ -155,6 +159,10 @@ void ShowErrorBox(const char* text);
 // True when the game's window is the active one (always true when headless
 // unless the script took the focus away).
 bool IsGameWindowActive();
+// Makes the files just written in the working directory last: in the
+// browser they are copied to its persistent storage (0, or -1 when it
+// refused them); elsewhere the file system keeps them already (0).
+int SyncSavedFiles();
 // How many times the window has stopped being the active one. The game pauses
 // inside ProcessMessages while another window is active, so no frame runs in
 // that time; a change of this count tells the input samplers that one passed.

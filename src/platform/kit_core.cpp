@@ -1,17 +1,20 @@
 // Set-up and end, the frame, input state, the clock, random numbers and the
 // CP932 conversions of the kit.
 #include <fcntl.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "platform/archive.h"
-#include "platform/headless.h"
+#include "platform/archive/archive.h"
+#include "platform/cp932.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace kit {
@@ -96,40 +99,18 @@ void ClearInputLatches() {
 
 // ---- CP932 ------------------------------------------------------------------------
 
-namespace {
-std::string Convert(const char* to, const char* from, const char* text, size_t length) {
-  std::string out;
-  iconv_t cd = iconv_open(to, from);
-  if (cd == (iconv_t)-1) return std::string(text, length);
-  char* in = const_cast<char*>(text);
-  size_t inLeft = length;
-  char buffer[512];
-  while (inLeft > 0) {
-    char* o = buffer;
-    size_t oLeft = sizeof buffer;
-    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-    out.append(buffer, o - buffer);
-    if (r == (size_t)-1) {
-      if (errno == E2BIG) continue;
-      // A byte the table does not know (or a cut-off two-byte character):
-      // shown as '?', the rest goes on.
-      out.push_back('?');
-      ++in;
-      --inLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
-}  // namespace
-
+// Text the kit converts for fonts, names and message boxes; bytes that are no
+// character show as '?' and the rest goes on.
 std::string Cp932ToUtf8(const char* text, size_t length) {
-  return Convert("UTF-8", "CP932", text, length);
+  std::string out;
+  Cp932Decode(text, length, &out, false);
+  return out;
 }
 
 std::string Utf8ToCp932(const std::string& text) {
-  return Convert("CP932", "UTF-8", text.data(), text.size());
+  std::string out;
+  Cp932Encode(text.data(), text.size(), &out, false);
+  return out;
 }
 
 // ---- trace ------------------------------------------------------------------------
@@ -171,7 +152,7 @@ void FrameAdvanced() {
   Core& s = State();
   ClearInputLatches();
   ++s.frame;
-  if (s.device) s.device->FrameStarted(s.frame);
+  if (s.clock) s.clock->FrameStarted(s.frame);
   if (FrameHook()) FrameHook()(s.frame);
   // The files of pictures asked for ahead, a few a frame, once the frame
   // has been shown.
@@ -198,7 +179,7 @@ int SetWindowed(int windowed) {
 int SetWindowTitle(const char* title) {
   if (!title) return -1;
   State().config.title = Cp932ToUtf8(title, std::strlen(title));
-  if (State().running) State().device->TitleChanged();
+  if (State().running) State().screen->TitleChanged();
   return 0;
 }
 
@@ -224,6 +205,10 @@ int KitInit() {
     s.device = nullptr;
     return -1;
   }
+  s.screen = s.device;
+  s.events = s.device;
+  s.clock = s.device;
+  s.audio = s.device;
   s.running = true;
   ArchiveSetRoot(s.dataRoot.c_str());
   GraphicsInit();
@@ -232,7 +217,7 @@ int KitInit() {
            "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
   }
   SoundInit();
-  s.device->FrameStarted(0);
+  s.clock->FrameStarted(0);
   return 0;
 }
 
@@ -247,6 +232,10 @@ int KitEnd() {
   s.device->Close();
   delete s.device;
   s.device = nullptr;
+  s.screen = nullptr;
+  s.events = nullptr;
+  s.clock = nullptr;
+  s.audio = nullptr;
   s.running = false;
   headless::ClearSchedule();
   s.input = InputState{};
@@ -264,7 +253,7 @@ int ProcessMessages() {
   Core& s = State();
   if (!s.running) return -1;
   std::memset(s.input.keyLatchPresented, 0, sizeof s.input.keyLatchPresented);
-  int r = s.device->Pump();
+  int r = s.events->Pump();
   // A quit request is reported once; the game turns it into its quit
   // question, and asking again is up to the system.
   if (s.input.quitRequest) {
@@ -284,7 +273,7 @@ int PollCloseRequest(int clear) {
 int FlipScreen() {
   Core& s = State();
   if (!s.running) return -1;
-  s.device->Present(FramePixels());
+  s.screen->Present(FramePixels());
   FrameAdvanced();
   return 0;
 }
@@ -329,12 +318,12 @@ int SetMousePosition(int x, int y) {
   Core& s = State();
   s.input.mouseX = x;
   s.input.mouseY = y;
-  if (s.running) s.device->WarpMouse(x, y);
+  if (s.running) s.events->WarpMouse(x, y);
   return 0;
 }
 
 int ShowMouseCursor(int show) {
-  if (State().running) State().device->ShowCursor(show != 0);
+  if (State().running) State().events->ShowCursor(show != 0);
   return 0;
 }
 
@@ -406,9 +395,27 @@ void ShowErrorBox(const char* text) {
 bool kit::ShowBox(const char* cp932, const std::string& utf8) {
   Core& s = State();
   if (s.headless) return false;
-  if (s.device) return s.device->ShowMessage(cp932, utf8);
+  if (s.screen) return s.screen->ShowMessage(cp932, utf8);
   std::unique_ptr<Device> d(NewSdlDevice());
   return d->ShowMessage(cp932, utf8);
+}
+
+#ifdef __EMSCRIPTEN__
+// The page mounts its persistent folder (IndexedDB) as the working directory
+// and sets orbelleStorage when that worked; a test may set
+// orbelleFailStorage to see a refusal.
+EM_ASYNC_JS(int, WebSyncStorage, (), {
+  if (!Module.orbelleStorage || Module.orbelleFailStorage) return 0;
+  return await new Promise(resolve => FS.syncfs(false, err => resolve(err ? 0 : 1)));
+});
+#endif
+
+int SyncSavedFiles() {
+#ifdef __EMSCRIPTEN__
+  return WebSyncStorage() ? 0 : -1;
+#else
+  return 0;
+#endif
 }
 
 bool IsGameWindowActive() {
@@ -423,13 +430,11 @@ unsigned WindowFocusLosses() { return State().input.focusLosses; }
 namespace headless {
 
 void Select(bool on) { State().headless = on; }
-bool Selected() { return State().headless; }
 
 void SetDataRoot(const char* directory) {
   State().dataRoot = directory ? directory : "";
   ArchiveSetRoot(State().dataRoot.c_str());
 }
-std::string DataRoot() { return State().dataRoot; }
 
 int FrameNumber() { return State().frame; }
 const uint32_t* FramePixels() { return kit::FramePixels(); }

@@ -1,5 +1,5 @@
-// Inside the kit: the state every part of the kit shares, and the device
-// interface through which the core reaches the outside world.
+// Inside the kit: the state every part of the kit shares. The core reaches
+// the outside world through the device interfaces of platform/device/device.h.
 //
 // The core (pictures, text, data files, random numbers, the clock, input
 // state) is the same with or without a screen; a device supplies the window,
@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/device.h"
 #include "platform/kit.h"
+#include "platform/trace.h"
 
 namespace kit {
-
-constexpr int kFrameWidth = 854;
-constexpr int kFrameHeight = 480;
 
 // Held input as the devices report it. A key, button or pad bit that went
 // down at any moment since the last FlipScreen is also latched, so a press
@@ -46,47 +45,6 @@ void InputPad(int mask, bool down);
 void InputFocus(bool active);
 void ClearInputLatches();
 
-struct Config {
-  int width = kFrameWidth, height = kFrameHeight;
-  bool windowed = true;
-  std::string title;  // UTF-8
-  bool runWhileInactive = true;
-  bool closeButtonEnabled = true;
-};
-
-// What a device supplies. All pixel data handed over is ARGB32, 854 x 480.
-class Device {
- public:
-  virtual ~Device() = default;
-  virtual bool Open(const Config& config) = 0;
-  virtual void Close() = 0;
-  // Pumps events into the input state; -1 when the system asks the program
-  // to end. While the window is inactive and the game does not run inactive,
-  // waits for activation.
-  virtual int Pump() = 0;
-  // Shows the frame and paces to 60 frames per second.
-  virtual void Present(const uint32_t* pixels) = 0;
-  // Called after the frame counter has advanced (script, simulated sound).
-  virtual void FrameStarted(int frame) = 0;
-  virtual void LocalTime(KitDateTime* out) = 0;
-  virtual void WarpMouse(int x, int y) = 0;
-  virtual void ShowCursor(bool show) = 0;
-  // False when no box could be shown.
-  virtual bool ShowMessage(const char* cp932, const std::string& utf8) = 0;
-  virtual void TitleChanged() {}
-
-  // Sound. `frames` is the WAV's play length in frames (rounded up).
-  virtual int SoundCreate(const std::vector<uint8_t>& wav, int buffers, int frames) = 0;
-  virtual void SoundDestroy(int slot) = 0;
-  virtual void SoundPlay(int slot, bool loop) = 0;
-  virtual void SoundStop(int slot) = 0;
-  virtual bool SoundPlaying(int slot) = 0;
-  virtual void SoundVolume(int slot, int volume) = 0;  // 0..255
-  virtual bool MusicStart(std::vector<uint8_t>&& bytes, bool loop) = 0;
-  virtual void MusicStop() = 0;
-  virtual void MusicVolume(int volume) = 0;  // 0..255
-};
-
 Device* NewSdlDevice();
 Device* NewHeadlessDevice();
 void SystemLocalTime(KitDateTime* out);    // the machine's clock
@@ -104,7 +62,11 @@ struct PlayerWindow {
 struct Core {
   Config config;
   PlayerWindow playerWindow;
-  Device* device = nullptr;
+  Device* device = nullptr;  // owns the four below
+  Screen* screen = nullptr;
+  EventSource* events = nullptr;
+  Clock* clock = nullptr;
+  Audio* audio = nullptr;
   bool running = false;
   bool headless = false;  // device chosen for the next KitInit
   InputState input;
@@ -175,7 +137,6 @@ size_t PendingAheadReads();
 int PicturesDecodedHere();  // on the game's thread, since the kit started
 
 // Trace of what the game asked of the outside world.
-enum class TraceKind;
 void Trace(TraceKind kind, int handle, const std::string& path, const std::string& text, int value);
 void TraceMissing(const char* path);
 

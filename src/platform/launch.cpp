@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace launch {

@@ -1,12 +1,15 @@
 // Picture files into premultiplied ARGB32 pixels. PNG (every picture of the
 // data set) goes through libpng row by row into memory of our own, so the
 // pixels are written once: no zero-filled intermediate surface, no format
-// conversion, no copy. Anything else goes through SDL_image.
+// conversion, no copy. Anything else, and every picture in a build without
+// libpng (the browser's), goes through SDL_image.
 #include "platform/picture_decode.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if ORBELLE_HAVE_LIBPNG
 #include <png.h>
+#endif
 
 #include <csetjmp>
 #include <cstring>
@@ -18,6 +21,7 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr size_t kMaxPixels = size_t(1) << 25;
 
+#if ORBELLE_HAVE_LIBPNG
 struct PngSource {
   const uint8_t* data;
   size_t size;
@@ -82,6 +86,7 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
   *pixels = buffer;
   return true;
 }
+#endif  // ORBELLE_HAVE_LIBPNG
 
 // Other formats: SDL_image, converted to ARGB32 and copied into our pixels.
 bool DecodeOther(const uint8_t* bytes, size_t size, int* w, int* h, Pixels* pixels) {
@@ -172,6 +177,7 @@ bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, Decode
   *out = DecodedPicture{};
   if (!bytes || size == 0) return false;
   int w = 0, h = 0;
+#if ORBELLE_HAVE_LIBPNG
   if (size >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
     uint32_t* pixels = nullptr;
     if (!DecodePng(bytes, size, &w, &h, &pixels, &out->warnings)) {
@@ -182,6 +188,10 @@ bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, Decode
   } else if (!DecodeOther(bytes, size, &w, &h, &out->plain)) {
     return false;
   }
+#else
+  // Without libpng (the browser build) SDL_image decodes every format.
+  if (!DecodeOther(bytes, size, &w, &h, &out->plain)) return false;
+#endif
   if (w <= 0 || h <= 0) {
     *out = DecodedPicture{};
     return false;

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace kit {
@@ -76,14 +76,14 @@ void SoundEnd() {
   SoundState& s = S();
   for (Sound*& snd : s.sounds) {
     if (snd) {
-      if (State().device) State().device->SoundDestroy(snd->slot);
+      if (State().audio) State().audio->SoundDestroy(snd->slot);
       delete snd;
     }
     snd = nullptr;
   }
   s.sounds.clear();
   s.live = 0;
-  if (State().device) State().device->MusicStop();
+  if (State().audio) State().audio->MusicStop();
 }
 
 int LiveSoundCount() { return S().live; }
@@ -98,7 +98,7 @@ int LoadSound(const char* path, int buffers, int) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeDataFile(path, &bytes)) return -1;
   int frames = WavFrames(bytes);
-  int slot = frames < 0 ? -1 : core.device->SoundCreate(bytes, std::max(1, std::min(buffers, 16)), frames);
+  int slot = frames < 0 ? -1 : core.audio->SoundCreate(bytes, std::max(1, std::min(buffers, 16)), frames);
   if (slot < 0) {
     TraceMissing(path);
     return -1;
@@ -114,7 +114,7 @@ int LoadSound(const char* path, int buffers, int) {
 int DeleteSound(int sound) {
   Sound* snd = GetSound(sound);
   if (!snd) return -1;
-  State().device->SoundDestroy(snd->slot);
+  State().audio->SoundDestroy(snd->slot);
   delete snd;
   S().sounds[sound - 1] = nullptr;
   --S().live;
@@ -126,29 +126,29 @@ int PlaySound(int sound, int mode, int) {
   Sound* snd = GetSound(sound);
   if (!snd) return -1;
   Trace(TraceKind::SoundStart, sound, snd->path, Cp932ToUtf8(snd->path.data(), snd->path.size()), mode);
-  State().device->SoundPlay(snd->slot, mode == 3);
+  State().audio->SoundPlay(snd->slot, mode == 3);
   return 0;
 }
 
 int StopSound(int sound) {
   Sound* snd = GetSound(sound);
   if (!snd) return -1;
-  bool was = State().device->SoundPlaying(snd->slot);
+  bool was = State().audio->SoundPlaying(snd->slot);
   Trace(TraceKind::SoundStop, sound, snd->path, Cp932ToUtf8(snd->path.data(), snd->path.size()), was ? 1 : 0);
-  State().device->SoundStop(snd->slot);
+  State().audio->SoundStop(snd->slot);
   return 0;
 }
 
 int IsSoundPlaying(int sound) {
   Sound* snd = GetSound(sound);
   if (!snd) return -1;
-  return State().device->SoundPlaying(snd->slot) ? 1 : 0;
+  return State().audio->SoundPlaying(snd->slot) ? 1 : 0;
 }
 
 int SetSoundVolume(int volume, int sound) {
   Sound* snd = GetSound(sound);
   if (!snd) return -1;
-  State().device->SoundVolume(snd->slot, std::max(0, std::min(volume, 255)));
+  State().audio->SoundVolume(snd->slot, std::max(0, std::min(volume, 255)));
   return 0;
 }
 
@@ -156,10 +156,10 @@ int StartMusic(const char* path, int mode) {
   Core& core = State();
   if (!path || !core.running) return -1;
   // A new piece replaces the one playing, also when it cannot be loaded.
-  core.device->MusicStop();
+  core.audio->MusicStop();
   std::vector<uint8_t> bytes;
   if (!ReadWholeDataFile(path, &bytes)) return -1;
-  if (!core.device->MusicStart(std::move(bytes), mode == 3)) {
+  if (!core.audio->MusicStart(std::move(bytes), mode == 3)) {
     TraceMissing(path);
     return -1;
   }
@@ -170,7 +170,7 @@ int StartMusic(const char* path, int mode) {
 int StopMusic() {
   Core& core = State();
   if (!core.running) return -1;
-  core.device->MusicStop();
+  core.audio->MusicStop();
   Trace(TraceKind::MusicStop, 0, "", "", 0);
   return 0;
 }
@@ -179,7 +179,7 @@ int SetMusicVolume(int volume) {
   Core& core = State();
   if (!core.running) return -1;
   volume = std::max(0, std::min(volume, 255));
-  core.device->MusicVolume(volume);
+  core.audio->MusicVolume(volume);
   Trace(TraceKind::MusicVolume, 0, "", "", volume);
   return 0;
 }

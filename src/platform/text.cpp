@@ -9,7 +9,9 @@
 // -1 draw nothing and measure 0, like pictures.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -56,6 +58,10 @@ TextState& T() {
 
 constexpr size_t kCacheLimit = 4096;
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page serves the face beside the data (web/orbelle.js).
+std::string FindFace() { return "/game/fonts/ipag.ttf"; }
+#else
 std::string FindFace() {
   std::string path;
   if (!FcInit()) return path;
@@ -86,6 +92,7 @@ std::string FindFace() {
   if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja")), nullptr);
   return path;
 }
+#endif
 
 Font* GetFont(int handle) {
   TextState& t = T();

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 
 SaveRecord SaveData;
 const char* const kSaveFileName = "SAVE.SYS";
@@ -138,7 +138,7 @@ bool WriteSaveFile(SaveRecord& save) {
   int fd = open(temp.c_str(), flags, mode);
   if (fd < 0 && errno == EEXIST && unlink(temp.c_str()) == 0) fd = open(temp.c_str(), flags, mode);
   if (fd < 0) {
-    if (errno == EACCES || errno == EPERM) return WriteInPlace(path, bytes, sizeof bytes);
+    if (errno == EACCES || errno == EPERM) return WriteInPlace(path, bytes, sizeof bytes) && SyncSavedFiles() == 0;
     return false;
   }
   if (existed) fchmod(fd, mode);  // the same permissions as the file it replaces
@@ -150,7 +150,7 @@ bool WriteSaveFile(SaveRecord& save) {
     return false;
   }
   SyncFolderOf(path);
-  return true;
+  return SyncSavedFiles() == 0;
 }
 
 void SetDefaults(SaveRecord& save) {
@@ -258,7 +258,7 @@ void InitSave() {
 }
 
 bool WriteSave(SaveRecord& save, int32_t slot) {
-  if (static_cast<uint32_t>(slot) > 3u) {
+  if (static_cast<uint32_t>(slot) > static_cast<uint32_t>(kSettingsOnly)) {
     ShowErrorBox("Save Num Over");
     return false;
   }
@@ -345,5 +345,5 @@ void ResetSlot() {
 void ToggleBgm() {
   SaveData.bgmOff = SaveData.bgmOff == 1 ? 0 : 1;
   SetMusicVolume(SaveData.bgmOff == 1 ? 0 : 128);
-  WriteSave(SaveData, 3);
+  WriteSave(SaveData, kSettingsOnly);
 }

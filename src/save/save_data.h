@@ -64,14 +64,18 @@ constexpr int32_t kMinDifficulty = 0, kMaxDifficulty = 3;
 void KeepInRange(SaveRecord& save);
 // Every field to its default, all slots stamped with now, file written.
 void InitSave();
-// slot 0..2 stamps that slot's savedAt with now first; 3 writes the settings
-// without stamping; above 3 shows "Save Num Over" and writes nothing. A write
+// The slot argument of WriteSave that writes the settings alone, stamping no
+// slot.
+constexpr int32_t kSettingsOnly = 3;
+
+// slot 0..2 stamps that slot's savedAt with now first; kSettingsOnly writes
+// the settings without stamping; above 3 shows "Save Num Over" and writes nothing. A write
 // that fails shows "Auto Saveに失敗しました" and returns false.
 bool WriteSave(SaveRecord& save, int32_t slot);
 int32_t SaveChecksum(const SaveRecord& save);
 
 // Hook for the headless runner: called after each successful write of the
-// file with the slot argument of WriteSave (3 for settings; -1 for the
+// file with the slot argument of WriteSave (kSettingsOnly for settings; -1 for the
 // defaults written by InitSave). Null in the game.
 extern void (*onSaveWritten)(int32_t slot);
 

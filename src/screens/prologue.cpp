@@ -1,12 +1,11 @@
 #include "screens/prologue.h"
 
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
 #include "platform/kit.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 
@@ -26,7 +25,7 @@ void SetUpPrologue(PrologueScene& s) {
   s.page = PrologueFadeIn;
   s.timer = 0;
   s.scrollTick = 0;
-  s.baseY = 480;
+  s.baseY = kFrameHeight;
 }
 
 void ReleasePrologue(PrologueScene& s) {
@@ -68,7 +67,7 @@ int32_t StepPrologue(PrologueScene& s) {
         if (FadeInStep(fade)) s.page = PrologueLeave;
         break;
       default:
-        sceneId = 3;
+        EnterScene(SceneId::Hub);
         ReleasePrologue(s);
         return 1;
     }

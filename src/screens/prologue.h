@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
 #include "screens/screen_common.h"
+#include "ui/frame.h"
 
 enum ProloguePage : int32_t { PrologueFadeIn = 0, PrologueScroll = 1, PrologueFadeOut = 2, PrologueLeave = 3 };
 
@@ -21,9 +21,13 @@ struct PrologueScene {
 // The prologue's picture decoded in the background, for a set-up a while later.
 void DecodeProloguePicturesAhead();
 void SetUpPrologue(PrologueScene& scene);
-// One frame: 0 go on, 1 done (sceneId = 3, pictures freed), -1 the player
+// One frame: 0 go on, 1 done (the hub next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).
 int32_t StepPrologue(PrologueScene& scene);
 void ReleasePrologue(PrologueScene& scene);
 // Top of narration line `line` (0..16) for a text block at baseY.
 int32_t PrologueLineTop(int32_t baseY, int32_t line);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t ScenePrologue();

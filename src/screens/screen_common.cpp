@@ -1,17 +1,17 @@
 #include "screens/screen_common.h"
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 
 int32_t CentredTextX(const char* text, int32_t fontIndex) {
-  return (854 - MeasureText(text, fontHandle[fontIndex])) / 2;
+  return (kFrameWidth - MeasureText(text, fontHandle[fontIndex])) / 2;
 }
 
 void DrawCreditText(const char* text, int32_t shiftX, int32_t y, int32_t fontIndex) {
   if (text == nullptr) return;
   const int32_t x = CentredTextX(text, fontIndex) + shiftX;
   // Items far off screen (the staff roll's other pages) are not worth a draw.
-  if (x > 854 || x < -854) return;
+  if (x > kFrameWidth || x < -kFrameWidth) return;
   DrawText(x, y, text, MakeColor(30, 60, 255), fontHandle[fontIndex], MakeColor(255, 255, 255));
 }
 

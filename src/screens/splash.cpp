@@ -1,13 +1,11 @@
 #include "screens/splash.h"
 
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
-#include "app/startup.h"
 #include "platform/kit.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -34,7 +32,7 @@ void SetUpSplash(SplashScene& s) {
   LoadSpriteImage(s.credit, "title_cledhit.png");
   s.page = 0;
   s.holdTimer = 0;
-  AnnounceScene(2, stageNo, roundNo, eventNo);  // the title, decoded while the splash shows
+  AnnounceScene(SceneId::Title, stageNo, roundNo, eventNo);  // the title, decoded while the splash shows
 }
 
 void ReleaseSplash(SplashScene& s) {
@@ -85,7 +83,7 @@ int32_t StepSplash(SplashScene& s) {
         DrawSprite(s.credit);
         break;
       default:
-        sceneId = 2;
+        EnterScene(SceneId::Title);
         ReleaseSplash(s);
         return 1;
     }

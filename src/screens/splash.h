@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
 
 struct SplashScene {
@@ -18,7 +18,11 @@ struct SplashScene {
 void SetUpSplash(SplashScene& scene);
 // The splash's pictures decoded in the background, for a set-up a while later.
 void DecodeSplashPicturesAhead();
-// One frame: 0 go on, 1 done (sceneId = 2, pictures freed), -1 the player
+// One frame: 0 go on, 1 done (the title next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).
 int32_t StepSplash(SplashScene& scene);
 void ReleaseSplash(SplashScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneSplash();

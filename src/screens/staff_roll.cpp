@@ -1,12 +1,10 @@
 #include "screens/staff_roll.h"
 
 
-#include "app/game_state.h"
-#include "app/scenes.h"
-#include "app/startup.h"
 #include "platform/kit.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 
 namespace {
@@ -34,7 +32,7 @@ void SetUpStaffRoll(StaffRollScene& s) {
   s.pause = 0;
   // The roll is long: the splash and the title that follow it are decoded
   // meanwhile.
-  AnnounceScene(1, stageNo, roundNo, eventNo);
+  AnnounceScene(SceneId::Splash, stageNo, roundNo, eventNo);
   s.scrollX = 900;
 }
 
@@ -73,7 +71,7 @@ int32_t StepStaffRoll(StaffRollScene& s) {
         if (FadeInStep(fade)) s.page = RollLeave;
         break;
       default:
-        sceneId = 1;
+        EnterScene(SceneId::Splash);
         ReleaseStaffRoll(s);
         return 1;
     }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
 #include "screens/screen_common.h"
+#include "ui/frame.h"
 
 enum StaffRollPage : int32_t { RollFadeIn = 0, RollRolling = 1, RollFadeOut = 2, RollLeave = 3 };
 
@@ -23,7 +23,11 @@ struct StaffRollScene {
 };
 
 void SetUpStaffRoll(StaffRollScene& scene);
-// One frame: 0 go on, 1 done (sceneId = 1, pictures freed), -1 the player
+// One frame: 0 go on, 1 done (the splash next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).
 int32_t StepStaffRoll(StaffRollScene& scene);
 void ReleaseStaffRoll(StaffRollScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneStaffRoll();

@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
-#include "app/startup.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 
@@ -54,21 +52,22 @@ void CentreOnMarker(StageSelectScene& s) {
 // Where the map leads: the scene and the stage, round and event it starts
 // with.
 struct MapExit {
-  int32_t scene, stage, round, event;
+  SceneId scene;
+  int32_t stage, round, event;
 };
 
 MapExit Destination(const StageSelectScene& s) {
   const int32_t p = s.marker.point;
-  MapExit next{sceneId, stageNo, roundNo, eventNo};
+  MapExit next{static_cast<SceneId>(sceneId), stageNo, roundNo, eventNo};
   switch (s.mode) {
     case Story:
       next.stage = p;
       next.round = 1;
       if (s.startPoint == 5) {
         next.event = 57;  // the last story stage opens with its event
-        next.scene = 6;
+        next.scene = SceneId::Event;
       } else {
-        next.scene = 5;
+        next.scene = SceneId::Battle;
       }
       break;
     case Free:
@@ -76,18 +75,18 @@ MapExit Destination(const StageSelectScene& s) {
       next.stage = p;
       next.round = 4;
       next.event = p;
-      next.scene = 6;
+      next.scene = SceneId::Event;
       break;
     case Ex:
       next.stage = 6;
       next.round = 1;
       next.event = 6;
-      next.scene = 6;
+      next.scene = SceneId::Event;
       break;
     case Final:
       next.stage = 7;
       next.round = 1;
-      next.scene = 5;
+      next.scene = SceneId::Battle;
       break;
     default:
       break;
@@ -97,7 +96,7 @@ MapExit Destination(const StageSelectScene& s) {
 
 void HandOver(const StageSelectScene& s) {
   const MapExit next = Destination(s);
-  sceneId = next.scene;
+  EnterScene(next.scene);
   stageNo = next.stage;
   roundNo = next.round;
   eventNo = next.event;
@@ -177,13 +176,13 @@ int32_t StepLogic(StageSelectScene& s) {
       if (CoverStep(cover)) s.step = MapTitleLeave;
       break;
     case MapTitleLeave:
-      sceneId = 2;
+      EnterScene(SceneId::Title);
       return 1;
     case MapHubFade:
       if (CoverStep(cover)) s.step = MapHubLeave;
       break;
     case MapHubLeave:
-      sceneId = 3;
+      EnterScene(SceneId::Hub);
       return 1;
     default:
       break;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
 
 constexpr int32_t kMapPointCount = 7;
@@ -75,3 +75,7 @@ void DecodeMapPicturesAhead(int32_t mode, int32_t progress);
 // the player confirmed quitting (pictures freed).
 int32_t StepStageSelect(StageSelectScene& scene);
 void ReleaseStageSelect(StageSelectScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneStageSelect();

@@ -2,14 +2,12 @@
 
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/scenes.h"
-#include "app/startup.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/screen_common.h"
 #include "screens/screen_texts.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 
@@ -170,8 +168,8 @@ void DecodeTitlePicturesAhead() {
 void SetUpTitle(TitleScene& s) {
   // The title waits for the player: time enough for the pictures of the
   // prologue and the hub, one of which comes next.
-  AnnounceScene(7, stageNo, roundNo, eventNo);
-  AnnounceScene(3, stageNo, roundNo, eventNo);
+  AnnounceScene(SceneId::Prologue, stageNo, roundNo, eventNo);
+  AnnounceScene(SceneId::Hub, stageNo, roundNo, eventNo);
   InitSceneFrame(s.frame, FrameWithSystemMenu | FrameTitleItemDisabled);
   InitBgSprite(s.background);
   LoadSpriteImage(s.background, "title_bg_04.png");
@@ -179,7 +177,7 @@ void SetUpTitle(TitleScene& s) {
   LoadSpriteImage(s.logo, "タイトルロゴ.png");
   s.logo.sprite.pivotX = 216;
   s.logo.sprite.pivotY = 120;
-  s.logo.sprite.x = 427;
+  s.logo.sprite.x = kFrameWidth / 2;
   s.logo.sprite.y = 120;
   s.logo.sprite.alpha = 0;
 
@@ -190,14 +188,14 @@ void SetUpTitle(TitleScene& s) {
     b->hasHoverImage = 1;
   }
   for (int32_t i = 0; i < 3; ++i) {
-    SetUpPictureButton(s.slotButtons[i], "save_854_160.png", 0, 160 * i, 427, 80, 0, 200);
+    SetUpPictureButton(s.slotButtons[i], "save_854_160.png", 0, 160 * i, kFrameWidth / 2, 80, 0, 200);
   }
   InitConfirmDialog(s.slotDialog);
   snprintf(s.slotDialog.question, sizeof s.slotDialog.question, "%s",
            "セーブファイルを初期化しますか？");
 
-  s.menuPoints = Column(427, 320, 100, 2);
-  s.slotPoints = Column(427, 80, 160, 3);
+  s.menuPoints = Column(kFrameWidth / 2, 320, 100, 2);
+  s.slotPoints = Column(kFrameWidth / 2, 80, 160, 3);
   s.deletePoints = Column(787, 80, 160, 3);
   s.page = TitleFadeIn;
   s.navOverlay = Overlay::None;
@@ -221,7 +219,7 @@ int32_t StepTitle(TitleScene& s) {
   KeyNavigation(s);
   if (s.frame.overlay == Overlay::None) {
     if (s.page == TitleLeave) {
-      sceneId = s.startsNewGame ? 7 : 3;
+      EnterScene(s.startsNewGame ? SceneId::Prologue : SceneId::Hub);
       ReleaseTitle(s);
       return 1;
     }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/frame.h"
+#include "ui/frame.h"
 #include "ui/sprite.h"
 #include "ui/widgets.h"
 
@@ -42,7 +42,11 @@ struct TitleScene {
 void SetUpTitle(TitleScene& scene);
 // The title's pictures decoded in the background, for a set-up a while later.
 void DecodeTitlePicturesAhead();
-// One frame: 0 go on, 1 done (sceneId = 7 or 3, pictures freed), -1 the
+// One frame: 0 go on, 1 done (the prologue or the hub next, pictures freed), -1 the
 // player confirmed quitting (pictures freed).
 int32_t StepTitle(TitleScene& scene);
 void ReleaseTitle(TitleScene& scene);
+
+// The scene function of the scene loop: set-up, frames until the scene is
+// done, release. -1 when the player confirmed quitting, else 0.
+int32_t SceneTitle();

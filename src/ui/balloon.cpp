@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_state.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 

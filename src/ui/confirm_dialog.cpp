@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "platform/kit.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 #include "ui/widgets.h"
 

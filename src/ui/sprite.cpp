@@ -22,7 +22,7 @@ Sprite& InitSprite(Sprite& sprite) {
 BgSprite& InitBgSprite(BgSprite& bg) {
   InitSprite(bg.sprite);
   snprintf(bg.sprite.dir, sizeof bg.sprite.dir, "%s", "KUVA\\BG\\");
-  bg.sprite.pivotX = bg.sprite.x = 427;
+  bg.sprite.pivotX = bg.sprite.x = kFrameWidth / 2;
   bg.sprite.pivotY = bg.sprite.y = 240;
   bg.shakeTimer = -1;
   return bg;

@@ -185,57 +185,31 @@ const PhraseEntry* FindPhrase(PhraseId phrase) {
   return nullptr;
 }
 
-void PushWord(WordBar& bar, WordId word) {
-  if (bar.slots[0] == -1) {
-    bar.slots[0] = word;
-  } else if (bar.slots[1] == -1) {
-    bar.slots[1] = word;
+void PushWord(WordId (&slots)[3], WordId word) {
+  if (slots[0] == -1) {
+    slots[0] = word;
+  } else if (slots[1] == -1) {
+    slots[1] = word;
   } else {
-    if (bar.slots[2] != -1) {
-      bar.slots[0] = bar.slots[1];
-      bar.slots[1] = bar.slots[2];
+    if (slots[2] != -1) {
+      slots[0] = slots[1];
+      slots[1] = slots[2];
     }
-    bar.slots[2] = word;
+    slots[2] = word;
   }
 }
 
-ScoreResult ScorePhrase(PhraseId& phrase, WordBar& bar, ReactionCode& opponentReaction,
-                        ReactionCode& companionReaction, Gauges& gauges) {
-  if (bar.slots[0] == -1) return ScoreResult::None;
-  ScoreResult result = ScoreResult::None;
-  int32_t damage = 0;
-  int32_t playerChange = 0;
-  if (bar.slots[1] == -1) {
+WordsScore ScoreWords(const WordId (&words)[3]) {
+  if (words[0] == -1) return {ScoreResult::None, 0, {0, 0, 0}};
+  if (words[1] == -1) {
     // A word alone scores its plain value; a value of 0 or below is still
     // applied, without counting as a score.
-    damage = WordValue(bar.slots[0], NoColour);
-    if (damage > 0) {
-      opponentReaction = 1;
-      companionReaction = 1;
-      result = ScoreResult::Word;
-    }
-  } else {
-    const PhraseEffect e = bar.slots[2] == -1 ? PairPhrase(bar.slots[0], bar.slots[1])
-                                              : TriplePhrase(bar.slots[0], bar.slots[1], bar.slots[2]);
-    phrase = e.phrase;
-    playerChange = e.playerChange;
-    damage = e.opponentDamage;
-    if (e.phrase != 0) result = bar.slots[2] == -1 ? ScoreResult::Pair : ScoreResult::Triple;
+    const int32_t damage = WordValue(words[0], NoColour);
+    return {damage > 0 ? ScoreResult::Word : ScoreResult::None, 1, {0, 0, damage}};
   }
-  if (damage < 0) opponentReaction = 3;
-  if (playerChange < 0) companionReaction = 3;
-  if (gauges.opponentGauge > 1000 && gauges.opponentGauge - damage <= 1000) {
-    opponentReaction = 5;
-    companionReaction = 5;
-  }
-  if (gauges.playerGauge > 1000 && gauges.playerGauge - playerChange <= 1000) {
-    opponentReaction = 4;
-    companionReaction = 4;
-  }
-  gauges.opponentGauge -= damage;
-  if (gauges.opponentGauge < 0) gauges.opponentGauge = 0;
-  gauges.playerGauge -= playerChange;
-  if (gauges.playerGauge < 0) gauges.playerGauge = 0;
-  bar.slots[0] = bar.slots[1] = bar.slots[2] = -1;
-  return result;
+  const bool pair = words[2] == -1;
+  const PhraseEffect e = pair ? PairPhrase(words[0], words[1]) : TriplePhrase(words[0], words[1], words[2]);
+  const ScoreResult result =
+      e.phrase == 0 ? ScoreResult::None : pair ? ScoreResult::Pair : ScoreResult::Triple;
+  return {result, pair ? 2 : 3, e};
 }

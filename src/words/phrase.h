@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "battle/match_hud.h"
-#include "words/word_bar.h"
 #include "words/word_table.h"
 #include "words/word_types.h"
 
@@ -31,9 +29,15 @@ PhraseEffect TriplePhrase(WordId a, WordId b, WordId c);
 // The entry of a phrase number, or nullptr.
 const PhraseEntry* FindPhrase(PhraseId phrase);
 
+// What the words of the bar score together: up to three words in arrival
+// order, -1 for an empty slot (an empty slot is never followed by a filled
+// one).
+struct WordsScore {
+  ScoreResult result;   // None also for words that form no phrase
+  int32_t wordCount;    // 0..3
+  PhraseEffect effect;  // a word alone: its plain value as the damage, phrase 0
+};
+WordsScore ScoreWords(const WordId (&words)[3]);
+
 // Fills the first empty slot; with three full slots the oldest word drops out.
-void PushWord(WordBar& bar, WordId word);
-// Scores the bar against the gauges and empties it. Writes the phrase number
-// and the reaction codes only where a score sets them.
-ScoreResult ScorePhrase(PhraseId& phrase, WordBar& bar, ReactionCode& opponentReaction,
-                        ReactionCode& companionReaction, Gauges& gauges);
+void PushWord(WordId (&slots)[3], WordId word);

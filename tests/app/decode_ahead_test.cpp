@@ -10,17 +10,17 @@
 #include <memory>
 #include <string>
 
-#include "app/game_state.h"
 #include "app/startup.h"
 #include "battle/battle_scene.h"
 #include "events/event_scene.h"
 #include "hub/hub_scene.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/prologue.h"
 #include "screens/stage_select.h"
 #include "screens/title.h"
+#include "state/game_state.h"
 
 namespace {
 

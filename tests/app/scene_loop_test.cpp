@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/scenes.h"
+#include "app/game_main.h"
 #include "app/startup.h"
 #include "ui/shell_test_env.h"
 
@@ -71,7 +71,7 @@ TEST_F(SceneLoopTest, AutomaticSaveOnlyWhenLeavingScenesThreeToEight) {
     headless::Select(true);
     headless::SetStartTime(KitDateTime{2026, 3, 4, 5, 6, 7});
     unlink("SAVE.SYS");
-    ASSERT_EQ(StartUpGame("ruvemo"), 0);
+    ASSERT_EQ(StartUpGame(ORBELLE_ARCHIVE_KEY), 0);
     EXPECT_EQ(sceneId, 1);
     sceneId = c.first;
     currentSlot = 2;
@@ -97,7 +97,7 @@ TEST_F(SceneLoopTest, AutomaticSaveOnlyWhenLeavingScenesThreeToEight) {
 }
 
 TEST_F(SceneLoopTest, UnknownSceneEndsTheLoop) {
-  ASSERT_EQ(StartUpGame("ruvemo"), 0);
+  ASSERT_EQ(StartUpGame(ORBELLE_ARCHIVE_KEY), 0);
   sceneId = 3;
   plan = {{9, 0}};
   EXPECT_EQ(RunSceneLoop(kFakes), -1);
@@ -107,7 +107,7 @@ TEST_F(SceneLoopTest, UnknownSceneEndsTheLoop) {
 
 TEST_F(SceneLoopTest, StartUpSetsTheSharedState) {
   stageNo = roundNo = eventNo = lives = hubMode = 9;
-  ASSERT_EQ(StartUpGame("ruvemo"), 0);
+  ASSERT_EQ(StartUpGame(ORBELLE_ARCHIVE_KEY), 0);
   EXPECT_EQ(sceneId, 1);
   EXPECT_EQ(stageNo, 1);
   EXPECT_EQ(roundNo, 1);

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/startup.h"
+#include "battle/battle_character.h"
 #include "battle/battle_scene.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/fonts.h"
+#include "ui/input.h"
 #include "ui/sound.h"
-#include "words/battle_character.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "battle_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "words/phrase.h"
 
 namespace {
@@ -173,7 +173,7 @@ TEST_F(BattleKitTest, APhraseThatEmptiesTheGaugeIsJudgedAfterItsCutIn) {
   BattleScene& s = Enter(4, 4, 1);
   RunToPlay();
   Step();
-  for (WordId w : {12, 10, 11}) PushWord(s.wordBar, w);
+  for (WordId w : {12, 10, 11}) PushWord(s.wordBar.slots, w);
   headless::ClearTrace();
   TapKey(KEY_Z);
   EXPECT_TRUE(Has(EffectsPlayed(), 21));

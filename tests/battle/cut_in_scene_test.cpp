@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/startup.h"
 #include "battle_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
+#include "ui/fonts.h"
 
 namespace {
 

@@ -3,12 +3,11 @@
 
 #include <cstring>
 
-#include "app/game_state.h"
 #include "battle/racket.h"
-#include "battle/ufo_flight.h"
 #include "battle/ufo.h"
+#include "battle/ufo_flight.h"
 #include "battle/wall_block.h"
-#include "words/word_ufo.h"
+#include "state/game_state.h"
 
 // A UFO in flight at (x, y).
 inline Ufo FlyingUfo(int32_t x, int32_t y, double dirX, double dirY, double speed) {

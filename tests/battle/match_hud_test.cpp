@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/game_state.h"
-#include "battle_test_support.h"
-#include "platform/headless.h"
 #include "battle/match_hud.h"
-#include "words/word_bar.h"
+#include "battle/word_bar.h"
+#include "battle_test_support.h"
+#include "platform/device/headless.h"
+#include "state/game_state.h"
 
 namespace {
 

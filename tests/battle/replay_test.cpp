@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/game_state.h"
 #include "battle_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
+#include "state/game_state.h"
 
 namespace {
 

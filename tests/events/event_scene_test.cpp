@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "event_test_support.h"
 #include "events/event_scene.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/input.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
+#include "ui/input.h"
 
 namespace fs = std::filesystem;
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
 #include "event_test_support.h"
 #include "events/event_player.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 
 namespace {

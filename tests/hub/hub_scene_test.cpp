@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "hub_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 
 namespace {
 

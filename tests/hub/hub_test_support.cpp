@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "platform/headless.h"
-#include "support/kit_fixture.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "support/kit_fixture.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 
 namespace fs = std::filesystem;

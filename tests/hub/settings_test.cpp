@@ -1,11 +1,11 @@
 // The difficulty and key configuration screens, and the binding rules.
 #include <gtest/gtest.h>
 
-#include "app/game_state.h"
-#include "app/input.h"
 #include "hub_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 
 namespace {
 

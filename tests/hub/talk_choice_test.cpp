@@ -2,11 +2,11 @@
 // random draws fixed.
 #include <gtest/gtest.h>
 
-#include "app/game_state.h"
 #include "hub/hub_talk.h"
 #include "hub_test_support.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 
 namespace {
 

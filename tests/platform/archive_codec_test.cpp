@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive_codec.h"
+#include "platform/archive/codec.h"
 
 namespace {
 

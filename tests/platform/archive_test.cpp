@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive.h"
-#include "platform/archive_format.h"
-#include "platform/archive_reader.h"
-#include "platform/archive_writer.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/format.h"
+#include "platform/archive/reader.h"
+#include "platform/archive/writer.h"
 #include "support/kit_fixture.h"
 
 namespace {
 
-const char kKey[] = "ruvemo";
+const char kKey[] = ORBELLE_ARCHIVE_KEY;
 
 std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 

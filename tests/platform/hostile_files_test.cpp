@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive.h"
-#include "platform/archive_format.h"
-#include "platform/archive_reader.h"
-#include "platform/archive_writer.h"
+#include "platform/archive/archive.h"
+#include "platform/archive/format.h"
+#include "platform/archive/reader.h"
+#include "platform/archive/writer.h"
 #include "support/child_run.h"
 #include "support/kit_fixture.h"
 
@@ -44,7 +44,7 @@ class HostileFiles : public kittest::HeadlessKit {
   void SetUp() override {
     HeadlessKit::SetUp();
     SetArchiveExtension("PSF");
-    SetArchiveKey("ruvemo");
+    SetArchiveKey(ORBELLE_ARCHIVE_KEY);
     SetArchiveEnabled(1);
   }
 
@@ -96,7 +96,7 @@ TEST_F(HostileFiles, PicturesFailInBoundedTimeAndMemory) {
       std::vector<uint8_t> image;
       std::string error;
       ArchiveWriteOptions options;
-      options.key = "ruvemo";
+      options.key = ORBELLE_ARCHIVE_KEY;
       ASSERT_TRUE(ArchiveWrite(pictures, options, &image, &error)) << error;
       Write("KUVA.PSF", image);
     }

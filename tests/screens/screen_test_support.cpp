@@ -1,6 +1,6 @@
 #include "screens/screen_test_support.h"
 
-#include "app/startup.h"
+#include "ui/fonts.h"
 
 std::vector<int32_t> ScreenTest::saves;
 

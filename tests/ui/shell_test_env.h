@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/input.h"
-#include "platform/headless.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/sound.h"
 
 namespace shelltest {

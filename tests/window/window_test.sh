@@ -109,7 +109,12 @@ if command -v xeyes >/dev/null; then
   after=$(grep -c '^tick' "$work/out")
   [ "$after" -eq "$before" ] || { kill $other; fail "frames went on while inactive ($before, then $after ticks)"; }
   if [ -n "$wm_pid" ]; then xdotool windowactivate --sync "$wid"; else xdotool windowfocus --sync "$wid"; fi
-  sleep 2
+  # Wait for the next frame rather than a fixed time: on a loaded machine
+  # the window manager may take a while to hand the focus back.
+  for _ in $(seq 150); do
+    [ "$(grep -c '^tick' "$work/out")" -gt "$after" ] && break
+    sleep 0.1
+  done
   kill $other
   [ "$(grep -c '^tick' "$work/out")" -gt "$after" ] || fail "frames did not go on once active again"
 else

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/scenes.h"
+#include "app/game_main.h"
 #include "app/startup.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -23,13 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/archive_files.h"
-#include "platform/archive_reader.h"
-#include "platform/archive_writer.h"
-
-#ifndef ORBELLE_ARCHIVE_KEY
-#define ORBELLE_ARCHIVE_KEY "ruvemo"
-#endif
+#include "platform/archive/files.h"
+#include "platform/archive/reader.h"
+#include "platform/archive/writer.h"
 
 namespace {
 

@@ -57,13 +57,13 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/scenes.h"
+#include "app/game_main.h"
 #include "app/startup.h"
-#include "platform/headless.h"
-#include "platform/launch.h"
+#include "platform/device/headless.h"
 #include "platform/kit.h"
+#include "platform/launch.h"
 #include "save/save_data.h"
+#include "state/game_state.h"
 
 #ifndef ORBELLE_DATA_DIR
 #define ORBELLE_DATA_DIR "game"

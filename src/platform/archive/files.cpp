@@ -1,0 +1,103 @@
+#include "platform/archive/files.h"
+
+#include "platform/cp932.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return false;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return false;
+  }
+  bytes->clear();
+  bool ok = true;
+  try {
+    if (st.st_size > 0) bytes->reserve(size_t(st.st_size));
+    uint8_t buffer[1 << 16];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+    ok = !ferror(f);
+  } catch (const std::bad_alloc&) {
+    *bytes = std::vector<uint8_t>();
+    fclose(f);
+    errno = ENOMEM;
+    return false;
+  }
+  const int saved = errno;
+  fclose(f);
+  errno = saved;
+  return ok;
+}
+
+bool ArchiveNameToCp932(const std::string& utf8, std::string* cp932) {
+  return kit::Cp932Encode(utf8.data(), utf8.size(), cp932, true);
+}
+bool ArchiveNameToUtf8(const std::string& cp932, std::string* utf8) {
+  return kit::Cp932Decode(cp932.data(), cp932.size(), utf8, true);
+}
+
+bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* bytes, std::string* error,
+                          const struct stat* skip) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) {
+    *error = "cannot read directory " + dir + ": " + strerror(errno);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+
+  for (const std::string& name : names) {
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+      *error = "cannot read " + path + ": " + strerror(errno);
+      return false;
+    }
+    if (skip && st.st_dev == skip->st_dev && st.st_ino == skip->st_ino) continue;
+    ArchiveNode child;
+    if (!ArchiveNameToCp932(name, &child.name)) {
+      *error = path + ": the name cannot be written in CP932";
+      return false;
+    }
+    const uint64_t time = ArchiveFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    child.createdTime = child.accessedTime = child.writtenTime = time;
+    if (S_ISDIR(st.st_mode)) {
+      child.directory = true;
+      if (!ArchiveLoadDirectory(path, &child, bytes, error, skip)) return false;
+    } else if (S_ISREG(st.st_mode)) {
+      if (!ArchiveReadDiskFile(path, &child.contents)) {
+        *error = errno == ENOMEM ? path + ": too large to hold in memory"
+                                 : "cannot read " + path + ": " + strerror(errno);
+        return false;
+      }
+      *bytes += child.contents.size();
+    } else {
+      *error = path + ": neither a file nor a directory";
+      return false;
+    }
+    root->children.push_back(std::move(child));
+  }
+  return true;
+}

@@ -1,0 +1,52 @@
+// The game's shared state: plain globals, zero before start-up.
+#pragma once
+
+#include <cstdint>
+
+enum HubMode : int32_t { Story = 0, Free = 1, Ex = 2, Final = 3 };
+
+// The scenes, by the number the scene loop runs them under (the save and the
+// runner's trace carry the number itself).
+enum class SceneId : int32_t {
+  Splash = 1,
+  Title,
+  Hub,
+  StageMap,
+  Battle,
+  Event,
+  Prologue,
+  StaffRoll,
+};
+
+// The scene the loop runs next; a number outside 1..8 ends the loop.
+extern int32_t sceneId;
+
+inline void EnterScene(SceneId next) { sceneId = static_cast<int32_t>(next); }
+inline bool InScene(SceneId scene) { return sceneId == static_cast<int32_t>(scene); }
+
+// The next scene, known while the current one fades out or the stage map
+// zooms: the entry routine decodes that scene's pictures in the background
+// meanwhile (app/game_main.cpp). Null (tests that run a scene alone):
+// nothing is done. Nothing the game shows depends on it.
+extern void (*sceneAhead)(SceneId scene, int32_t stage, int32_t round, int32_t event);
+inline void AnnounceScene(SceneId scene, int32_t stage, int32_t round, int32_t event) {
+  if (sceneAhead != nullptr) sceneAhead(scene, stage, round, event);
+}
+extern int32_t currentSlot;
+extern int32_t stageNo;
+extern int32_t roundNo;
+extern int32_t eventNo;
+extern int32_t lives;
+extern int32_t hubMode;
+extern uint8_t newGameFlag;
+extern int32_t fontSize[8];
+extern int32_t fontHandle[8];
+extern int32_t cursorImage;
+extern int32_t contactDistSq;
+
+// Testing aid for the headless runner: when nonzero, the match being played
+// empties a gauge at its next frame (1: the opponent's, 2: the player's; 3: the
+// opponent's, with the special phrase's event flag set; 4: puts the opponent
+// one point behind and lets the time run out at the next running frame) and
+// clears this value. The game itself never sets it.
+extern int32_t forcedMatchResult;

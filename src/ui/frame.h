@@ -1,0 +1,149 @@
+// The frame cycle every scene runs, the pointer, key navigation of the
+// pointer, and the overlays all scenes share: the quit question, the
+// return-to-title question and the five-item system menu.
+//
+// There is no frame timer: FlipScreen paces the game at 60 frames per second,
+// so every duration in the game is a count of frames.
+//
+// How a scene writes its frame loop
+// ---------------------------------
+// A scene keeps one SceneFrame in its record. Each frame is BeginFrame, the
+// scene's own work, EndFrame:
+//
+//   struct SplashScene { SceneFrame frame; BgSprite bg; ... };
+//
+//   void SetUpSplash(SplashScene& s) {
+//     InitSceneFrame(s.frame, 0);                 // no system menu
+//     InitBgSprite(s.bg); LoadSpriteImage(s.bg, "splash.png");
+//   }
+//   // One frame: 0 go on, -1 the player confirmed quitting, 1 the scene is done.
+//   int32_t StepSplash(SplashScene& s) {
+//     BeginFrame(s.frame);            // messages, menu opening, clear, input, key navigation
+//     DrawSprite(s.bg);               // standing layers, drawn even when frozen
+//     if (s.frame.overlay == Overlay::None) {
+//       // the scene's own logic, navigation and drawing; timers and fades
+//       // advance only here, so an open overlay freezes the scene:
+//       if (FadeOutStep(s.frame.fade)) { ... }   // fade-in through the black layer
+//     } else if (s.frame.overlay == Overlay::SceneDialog) {
+//       // a question of the scene's own (also values >= 10 of its own)
+//       int32_t a = RunConfirmDialog(s.myDialog);
+//       if (a != 0) s.frame.overlay = Overlay::None;
+//     }
+//     switch (EndFrame(s.frame)) {    // shared overlays or the fade layer, pointer, flip, Esc
+//       case FrameQuit: return -1;    // "yes" to the quit question: free and return -1
+//       case FrameToTitle: ...        // "yes" to return-to-title: fade out, the title next, return 0
+//       default: break;
+//     }
+//     return 0;
+//   }
+//   void ReleaseSplash(SplashScene& s) { ReleaseSprite(s.bg); ReleaseSceneFrame(s.frame); }
+//
+//   int32_t SceneSplash() {
+//     SplashScene s; SetUpSplash(s);
+//     int32_t r;
+//     while ((r = StepSplash(s)) == 0) {}
+//     ReleaseSplash(s);
+//     return r == -1 ? -1 : 0;        // sceneId set by the scene before it returns 0
+//   }
+//
+// Scene records are large: keep them static or on the heap rather than on the
+// stack when they hold many widgets.
+//
+// What BeginFrame does (in this order):
+//   1. ProcessMessages(); an end request with no overlay opens the quit question.
+//   2. Scenes with the menu: a right click or start key left from the previous
+//      frame opens the system menu (effect 8) when nothing is open; both are
+//      cleared either way.
+//   3. ClearScreen().  4. SampleMouse(), SampleKeys().
+//   5. Key navigation of an open overlay: on a dialog (any overlay other than
+//      None and SystemMenu) Left/Right step the yes/no points, on the menu
+//      Up/Down step the menu points; on the first frame of an overlay the
+//      pointer jumps to its first point without a hover sound. With no
+//      overlay the scene does its own navigation after BeginFrame.
+// What EndFrame does:
+//   7. QuitDialog / TitleDialog / SystemMenu: runs it. With no overlay and
+//      drawFadeLayer set, draws `fade`. Scene questions are left to the scene.
+//   8. DrawCursor(overlay).  9. FlipScreen().
+//  10. When the window is active: Esc held or the close button opens the quit
+//      question over no overlay or over the system menu.
+// On "yes" to the quit question EndFrame returns FrameQuit at once (no flip).
+#pragma once
+
+#include <cstdint>
+
+#include "ui/sprite.h"
+#include "ui/widgets.h"
+
+// What covers a scene. Scenes may use values of their own from 10 on for
+// further yes/no questions; those are handled like SceneDialog.
+namespace Overlay {
+enum : int32_t {
+  None = 0,
+  QuitDialog = 1,
+  TitleDialog = 2,   // return-to-title question
+  SystemMenu = 3,
+  SceneDialog = 4,   // a yes/no question of the scene's own
+};
+}
+
+// Points through which the arrow keys move the pointer.
+struct CursorPoints {
+  int32_t last;    // index of the last valid point (count - 1), at most 9
+  int32_t xs[10];
+  int32_t ys[10];
+  int32_t index;   // the point the pointer was last put on
+};
+
+// The dialog answers: (370, 275), (484, 275).
+CursorPoints YesNoCursorPoints();
+// The system menu items: (427, 35), (427, 135), ..., (427, 435).
+CursorPoints SystemMenuCursorPoints();
+
+// Hides the system pointer; draws the pointer picture at (mouseX - 16,
+// mouseY - 5) when an overlay is open or the scene is the title or the hub.
+void DrawCursor(int32_t overlayOpen);
+// Moves the pointer 5 pixels per held direction, kept inside 0..854, 0..480.
+void MoveCursorByKeys();
+// index += delta with wrap-around; puts the pointer there unless it is
+// outside the window or the window is not active.
+void StepCursorPoints(CursorPoints& points, int32_t delta);
+// index = 0, pointer on point 0, next hover sound muted.
+void ResetCursorPoints(CursorPoints& points);
+
+enum SceneFrameOption : int32_t {
+  FrameWithSystemMenu = 1,   // title, hub, stage select, battle, event
+  FrameTitleItemDisabled = 2 // the title: the menu's return-to-title item is disabled
+};
+
+enum FrameResult : int32_t {
+  FrameGoOn = 0,
+  FrameQuit = 1,     // the player said yes to the quit question
+  FrameToTitle = 2,  // the player said yes to the return-to-title question
+};
+
+struct SceneFrame {
+  int32_t overlay;            // Overlay value
+  int32_t previousOverlay;    // the overlay of the previous frame
+  uint8_t hasSystemMenu;
+  uint8_t titleItemDisabled;
+  uint8_t drawFadeLayer;      // 1 (default): EndFrame draws `fade` when no overlay is open
+  ConfirmDialog quitDialog;   // "ゲームを終了してよろしいですか？"
+  ConfirmDialog titleDialog;  // "タイトルに戻ってよろしいですか？" (menu scenes only)
+  Button menuItems[5];
+  BgSprite menuBackdrop;      // black_back.png at alpha 200
+  BgSprite fade;              // the scene's fade layer: black_back.png, starts at alpha 255
+  CursorPoints yesNoPoints;
+  CursorPoints menuPoints;
+};
+
+// options: a combination of SceneFrameOption values (0 for scenes without
+// the system menu). Loads the dialogs, the menu and the fade layer.
+void InitSceneFrame(SceneFrame& frame, int32_t options);
+void ReleaseSceneFrame(SceneFrame& frame);
+// Steps 1 to 5 above.
+void BeginFrame(SceneFrame& frame);
+// Steps 7 to 10 above; returns a FrameResult.
+int32_t EndFrame(SceneFrame& frame);
+
+// The system menu alone (backdrop and five items), as EndFrame runs it.
+void RunSystemMenu(SceneFrame& frame);

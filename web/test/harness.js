@@ -1,0 +1,244 @@
+// What the web tests and the benchmark share: a static server for the web
+// build bound to 127.0.0.1, Debian's chromium through puppeteer-core, the
+// page's record of the game (window.orbelle), runner-style scripts fed
+// frame by frame, the game's frame read back, and PNG reading for the
+// headless runner's shots.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves dir on 127.0.0.1 (a free port); gzip when `gzip` is set and the
+// browser asks for it. Resolves to { url, close, bytesSent }.
+function serve(dir, { gzip = false } = {}) {
+  dir = path.resolve(dir);
+  const stats = { bytesSent: 0 };
+  const cache = new Map();
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    let body = fs.readFileSync(file);
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    if (gzip && /gzip/.test(req.headers['accept-encoding'] || '')) {
+      if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 9 }));
+      body = cache.get(file);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    stats.bytesSent += body.length;
+    res.writeHead(200, headers);
+    res.end(body);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise(r => server.close(r)),
+    stats,
+  })));
+}
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run',
+           '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+           '--disable-backgrounding-occluded-windows', '--window-size=1280,800'],
+    defaultViewport: { width: 1280, height: 800 },
+  });
+  browser.profile = profile;
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A page of its own browser context (its own storage unless `context` is
+// given), with `settings` put into the game's Module before it loads.
+async function openGame(browser, url, { context = null, settings = null, beforeLoad = null } = {}) {
+  const ctx = context || await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  page.errors = [];
+  page.dialogs = [];
+  page.on('pageerror', e => page.errors.push(String(e)));
+  page.on('dialog', d => { page.dialogs.push(d.message()); d.accept().catch(() => {}); });
+  if (settings) await page.evaluateOnNewDocument(s => { window.orbelleHooks = s; }, settings);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.orbelle || document.getElementById('message').textContent, { timeout: 30000 });
+  page.context = ctx;
+  return page;
+}
+
+// Waits until fn(window.orbelle) is true in the page (polled), or throws.
+async function until(page, what, fn, timeoutMs = 60000) {
+  const start = Date.now();
+  for (;;) {
+    const ok = await page.evaluate(`(${fn})(window.orbelle || {})`).catch(() => false);
+    if (ok) return;
+    if (Date.now() - start > timeoutMs) {
+      const state = await page.evaluate(() => JSON.stringify({ frame: window.orbelle && window.orbelle.frame,
+        scenes: window.orbelle && window.orbelle.scenes.map(s => s.scene) })).catch(() => '?');
+      throw new Error(`timed out waiting for ${what} (${state})`);
+    }
+    await new Promise(r => setTimeout(r, 50));
+  }
+}
+
+const KEYS = { Z: 44, X: 45, C: 46, Return: 28, Esc: 1, Up: 200, Down: 208, Left: 203, Right: 205 };
+const EVENT = { KeyDown: 0, KeyUp: 1 };
+
+// The key verbs and shots of a runner script (tools/play), as a list the
+// page applies at the start of each frame through Module._orbelle_apply,
+// keeping the frames where shots are taken.
+function parseScript(text) {
+  const steps = [];
+  for (const raw of text.split('\n')) {
+    const line = raw.replace(/#.*/, '').trim();
+    if (!line) continue;
+    const [at, verb, arg] = line.split(/\s+/);
+    const frame = Number(at);
+    if (!Number.isInteger(frame)) throw new Error('script: only single frames here: ' + line);
+    if (verb === 'shot') steps.push({ frame: frame + 1, shot: arg });
+    else if (verb === 'tap' || verb === 'press' || verb === 'release') {
+      if (!(arg in KEYS)) throw new Error('script: unknown key ' + arg);
+      if (verb !== 'release') steps.push({ frame, type: EVENT.KeyDown, a: KEYS[arg] });
+      if (verb === 'release') steps.push({ frame, type: EVENT.KeyUp, a: KEYS[arg] });
+      if (verb === 'tap') steps.push({ frame: frame + 1, type: EVENT.KeyUp, a: KEYS[arg] });
+    } else throw new Error('script: verb not used in the browser tests: ' + verb);
+  }
+  return steps;
+}
+
+// Installs the script in the page before the game's first frame: shots are
+// kept in window.orbelleShots[name] as RGBA bytes.
+async function feedScript(page, steps) {
+  await page.evaluate(steps => {
+    window.orbelleShots = {};
+    const log = window.orbelle;
+    log.onFrame = frame => {
+      for (const s of steps) {
+        if (s.frame !== frame) continue;
+        if (s.shot) {
+          const M = window.Module;
+          const at = M._orbelle_frame_pixels();
+          const argb = M.HEAPU8.subarray(at, at + 854 * 480 * 4);
+          const rgba = new Uint8Array(argb.length);
+          for (let i = 0; i < argb.length; i += 4) {
+            rgba[i] = argb[i + 2]; rgba[i + 1] = argb[i + 1]; rgba[i + 2] = argb[i]; rgba[i + 3] = 255;
+          }
+          window.orbelleShots[s.shot] = rgba;
+        } else {
+          window.Module._orbelle_apply(s.type, s.a, 0);
+        }
+      }
+    };
+  }, steps);
+}
+
+async function shot(page, name) {
+  const b64 = await page.evaluate(name => {
+    const bytes = window.orbelleShots[name];
+    if (!bytes) return null;
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }, name);
+  return b64 ? Buffer.from(b64, 'base64') : null;
+}
+
+// RGBA bytes of an 8-bit, non-interlaced RGB or RGBA PNG.
+function readPng(file) {
+  const data = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (at < data.length) {
+    const len = data.readUInt32BE(at);
+    const kind = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + len);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4); type = body[9];
+      if (body[8] !== 8 || (type !== 2 && type !== 6) || body[12] !== 0) throw new Error(file + ': PNG kind not read here');
+    } else if (kind === 'IDAT') idat.push(body);
+    at += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const bpp = type === 6 ? 4 : 3, stride = width * bpp;
+  const out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= bpp ? line[x - bpp] : 0, b = prev[x], c = x >= bpp ? prev[x - bpp] : 0;
+      let p;
+      switch (filter) {
+        case 0: p = 0; break;
+        case 1: p = a; break;
+        case 2: p = b; break;
+        case 3: p = (a + b) >> 1; break;
+        case 4: {
+          const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
+          p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: throw new Error(file + ': bad PNG filter');
+      }
+      line[x] = (line[x] + p) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      out[(y * width + x) * 4] = line[x * bpp];
+      out[(y * width + x) * 4 + 1] = line[x * bpp + 1];
+      out[(y * width + x) * 4 + 2] = line[x * bpp + 2];
+      out[(y * width + x) * 4 + 3] = 255;
+    }
+    prev = line;
+  }
+  return { width, height, rgba: out };
+}
+
+// How two RGBA frames differ: pixels that differ, and the largest channel
+// difference.
+function compare(a, b) {
+  let pixels = 0, most = 0;
+  const where = [];
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+    if (d) {
+      ++pixels;
+      most = Math.max(most, d);
+      if (where.length < 12) where.push(`${(i / 4) % 854},${Math.floor(i / 4 / 854)}`);
+    }
+  }
+  return { pixels, most, where: where.join(' ') };
+}
+
+// Runs the headless runner on a script; returns its output lines and where
+// its shots are.
+function runRunner(buildDir, scriptFile, frames, extra = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-play-'));
+  const out = execFileSync(path.join(buildDir, 'bin', 'orbelle-play'),
+    ['--data', path.join(buildDir, 'game'), '--script', scriptFile, '--workdir', dir, '--frames', String(frames), ...extra],
+    { encoding: 'utf8' });
+  return { dir, lines: out.split('\n') };
+}
+
+module.exports = { serve, launch, openGame, until, parseScript, feedScript, shot, readPng, compare, runRunner, KEYS };
