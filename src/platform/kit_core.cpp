@@ -135,6 +135,7 @@ void Trace(TraceKind kind, int handle, const std::string& path, const std::strin
 }
 
 void TraceMissing(const char* path) {
+  if (State().traceMuted) return;
   Trace(TraceKind::Missing, 0, path, Cp932ToUtf8(path, std::strlen(path)), 0);
 }
 
@@ -153,6 +154,9 @@ void FrameAdvanced() {
   ++s.frame;
   if (s.clock) s.clock->FrameStarted(s.frame);
   if (FrameHook()) FrameHook()(s.frame);
+  // The files of pictures asked for ahead, a few a frame, once the frame
+  // has been shown.
+  ReadAheadFiles(4);
 }
 
 }  // namespace kit
@@ -208,10 +212,7 @@ int KitInit() {
   s.running = true;
   ArchiveSetRoot(s.dataRoot.c_str());
   GraphicsInit();
-  if (!TextInit()) {
-    KitLog("no Japanese font found; texts will not show. "
-           "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
-  }
+  if (!TextInit()) KitLog("the font renderer could not start; texts will not show.");
   SoundInit();
   s.clock->FrameStarted(0);
   return 0;

@@ -14,6 +14,7 @@
 #endif
 
 #include <cstring>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,9 @@ namespace {
 
 struct Font {
   int size = 16, type = 2, edge = 0;
+  // Opened when the font first measures or draws: the game creates all of
+  // its fonts at start-up, and most are not needed for the first frame.
+  bool opened = false;
   TTF_Font* body = nullptr;
   TTF_Font* outline = nullptr;  // type 3 with an edge
 };
@@ -39,9 +43,22 @@ struct Rendered {
   int outlineW = 0, outlineH = 0;
 };
 
+// The face is looked for on a thread of its own while the start-up goes on
+// (the font configuration takes a while to read), and waited for when text
+// is first measured or drawn. A page without threads looks for it at once.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define ORBELLE_FACE_SEARCH_ASIDE 0
+#else
+#define ORBELLE_FACE_SEARCH_ASIDE 1
+#endif
+
 struct TextState {
   bool ttfReady = false;
-  std::string facePath;  // "" when no face was found
+  bool faceKnown = false;  // the search has ended (kept over kit runs once a face is found)
+  std::string facePath;    // "" when no face was found
+#if ORBELLE_FACE_SEARCH_ASIDE
+  std::future<std::string> faceSearch;
+#endif
   std::vector<Font*> fonts;
   int live = 0;
   int defaultSize = 16, defaultThickness = 1;
@@ -128,9 +145,40 @@ pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* 
   return mask;
 }
 
+const std::string& Face() {
+  TextState& t = T();
+  if (!t.faceKnown) {
+#if ORBELLE_FACE_SEARCH_ASIDE
+    t.facePath = t.faceSearch.valid() ? t.faceSearch.get() : FindFace();
+#else
+    t.facePath = FindFace();
+#endif
+    t.faceKnown = true;
+    if (t.facePath.empty()) {
+      KitLog("no Japanese font found; texts will not show. "
+             "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
+    }
+  }
+  return t.facePath;
+}
+
+void Open(Font* f) {
+  if (f->opened) return;
+  f->opened = true;
+  const std::string& face = Face();
+  if (face.empty()) return;
+  f->body = TTF_OpenFont(face.c_str(), f->size);
+  if (f->body && f->edge > 0) {
+    f->outline = TTF_OpenFont(face.c_str(), f->size);
+    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
+  }
+}
+
 Rendered* Lookup(int handle, const char* text, int length, bool draw) {
   Font* f = GetFont(handle);
-  if (!f || !text || !f->body) return nullptr;
+  if (!f || !text) return nullptr;
+  Open(f);
+  if (!f->body) return nullptr;
   size_t n = length < 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length));
   if (n == 0) return nullptr;
   std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
@@ -160,12 +208,20 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 bool TextInit() {
   TextState& t = T();
   if (!t.ttfReady) t.ttfReady = TTF_Init() == 0;
-  if (t.facePath.empty()) t.facePath = FindFace();
-  return t.ttfReady && !t.facePath.empty();
+#if ORBELLE_FACE_SEARCH_ASIDE
+  if (!t.faceKnown && !t.faceSearch.valid()) t.faceSearch = std::async(std::launch::async, FindFace);
+#else
+  Face();
+#endif
+  return t.ttfReady;
 }
 
 void TextEnd() {
   TextState& t = T();
+#if ORBELLE_FACE_SEARCH_ASIDE
+  if (t.faceSearch.valid()) Face();  // the search's thread ends here at the latest
+#endif
+  if (t.facePath.empty()) t.faceKnown = false;  // looked for again by the next run
   ClearCache();
   for (Font*& f : t.fonts) {
     if (f) {
@@ -197,13 +253,6 @@ int CreateFont(int size, int thickness, int type, int edgeSize) {
   f->size = size;
   f->type = type;
   f->edge = type == 3 ? std::max(0, std::min(edgeSize, 32)) : 0;
-  if (!t.facePath.empty()) {
-    f->body = TTF_OpenFont(t.facePath.c_str(), size);
-    if (f->body && f->edge > 0) {
-      f->outline = TTF_OpenFont(t.facePath.c_str(), size);
-      if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
-    }
-  }
   t.fonts.push_back(f);
   ++t.live;
   return static_cast<int>(t.fonts.size());
@@ -233,6 +282,12 @@ int SetDefaultFontThickness(int thickness) {
 }
 
 int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour) {
+  // Wholly above or below the frame (a line of scrolling text still to come
+  // into view): nothing would show, so nothing is rendered yet. A line of
+  // text is never taller than twice its size.
+  if (Font* f = GetFont(font); f && text && (y - f->edge >= kFrameHeight || y + 2 * f->size + f->edge <= 0)) {
+    return 0;
+  }
   Rendered* r = Lookup(font, text, -1, true);
   if (!r) return font >= 1 && GetFont(font) ? 0 : -1;
   Font* f = GetFont(font);

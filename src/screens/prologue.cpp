@@ -7,9 +7,15 @@
 #include "state/game_state.h"
 #include "ui/input.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 int32_t PrologueLineTop(int32_t baseY, int32_t line) {
   return baseY - 14 + kPrologueLineOffsets[line];
+}
+
+void DecodeProloguePicturesAhead() {
+  DecodeDialogPicturesAhead();
+  DecodeImageAhead("KUVA\\BG\\道中画面・背景B.png");
 }
 
 void SetUpPrologue(PrologueScene& s) {
@@ -20,6 +26,7 @@ void SetUpPrologue(PrologueScene& s) {
   s.timer = 0;
   s.scrollTick = 0;
   s.baseY = kFrameHeight;
+  s.measured = 0;
 }
 
 void ReleasePrologue(PrologueScene& s) {
@@ -34,6 +41,9 @@ int32_t StepPrologue(PrologueScene& s) {
     BgSprite& fade = s.frame.fade;
     switch (s.page) {
       case PrologueFadeIn:
+        // The lines are laid out ahead, one a frame, so the scroll's first
+        // frame does not open the face and lay out all of them at once.
+        if (s.measured < kPrologueLineCount) CentredTextX(kPrologueLines[s.measured++], 7);
         if (FadeOutStep(fade)) {
           s.timer = 4200;  // 70 seconds
           s.scrollTick = 2;

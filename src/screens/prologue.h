@@ -16,8 +16,11 @@ struct PrologueScene {
   int32_t timer;        // frames left of the scrolling page
   int32_t scrollTick;   // frames until the text moves up one pixel
   int32_t baseY;        // vertical reference of the text block, 480 at start
+  int32_t measured;     // lines laid out ahead during the fade-in
 };
 
+// The prologue's picture decoded in the background, for a set-up a while later.
+void DecodeProloguePicturesAhead();
 void SetUpPrologue(PrologueScene& scene);
 // One frame: 0 go on, 1 done (the hub next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).
