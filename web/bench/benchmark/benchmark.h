@@ -22,11 +22,16 @@ class State {
  public:
   explicit State(int64_t iterations) : iterations_(iterations) {}
 
+  // What `for (auto _ : state)` holds: a type with a destructor of its own,
+  // so that the compiler does not call the loop variable unused.
+  struct Value {
+    ~Value() {}
+  };
   struct Iterator {
     int64_t left;
     bool operator!=(const Iterator&) const { return left > 0; }
     void operator++() { --left; }
-    int operator*() const { return 0; }
+    Value operator*() const { return {}; }
   };
   Iterator begin() { return Iterator{error_ ? 0 : iterations_}; }
   Iterator end() { return Iterator{0}; }
