@@ -82,11 +82,6 @@ void DrawItemsDisabled(HubScene& s) {
     if (HubItemShown(s, i)) UpdateButton(s.items[i], 1);
 }
 
-void ReturnPointerToItem(HubScene& s, int32_t item) {
-  s.itemPoints.index = item;
-  StepCursorPoints(s.itemPoints, 0);
-}
-
 // What follows a talk. Returns -1 when the game is to end.
 int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
   switch (talkNo) {
@@ -202,6 +197,11 @@ bool HubItemShown(const HubScene& s, int32_t item) {
   return item >= 0 && item < 7;
 }
 
+void ReturnPointerToItem(HubScene& s, int32_t item) {
+  s.itemPoints.index = item;
+  StepCursorPoints(s.itemPoints, 0);
+}
+
 void SetUpHub(HubScene& s) {
   InitSceneFrame(s.frame, FrameWithSystemMenu);
 
@@ -240,12 +240,7 @@ void SetUpHub(HubScene& s) {
   }
   InitSettingsScreens(s);
 
-  s.itemPoints = CursorPoints{};
-  s.itemPoints.last = 6;
-  for (int32_t i = 0; i < 7; ++i) {
-    s.itemPoints.xs[i] = 130;
-    s.itemPoints.ys[i] = 130 + 50 * i;
-  }
+  s.itemPoints = ColumnCursorPoints(130, 130, 50, 7);
 
   const int32_t progress = GetProgress(currentSlot, SaveData);
   s.recallLabel = progress >= kRecallProgress ? 1 : 0;

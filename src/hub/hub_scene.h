@@ -89,6 +89,8 @@ void ReleaseHub(HubScene& s);
 
 // Is item i shown with the scene's progress flags?
 bool HubItemShown(const HubScene& s, int32_t item);
+// Puts the arrow-key pointer back on item `item`.
+void ReturnPointerToItem(HubScene& s, int32_t item);
 
 // ---- settings screens --------------------------------------------------------
 void InitSettingsScreens(HubScene& s);
@@ -110,7 +112,6 @@ int32_t PadButtonNumber(int32_t mask);
 // 3 start). Another action holding it takes the old binding in exchange;
 // effect 1 sounds when the binding changes.
 void AssignPadButton(int32_t bindings[4], int32_t action, int32_t mask);
-constexpr int32_t kDefaultKeyBinding[4] = {16, 32, 64, 4096};
 
 // The scene function of the scene loop: set-up, frames until the scene is
 // done, release. -1 when the player confirmed quitting, else 0.

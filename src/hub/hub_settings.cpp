@@ -25,8 +25,7 @@ void SetUpTextButton(Button& b, const char* label, int32_t top) {
 }
 
 void BackToItem(HubScene& s, int32_t item) {
-  s.itemPoints.index = item;
-  StepCursorPoints(s.itemPoints, 0);
+  ReturnPointerToItem(s, item);
   s.hubState = HubMenu;
 }
 
@@ -97,12 +96,7 @@ void SamplePadButtons(HubScene& s) {
 void InitSettingsScreens(HubScene& s) {
   static const char* const kDifficultyLabels[4] = {"Easy", "Normal", "Hard", "Lunatic"};
   for (int32_t i = 0; i < 4; ++i) SetUpTextButton(s.difficultyButtons[i], kDifficultyLabels[i], 65 + 100 * i);
-  s.difficultyPoints = CursorPoints{};
-  s.difficultyPoints.last = 3;
-  for (int32_t i = 0; i < 4; ++i) {
-    s.difficultyPoints.xs[i] = 347;
-    s.difficultyPoints.ys[i] = 90 + 100 * i;
-  }
+  s.difficultyPoints = ColumnCursorPoints(347, 90, 100, 4);
 
   // A blue UFO showing word 0, entered without its launch sound; it is only
   // animated and drawn, never flown.
@@ -116,12 +110,7 @@ void InitSettingsScreens(HubScene& s) {
       "デフォルトに設定", "コンフィグの適応", "もどる",
   };
   for (int32_t i = 0; i < 7; ++i) SetUpTextButton(s.keyConfigButtons[i], kKeyLabels[i], 35 + 60 * i);
-  s.keyConfigPoints = CursorPoints{};
-  s.keyConfigPoints.last = 6;
-  for (int32_t i = 0; i < 7; ++i) {
-    s.keyConfigPoints.xs[i] = 347;
-    s.keyConfigPoints.ys[i] = 60 + 60 * i;
-  }
+  s.keyConfigPoints = ColumnCursorPoints(347, 60, 60, 7);
   for (int32_t i = 0; i < 4; ++i) s.pendingBinding[i] = SaveData.keyBinding[i];
   for (int32_t i = 0; i < 10; ++i) s.padHeld[i] = s.padPressed[i] = 0;
 }

@@ -107,12 +107,6 @@ std::string Cp932ToUtf8(const char* text, size_t length) {
   return out;
 }
 
-std::string Utf8ToCp932(const std::string& text) {
-  std::string out;
-  Cp932Encode(text.data(), text.size(), &out, false);
-  return out;
-}
-
 // ---- trace ------------------------------------------------------------------------
 
 namespace {

@@ -12,16 +12,6 @@
 
 namespace {
 
-CursorPoints Column(int32_t x, int32_t firstY, int32_t gap, int32_t count) {
-  CursorPoints p{};
-  p.last = count - 1;
-  for (int32_t i = 0; i < count; ++i) {
-    p.xs[i] = x;
-    p.ys[i] = firstY + gap * i;
-  }
-  return p;
-}
-
 void SetUpPictureButton(Button& b, const char* picture, int32_t x, int32_t y, int32_t halfW,
                         int32_t halfH, int32_t font, int32_t alpha) {
   InitButton(b);
@@ -180,9 +170,9 @@ void SetUpTitle(TitleScene& s) {
   snprintf(s.slotDialog.question, sizeof s.slotDialog.question, "%s",
            "セーブファイルを初期化しますか？");
 
-  s.menuPoints = Column(kFrameWidth / 2, 320, 100, 2);
-  s.slotPoints = Column(kFrameWidth / 2, 80, 160, 3);
-  s.deletePoints = Column(787, 80, 160, 3);
+  s.menuPoints = ColumnCursorPoints(kFrameWidth / 2, 320, 100, 2);
+  s.slotPoints = ColumnCursorPoints(kFrameWidth / 2, 80, 160, 3);
+  s.deletePoints = ColumnCursorPoints(787, 80, 160, 3);
   s.page = TitleFadeIn;
   s.navOverlay = Overlay::None;
   s.deleteMode = 0;

@@ -54,15 +54,17 @@ CursorPoints YesNoCursorPoints() {
   return p;
 }
 
-CursorPoints SystemMenuCursorPoints() {
+CursorPoints ColumnCursorPoints(int32_t x, int32_t firstY, int32_t gap, int32_t count) {
   CursorPoints p{};
-  p.last = 4;
-  for (int32_t i = 0; i < 5; ++i) {
-    p.xs[i] = kFrameWidth / 2;
-    p.ys[i] = 35 + 100 * i;
+  p.last = count - 1;
+  for (int32_t i = 0; i < count; ++i) {
+    p.xs[i] = x;
+    p.ys[i] = firstY + gap * i;
   }
   return p;
 }
+
+CursorPoints SystemMenuCursorPoints() { return ColumnCursorPoints(kFrameWidth / 2, 35, 100, 5); }
 
 void DrawCursor(int32_t overlayOpen) {
   ShowMouseCursor(0);

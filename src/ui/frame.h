@@ -96,6 +96,9 @@ struct CursorPoints {
 
 // The dialog answers: (370, 275), (484, 275).
 CursorPoints YesNoCursorPoints();
+// `count` points (at most 10) down the column x: (x, firstY), (x, firstY +
+// gap), ...; index 0.
+CursorPoints ColumnCursorPoints(int32_t x, int32_t firstY, int32_t gap, int32_t count);
 // The system menu items: (427, 35), (427, 135), ..., (427, 435).
 CursorPoints SystemMenuCursorPoints();
 
