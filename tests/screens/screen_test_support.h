@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
+#include "state/game_state.h"
 #include "ui/shell_test_env.h"
 
 class ScreenTest : public shelltest::ShellTest {
@@ -31,6 +33,29 @@ class ScreenTest : public shelltest::ShellTest {
   // Slot arguments of the save-file writes since SetUp.
   static std::vector<int32_t> saves;
   int32_t lastResult = 0;
+};
+
+// One scene's record driven frame by frame: `sceneId` is `Id` from SetUp on;
+// Enter() sets the record up (SetUp does when EnterAtStart), and TearDown
+// releases it unless the last step returned nonzero (the step released it
+// then).
+template <typename Scene, SceneId Id, void (*SetUpScene)(Scene&), int32_t (*StepScene)(Scene&),
+          void (*ReleaseScene)(Scene&), bool EnterAtStart>
+class SceneTest : public ScreenTest {
+ protected:
+  std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+  std::function<int32_t()> step = [this] { return StepScene(*scene); };
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    EnterScene(Id);
+    if (EnterAtStart) Enter();
+  }
+  void TearDown() override {
+    if (lastResult == 0) ReleaseScene(*scene);
+    ScreenTest::TearDown();
+  }
+  void Enter() { SetUpScene(*scene); }
 };
 
 // True when the frame holds a pixel other than black in rows [top, bottom).

@@ -7,27 +7,21 @@
 
 namespace {
 
-class StageSelectTest : public ScreenTest {
+class StageSelectTest : public SceneTest<StageSelectScene, SceneId::StageMap, SetUpStageSelect,
+                                         StepStageSelect, ReleaseStageSelect, false> {
  protected:
-  std::unique_ptr<StageSelectScene> scene = std::make_unique<StageSelectScene>();
-  std::function<int32_t()> step = [this] { return StepStageSelect(*scene); };
   int base = 0;
 
   void SetUp() override {
-    ScreenTest::SetUp();
-    sceneId = 4;
+    SceneTest::SetUp();
     lives = 1;
     eventNo = 99;
     stageNo = 0;
     roundNo = 0;
   }
-  void TearDown() override {
-    if (lastResult == 0) ReleaseStageSelect(*scene);
-    ScreenTest::TearDown();
-  }
   void Enter(int32_t mode) {
     hubMode = mode;
-    SetUpStageSelect(*scene);
+    SceneTest::Enter();
     base = headless::FrameNumber();
   }
   // Frame (1 = the first step) at which each effect last started.

@@ -6,26 +6,18 @@
 
 namespace {
 
-class TitleTest : public ScreenTest {
+class TitleTest : public SceneTest<TitleScene, SceneId::Title, SetUpTitle, StepTitle, ReleaseTitle, false> {
  protected:
-  std::unique_ptr<TitleScene> scene = std::make_unique<TitleScene>();
-  std::function<int32_t()> step = [this] { return StepTitle(*scene); };
-
   void SetUp() override {
-    ScreenTest::SetUp();
-    sceneId = 2;
+    SceneTest::SetUp();
     WritePictures({"KUVA/BG/black_back.png", "KUVA/BG/title_bg_04.png", "KUVA/window/START.png",
                    "KUVA/window/END.png", "KUVA/window/frame.png", "KUVA/window/save_854_160.png",
                    "KUVA/window/wi_question.bmp", "KUVA/window/wi110_30.bmp"});
   }
-  void TearDown() override {
-    if (lastResult == 0) ReleaseTitle(*scene);
-    ScreenTest::TearDown();
-  }
 
   // Set-up and the 128 frames of fade-in and logo: START/END is on.
   void OpenMenu() {
-    SetUpTitle(*scene);
+    Enter();
     ASSERT_EQ(RunFrames(step, 128), 128);
     ASSERT_EQ(scene->page, TitleMenu);
   }
@@ -44,7 +36,7 @@ class TitleTest : public ScreenTest {
 };
 
 TEST_F(TitleTest, FadesInThenLogoThenStartEndWithThePointerOnStart) {
-  SetUpTitle(*scene);
+  Enter();
   EXPECT_EQ(RunFrames(step, 63), 63);
   EXPECT_EQ(scene->page, TitleFadeIn);
   step();
