@@ -5,20 +5,19 @@
 namespace {
 
 TEST(WordTable, Texts) {
-  char text[32];
-  WordText(text, 30);
-  EXPECT_STREQ(text, "Err 30");
-  WordText(text, 53);
-  EXPECT_STREQ(text, "Err 53");
-  WordText(text, -1);
-  EXPECT_STREQ(text, "");
-  WordText(text, 0);
-  EXPECT_STREQ(text, "Now");
-  WordText(text, 3);
-  EXPECT_STREQ(text, "しね");  // CP932 bytes, as the game stores them
-  EXPECT_EQ(std::string(text), std::string("\x82\xb5\x82\xcb"));
-  WordText(text, 7);
-  EXPECT_STREQ(text, "！！！");
+  struct Case {
+    WordId word;
+    const char* text;
+  } cases[] = {
+      {0, "Now"}, {3, "しね"}, {7, "！！！"},
+      {3, "\x82\xb5\x82\xcb"},  // the same word as the CP932 bytes the game stores
+      {30, "Err 30"}, {53, "Err 53"}, {-1, ""},
+  };
+  for (const Case& c : cases) {
+    char text[32];
+    WordText(text, c.word);
+    EXPECT_STREQ(text, c.text) << c.word;
+  }
 }
 
 TEST(WordTable, ValuesByColour) {
