@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/pixel_walk.h"
 #include "battle/ufo.h"
 #include "state/game_state.h"
 #include "ui/sound.h"
@@ -15,23 +16,18 @@ constexpr double kStillLimit = static_cast<double>(0.0001f);
 // Struck away from the racket centre (rx, ry).
 void Strike(Ufo& u, int32_t rx, int32_t ry) { StrikeUfo(u, u.sprite.x - rx, u.sprite.y - ry); }
 
+// Something in the way along one axis: the pending movement on it is lost
+// and the direction on it turns to `sign` (1 or -1) if it pointed the other way.
+void TurnAway(double& pending, double& dir, int sign) {
+  pending = 0;
+  if (dir * sign < 0) dir = -dir;
+}
+
 void React(Ufo& u, int32_t flags, const int32_t racketX[2], const int32_t racketY[2]) {
-  if (flags & WallLeft) {
-    u.fracX = 0;
-    if (u.dirX < 0) u.dirX = -u.dirX;
-  }
-  if (flags & WallRight) {
-    u.fracX = 0;
-    if (u.dirX > 0) u.dirX = -u.dirX;
-  }
-  if (flags & Above) {
-    u.fracY = 0;
-    if (u.dirY < 0) u.dirY = -u.dirY;
-  }
-  if (flags & Below) {
-    u.fracY = 0;
-    if (u.dirY > 0) u.dirY = -u.dirY;
-  }
+  if (flags & WallLeft) TurnAway(u.fracX, u.dirX, 1);
+  if (flags & WallRight) TurnAway(u.fracX, u.dirX, -1);
+  if (flags & Above) TurnAway(u.fracY, u.dirY, 1);
+  if (flags & Below) TurnAway(u.fracY, u.dirY, -1);
   // Both rackets at once: the opponent's strike decides the direction, and
   // the speed rule runs twice.
   if (flags & PlayerRacketContact) Strike(u, racketX[0], racketY[0]);
@@ -94,14 +90,7 @@ void MoveUfo(Ufo& u, const WallBlock walls[4], const int32_t racketX[2], const i
     React(u, flags, racketX, racketY);
     return false;
   };
-  bool moved;
-  do {
-    moved = false;
-    if (u.fracY <= -1 && tryStep(u.sprite.x, u.sprite.y - 1, u.fracY, 1)) moved = true;
-    if (u.fracY >= 1 && tryStep(u.sprite.x, u.sprite.y + 1, u.fracY, -1)) moved = true;
-    if (u.fracX <= -1 && tryStep(u.sprite.x - 1, u.sprite.y, u.fracX, 1)) moved = true;
-    if (u.fracX >= 1 && tryStep(u.sprite.x + 1, u.sprite.y, u.fracX, -1)) moved = true;
-  } while (moved);
+  WalkPixels(u.sprite, u.fracX, u.fracY, tryStep);
 }
 
 bool StepUfoExit(const Sprite& marker, Ufo& u) {

@@ -44,18 +44,6 @@ void PlaceOnSavedDifficulty(HubScene& s) {
   s.markerUfo.sprite.y = 100 + 100 * index;
 }
 
-// Up and down step a settings list, each press consumed.
-void StepListByKeys(CursorPoints& points) {
-  if (Input.upPressed) {
-    Input.upPressed = 0;
-    StepCursorPoints(points, -1);
-  }
-  if (Input.downPressed) {
-    Input.downPressed = 0;
-    StepCursorPoints(points, 1);
-  }
-}
-
 }  // namespace
 
 int32_t PadButtonNumber(int32_t mask) {
@@ -132,7 +120,7 @@ void EnterDifficultyScreen(HubScene& s) {
 
 void NavigateDifficultyScreen(HubScene& s, bool overlayJustClosed) {
   if (overlayJustClosed) PlaceOnSavedDifficulty(s);
-  StepListByKeys(s.difficultyPoints);
+  StepPointsByKeys(s.difficultyPoints, Input.upPressed, Input.downPressed);
 }
 
 void RunDifficultyScreen(HubScene& s) {
@@ -168,7 +156,7 @@ void EnterKeyConfigScreen(HubScene& s) {
 
 void NavigateKeyConfigScreen(HubScene& s, bool overlayJustClosed) {
   if (overlayJustClosed) ResetCursorPoints(s.keyConfigPoints);
-  StepListByKeys(s.keyConfigPoints);
+  StepPointsByKeys(s.keyConfigPoints, Input.upPressed, Input.downPressed);
 }
 
 void RunKeyConfigScreen(HubScene& s) {

@@ -32,14 +32,7 @@ bool IsDialogOverlay(int32_t overlay) {
 void NavigatePoints(CursorPoints& points, bool firstFrame, int32_t& backPressed,
                     int32_t& forwardPressed) {
   if (firstFrame) ResetCursorPoints(points);
-  if (backPressed) {
-    backPressed = 0;
-    StepCursorPoints(points, -1);
-  }
-  if (forwardPressed) {
-    forwardPressed = 0;
-    StepCursorPoints(points, 1);
-  }
+  StepPointsByKeys(points, backPressed, forwardPressed);
 }
 
 }  // namespace
@@ -93,6 +86,17 @@ void StepCursorPoints(CursorPoints& points, int32_t delta) {
   GetMousePosition(&x, &y);
   if (x < 0 || x > kFrameWidth || y < 0 || y > kFrameHeight || !IsGameWindowActive()) return;
   PutPointer(points.xs[points.index], points.ys[points.index]);
+}
+
+void StepPointsByKeys(CursorPoints& points, int32_t& backPressed, int32_t& forwardPressed) {
+  if (backPressed) {
+    backPressed = 0;
+    StepCursorPoints(points, -1);
+  }
+  if (forwardPressed) {
+    forwardPressed = 0;
+    StepCursorPoints(points, 1);
+  }
 }
 
 void ResetCursorPoints(CursorPoints& points) {

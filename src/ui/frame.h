@@ -110,6 +110,9 @@ void MoveCursorByKeys();
 // index += delta with wrap-around; puts the pointer there unless it is
 // outside the window or the window is not active.
 void StepCursorPoints(CursorPoints& points, int32_t delta);
+// A press of the back key (Input.upPressed, say) steps one point back, of the
+// forward key one forward; each press is used up.
+void StepPointsByKeys(CursorPoints& points, int32_t& backPressed, int32_t& forwardPressed);
 // index = 0, pointer on point 0, next hover sound muted.
 void ResetCursorPoints(CursorPoints& points);
 
