@@ -90,7 +90,7 @@ void InitSettingsScreens(HubScene& s) {
   // animated and drawn, never flown.
   InitUfo(s.markerUfo);
   seSkipOnce[15 - 1] = 1;
-  ActivateUfo(s.markerUfo, 0, Blue);
+  ActivateUfo(s.markerUfo, 0, UfoColour::Blue);
   s.markerUfo.wordShown = 1;
 
   static const char* const kKeyLabels[7] = {

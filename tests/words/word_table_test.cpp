@@ -25,9 +25,11 @@ TEST(WordTable, ValuesByColour) {
     WordId word;
     int32_t colour, value;
   } cases[] = {
-      {3, Blue, 800},   {3, Red, 300},    {3, Green, 500},  {3, NoColour, 200}, {3, 7, 200},
-      {10, Red, -800},  {12, NoColour, 1000}, {22, NoColour, -200}, {30, Blue, 0}, {0, Red, 0},
-      {52, Blue, 300},  {-1, NoColour, 0},  {500, Red, 0},
+      {3, UfoColour::Blue, 800},     {3, UfoColour::Red, 300},      {3, UfoColour::Green, 500},
+      {3, NoColour, 200},            {3, 7, 200},                   {10, UfoColour::Red, -800},
+      {12, NoColour, 1000},          {22, NoColour, -200},          {30, UfoColour::Blue, 0},
+      {0, UfoColour::Red, 0},        {52, UfoColour::Blue, 300},    {-1, NoColour, 0},
+      {500, UfoColour::Red, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WordValue(c.word, c.colour), c.value) << c.word << " " << c.colour;
