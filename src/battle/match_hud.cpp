@@ -24,7 +24,7 @@ int32_t StepMatchTimer(int32_t set, WordBar& bar) {
     bar.timeLeft -= 1;
     if (bar.timeLeft < 0) bar.timeLeft = 0;
   }
-  if (bar.timeLeft / 60 < 10 && bar.timeLeft / 60 != bar.timeLeftPrev / 60) PlaySe(12, 1);
+  if (bar.timeLeft / 60 < 10 && bar.timeLeft / 60 != bar.timeLeftPrev / 60) PlaySe(Se::ClockTick, 1);
   return bar.timeLeft;
 }
 
@@ -62,7 +62,7 @@ void StepSpCounter(SpCounter& c) {
   c.chargeTimer = 0;
   c.charge += 1;
   if (c.charge > 12) c.charge = 12;
-  PlaySe(19, 1);
+  PlaySe(Se::ChargeUp, 1);
   c.chargeTimer = 300;
 }
 

@@ -104,7 +104,7 @@ int32_t ProbeRacket(int32_t x, int32_t y, int32_t side, Ufo ufos[10]) {
 
 void TriggerAtField(Racket& r) {
   if (r.atFrame != 0) return;
-  PlaySe(18, 1);
+  PlaySe(Se::RacketFlash, 1);
   r.atFrame = 1;
   r.atTimer = 3;
 }

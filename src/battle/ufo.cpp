@@ -123,7 +123,7 @@ void ActivateUfo(Ufo& u, WordId word, int32_t colour) {
   u.dirX = dx / sum;
   u.dirY = dy / sum;
   u.speed = Random(20) / 10.0 + 3;
-  PlaySe(15, 1);
+  PlaySe(Se::UfoLaunch, 1);
 }
 
 void UpdateAndDrawUfo(Ufo& u) {

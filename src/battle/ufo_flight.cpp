@@ -99,13 +99,13 @@ bool StepUfoExit(const Sprite& marker, Ufo& u) {
     const int32_t y = u.sprite.y;
     if (x + 30 < 160) {
       u.exitState = 1;
-      PlaySe(16, 1);
+      PlaySe(Se::UfoExit, 1);
       u.exitSide = -1;
       return true;
     }
     if (x - 30 > 694) {
       u.exitState = 1;
-      PlaySe(16, 1);
+      PlaySe(Se::UfoExit, 1);
       u.exitSide = 1;
       return true;
     }
@@ -114,7 +114,7 @@ bool StepUfoExit(const Sprite& marker, Ufo& u) {
     const int32_t d2 = vx * vx + vy * vy;
     if (d2 < 100) {
       u.exitState = 1;
-      PlaySe(16, 1);
+      PlaySe(Se::UfoExit, 1);
       u.exitSide = 0;
       return true;
     }

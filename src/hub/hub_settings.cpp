@@ -68,7 +68,7 @@ void AssignPadButton(int32_t bindings[4], int32_t action, int32_t mask) {
       break;
     }
   }
-  if (old != mask) PlaySe(1, 1);
+  if (old != mask) PlaySe(Se::Decide, 1);
   bindings[action] = mask;
 }
 
@@ -89,7 +89,7 @@ void InitSettingsScreens(HubScene& s) {
   // A blue UFO showing word 0, entered without its launch sound; it is only
   // animated and drawn, never flown.
   InitUfo(s.markerUfo);
-  seSkipOnce[15 - 1] = 1;
+  SkipNextSe(Se::UfoLaunch);
   ActivateUfo(s.markerUfo, 0, UfoColour::Blue);
   s.markerUfo.wordShown = 1;
 
@@ -112,8 +112,8 @@ void ReleaseSettingsScreens(HubScene& s) {
 // ---- difficulty -------------------------------------------------------------
 
 void EnterDifficultyScreen(HubScene& s) {
-  PlaySe(7, 1);
-  seSkipOnce[4 - 1] = 1;  // the pointer jump below is silent
+  PlaySe(Se::DialogOpen, 1);
+  SkipNextSe(Se::Hover);  // the pointer jump below is silent
   PlaceOnSavedDifficulty(s);
   s.hubState = HubDifficulty;
 }
@@ -128,7 +128,7 @@ void RunDifficultyScreen(HubScene& s) {
   if ((Input.mouseRightClick || Input.cancelPressed) && overlay == Overlay::None) {
     Input.mouseRightClick = 0;
     Input.cancelPressed = 0;
-    PlaySe(2, 1);
+    PlaySe(Se::Cancel, 1);
     BackToItem(s, DifficultyItem);
     // the rest of the frame still runs
   }
@@ -150,7 +150,7 @@ void RunDifficultyScreen(HubScene& s) {
 void EnterKeyConfigScreen(HubScene& s) {
   ResetCursorPoints(s.keyConfigPoints);
   for (int32_t i = 0; i < 4; ++i) s.pendingBinding[i] = SaveData.keyBinding[i];
-  PlaySe(7, 1);
+  PlaySe(Se::DialogOpen, 1);
   s.hubState = HubKeyConfig;
 }
 

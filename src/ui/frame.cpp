@@ -100,7 +100,7 @@ void StepPointsByKeys(CursorPoints& points, int32_t& backPressed, int32_t& forwa
 }
 
 void ResetCursorPoints(CursorPoints& points) {
-  seSkipOnce[4 - 1] = 1;
+  SkipNextSe(Se::Hover);
   points.index = 0;
   PutPointer(points.xs[0], points.ys[0]);
 }
@@ -163,7 +163,7 @@ void BeginFrame(SceneFrame& frame) {
     Input.mouseRightClick = 0;
     Input.startPressed = 0;
     if (frame.overlay == Overlay::None) {
-      PlaySe(8, 1);
+      PlaySe(Se::MenuOpen, 1);
       frame.overlay = Overlay::SystemMenu;
     }
   }
@@ -206,8 +206,8 @@ void RunSystemMenu(SceneFrame& frame) {
         break;
       default:
         frame.overlay = Overlay::None;
-        PlaySe(1, 0);
-        PlaySe(2, 1);
+        PlaySe(Se::Decide, 0);
+        PlaySe(Se::Cancel, 1);
         break;
     }
     return;  // the items after a clicked one are not processed this frame
@@ -216,8 +216,8 @@ void RunSystemMenu(SceneFrame& frame) {
     Input.mouseRightClick = 0;
     Input.cancelPressed = 0;
     frame.overlay = Overlay::None;
-    PlaySe(1, 0);
-    PlaySe(2, 1);
+    PlaySe(Se::Decide, 0);
+    PlaySe(Se::Cancel, 1);
   }
 }
 
