@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 # Every Debian package the build, the game, the tests and the tools need.
 PACKAGES := build-essential cmake pkg-config \
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-  libpixman-1-dev libfontconfig-dev fonts-ipafont-gothic \
+  libpixman-1-dev libpng-dev libfontconfig-dev fonts-ipafont-gothic \
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev \
   libcairo2-dev libpango1.0-dev libmp3lame-dev \
   clang libclang-rt-14-dev \

@@ -16,6 +16,12 @@
 // And:
 //   BM_MatchSetUp        SetUpBattle (stage 4, round 4) with the data served
 //                        from KUVA.PSF and TOLE.PSF alone; released untimed
+//   BM_ColdSetUps        the first set-up after start-up of every match and
+//                        every event, each after a fresh start, its pictures
+//                        asked for ahead as the game asks for them (and the
+//                        worker given the time the fade gives it): worst
+//                        and median of each kind, the same with decoding
+//                        ahead off, and the heaviest frame of asking
 //   BM_StartUpToFirstFrame  orbelle-play as a new process up to the end of
 //                        its first frame (splash), then exit
 #include <benchmark/benchmark.h>
@@ -31,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +246,98 @@ void BM_MatchSetUp(benchmark::State& state) {
   rmdir(packed.c_str());
 }
 BENCHMARK(BM_MatchSetUp)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The first set-up after start-up of every match (stage and round of the
+// story, the extra and the last stage) and every story event, on the game's
+// thread. Each starts from a fresh kit, so that nothing is decoded yet;
+// the pictures are asked for ahead as the map's zoom or a fade asks for
+// them, and the worker is given the time to decode them (a fade lasts a
+// second or more; the worker needs a few tens of milliseconds).
+struct ColdFigures {
+  std::vector<double> ahead, set_up, no_ahead;
+};
+
+void ColdSetUp(bool decodeAhead, const std::function<void()>& ask, const std::function<void()>& setUp,
+               const std::function<void()>& release, std::vector<double>& askMs, std::vector<double>& setUpMs) {
+  StartGame(DataDir());
+  SetDecodeAheadEnabled(decodeAhead ? 1 : 0);
+  if (decodeAhead) {
+    // Asking, then the frames that read the files a few at a time: the
+    // heaviest of them.
+    double start = CpuMs();
+    ask();
+    double heaviest = CpuMs() - start;
+    for (int frame = 0; frame < 120 && headless::DecodingAheadNow(); ++frame) {
+      start = CpuMs();
+      FlipScreen();
+      heaviest = std::max(heaviest, CpuMs() - start);
+    }
+    askMs.push_back(heaviest);
+    headless::WaitDecodeAhead();
+  }
+  const double start = CpuMs();
+  setUp();
+  setUpMs.push_back(CpuMs() - start);
+  release();
+  SetDecodeAheadEnabled(1);
+}
+
+void BM_ColdSetUps(benchmark::State& state) {
+  static const int kMatches[][2] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 4}, {3, 1}, {3, 4},
+                                    {4, 1}, {4, 4}, {5, 1}, {5, 4}, {6, 1}, {7, 1}};
+  static const int kEvents[] = {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 23, 24, 31, 33, 34, 36, 37, 47, 57};
+  std::vector<double> matchAsk, matchMs, matchOff, eventAsk, eventMs, eventOff, unused;
+  auto battle = std::make_unique<BattleScene>();
+  auto event = std::make_unique<EventScene>();
+  for (auto _ : state) {
+    for (const auto& m : kMatches) {
+      for (const bool ahead : {true, false}) {
+        ColdSetUp(
+            ahead, [&] { DecodeMatchPicturesAhead(m[0], m[1]); },
+            [&] {
+              stageNo = m[0];
+              roundNo = m[1];
+              lives = 3;
+              SeedRandom(7);
+              std::memset(battle.get(), 0, sizeof(BattleScene));
+              SetUpBattle(*battle);
+            },
+            [&] { ReleaseBattle(*battle); }, matchAsk, ahead ? matchMs : matchOff);
+      }
+    }
+    for (const int e : kEvents) {
+      for (const bool ahead : {true, false}) {
+        ColdSetUp(
+            ahead, [&] { DecodeEventPicturesAhead(e); },
+            [&] {
+              eventNo = e;
+              stageNo = e >= 1 && e <= 5 ? e : 1;
+              *event = EventScene{};
+              SetUpEventScene(*event);
+            },
+            [&] { ReleaseEventScene(*event); }, eventAsk, ahead ? eventMs : eventOff);
+      }
+    }
+    state.SetIterationTime(1e-3);
+  }
+  const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["match_worst_ms"] = worst(matchMs);
+  state.counters["match_median_ms"] = median(matchMs);
+  state.counters["match_no_ahead_worst_ms"] = worst(matchOff);
+  state.counters["match_ask_median_ms"] = median(matchAsk);
+  state.counters["match_ask_worst_ms"] = worst(matchAsk);
+  state.counters["event_worst_ms"] = worst(eventMs);
+  state.counters["event_median_ms"] = median(eventMs);
+  state.counters["event_no_ahead_worst_ms"] = worst(eventOff);
+  state.counters["event_ask_median_ms"] = median(eventAsk);
+  state.counters["event_ask_worst_ms"] = worst(eventAsk);
+  headless::Reset();
+}
+BENCHMARK(BM_ColdSetUps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // ---- the event scene -------------------------------------------------------
 

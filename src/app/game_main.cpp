@@ -1,6 +1,7 @@
 // The entry routine: save file, kit, scene loop.
 #include "app/game_main.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "app/startup.h"
@@ -21,8 +22,37 @@ const SceneFunction kGameScenes[8] = {
     SceneBattle, SceneEvent, ScenePrologue,  SceneStaffRoll,
 };
 
+namespace {
+
+// The pictures of the scene about to come, decoded in the background. For
+// the map, `stage` is the progress the scene before it earns (0: none).
+void DecodeSceneAhead(SceneId scene, int32_t stage, int32_t round, int32_t event) {
+  switch (scene) {
+    case SceneId::StageMap: {
+      // Read straight: the accessor would show its message for a slot out of
+      // range, and asking ahead must show nothing.
+      const int32_t stored = currentSlot >= 0 && currentSlot <= 2 ? SaveData.progress[currentSlot] : 0;
+      DecodeMapPicturesAhead(hubMode, std::max(stage, stored));
+      break;
+    }
+    case SceneId::Splash:
+      DecodeSplashPicturesAhead();
+      DecodeTitlePicturesAhead();  // the splash may be skipped at once
+      break;
+    case SceneId::Title: DecodeTitlePicturesAhead(); break;
+    case SceneId::Hub: DecodeHubPicturesAhead(); break;
+    case SceneId::Prologue: DecodeProloguePicturesAhead(); break;
+    case SceneId::Battle: DecodeMatchPicturesAhead(stage, round); break;
+    case SceneId::Event: DecodeEventPicturesAhead(event); break;
+    case SceneId::StaffRoll: break;
+  }
+}
+
+}  // namespace
+
 int32_t GameMain() {
   currentSlot = 0;
+  sceneAhead = DecodeSceneAhead;
   // A write past the file-size limit then fails (and the save says so)
   // instead of ending the game.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -102,6 +102,38 @@ void InitCompanionCharacter(BattleCharacter& c) { InitCharacter(c, 80, -40); }
 
 void InitOpponentCharacter(BattleCharacter& c) { InitCharacter(c, 774, 660); }
 
+namespace {
+void DecodeSidePictureAhead(const char* fileCode, int32_t number) {
+  if (number <= 0) return;
+  char name[64], path[96];
+  SidePictureName(name, sizeof name, fileCode, number);
+  snprintf(path, sizeof path, "KUVA\\PINPON\\%s", name);
+  DecodeImageAhead(path);
+}
+}  // namespace
+
+void DecodeOpponentPictureAhead(int32_t characterId) {
+  if (const CharacterReactions* r = OpponentReactions(characterId)) {
+    DecodeSidePictureAhead(r->fileCode, r->initialPicture);
+  }
+}
+
+void DecodeReactionPicturesAhead(int32_t characterId) {
+  for (int32_t code = 1; code <= 7; ++code) {
+    if (const ReactionCell* cell = CompanionReactionCell(code)) {
+      DecodeSidePictureAhead("wena", cell->picture);
+      DecodeSidePictureAhead("wena", cell->overlay);
+    }
+  }
+  const CharacterReactions* r = OpponentReactions(characterId);
+  if (r == nullptr) return;
+  DecodeSidePictureAhead(r->fileCode, r->restPicture);
+  for (const ReactionCell& cell : r->cells) {
+    DecodeSidePictureAhead(r->fileCode, cell.picture);
+    DecodeSidePictureAhead(r->fileCode, cell.overlay);
+  }
+}
+
 void SetOpponentPicture(int32_t index, BattleCharacter& c) {
   const CharacterReactions* r = OpponentReactions(index + 1);
   if (r == nullptr) return;

@@ -21,6 +21,11 @@ void InitCompanionCharacter(BattleCharacter& character);
 void InitOpponentCharacter(BattleCharacter& character);
 // index 0..8: the initial picture of CharacterId 1..9.
 void SetOpponentPicture(int32_t index, BattleCharacter& character);
+// Decoded in the background for a match a while later: the opponent's first
+// picture (CharacterId 1..9), and every picture the companion's and that
+// opponent's reactions show.
+void DecodeOpponentPictureAhead(int32_t characterId);
+void DecodeReactionPicturesAhead(int32_t characterId);
 void DrawCharacterOverlay(const BattleCharacter& character);
 // Called once per frame; a nonzero code starts a new reaction.
 void CompanionReact(BattleCharacter& character, ReactionCode code);

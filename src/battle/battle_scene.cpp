@@ -12,6 +12,8 @@
 #include "state/game_state.h"
 #include "ui/input.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
+#include "words/phrase.h"
 
 namespace {
 
@@ -262,45 +264,61 @@ void ShowSubtitle(BattleScene& s, const char* text) {
   s.banner.subtitleDelay = 120;
 }
 
-// Where a won or lost round leads.
-void LeaveRound(BattleScene& s, bool won) {
+// Where the story goes when the round is left: the scene that comes next
+// and the stage, round and event it starts with.
+struct RoundExit {
+  SceneId scene;
+  int32_t stage, round, event;
+};
+
+RoundExit AfterRound(const BattleScene& s, bool won) {
+  RoundExit next{static_cast<SceneId>(sceneId), stageNo, roundNo, eventNo};
   const int32_t stage = s.stageAtEntry;
   const int32_t round = s.roundAtEntry;
   if (!won) {
     if (lives <= 0) {
-      eventNo = stage == 7 ? 67 : 7;
-      EnterScene(SceneId::Event);
+      next.event = stage == 7 ? 67 : 7;
+      next.scene = SceneId::Event;
     } else {
-      EnterScene(SceneId::Battle);  // the same round again
+      next.scene = SceneId::Battle;  // the same round again
     }
-    return;
+    return next;
   }
   if (stage == 6) {
-    stageNo = 6;
-    eventNo = 36;
-    EnterScene(SceneId::Event);
+    next.stage = 6;
+    next.event = 36;
+    next.scene = SceneId::Event;
   } else if (stage == 7) {
-    stageNo = 7;
-    eventNo = s.phraseEventFlag == 1 ? 37 : 47;
-    EnterScene(SceneId::Event);
+    next.stage = 7;
+    next.event = s.phraseEventFlag == 1 ? 37 : 47;
+    next.scene = SceneId::Event;
   } else if (stage >= 1 && stage <= 5) {
     if (round == 1 || round == 2) {
-      roundNo = round + 1;  // the scene stays the match: the next round starts at once
+      next.round = round + 1;  // the scene stays the match: the next round starts at once
     } else if (round == 3) {
-      eventNo = stage;
-      roundNo = 4;
-      EnterScene(SceneId::Event);
+      next.event = stage;
+      next.round = 4;
+      next.scene = SceneId::Event;
     } else if (round == 4) {
-      stageNo = stage;
+      next.stage = stage;
       if (stage == 1) {
-        eventNo = 31;
+        next.event = 31;
       } else {
-        eventNo = s.wonOnTime ? 10 + stage : s.phraseEventFlag == 1 ? 20 + stage : 30 + stage;
+        next.event = s.wonOnTime ? 10 + stage : s.phraseEventFlag == 1 ? 20 + stage : 30 + stage;
       }
-      roundNo = 1;
-      EnterScene(SceneId::Event);
+      next.round = 1;
+      next.scene = SceneId::Event;
     }
   }
+  return next;
+}
+
+void LeaveRound(const BattleScene& s, bool won) {
+  const RoundExit next = AfterRound(s, won);
+  EnterScene(next.scene);
+  stageNo = next.stage;
+  roundNo = next.round;
+  eventNo = next.event;
 }
 
 }  // namespace
@@ -451,6 +469,10 @@ int32_t StepBattle(BattleScene& s) {
           s.stateTimer = 240;
           ShowSubtitle(s, won ? "Clear" : "Lose");
           if (!won) lives -= 1;
+          // The banner and the fade-out give the next scene's pictures
+          // time to be decoded.
+          const RoundExit next = AfterRound(s, won);
+          AnnounceScene(next.scene, next.stage, next.round, next.event);
         }
       }
       ReactionStepZero(s);
@@ -532,4 +554,57 @@ int32_t SceneBattle() {
   }
   ReleaseBattle(*scene);
   return result == -1 ? -1 : 0;
+}
+
+void DecodeMatchPicturesAhead(int32_t stage, int32_t round) {
+  // What the set-up loads, in its order, then what the first seconds of
+  // play show: the animation frames and both characters' reactions.
+  static const char* const kSetUp[] = {
+      "KUVA\\window\\fukidasi.png",
+      "KUVA\\window\\ya.png",
+      "KUVA\\window\\fukidasi2.png",
+      "KUVA\\PINPON\\racket_player_0.png",
+      "KUVA\\PINPON\\ATフィールド_アニメ01.png",
+      "KUVA\\PINPON\\ATフィールド_アニメ02.png",
+      "KUVA\\PINPON\\ATフィールド_アニメ03.png",
+      "KUVA\\PINPON\\PCラケット_常駐エフェクト01.png",
+      "KUVA\\PINPON\\racket_enemy_0.png",
+      "KUVA\\PINPON\\enemy_effect_01.png",
+      "KUVA\\PINPON\\sp_counter.png",
+      "KUVA\\BG\\cutin_kuroobi.png",
+      "KUVA\\PINPON\\wall.png",
+      "KUVA\\PINPON\\wena_bt_01_side.png",
+      "KUVA\\BG\\道中画面・背景B.png",
+  };
+  static const char* const kSetUpAfterOpponent[] = {
+      "KUVA\\PINPON\\盤面案_01.png",
+      "KUVA\\PINPON\\UFO出現場所（仮）.png",
+      "KUVA\\PINPON\\UFO消滅場所（仮）.png",
+      "KUVA\\PINPON\\UFO_r01.png",
+      "KUVA\\PINPON\\UFO_g01.png",
+      "KUVA\\PINPON\\UFO_b01.png",
+  };
+  DecodeDialogPicturesAhead();
+  for (const char* path : kSetUp) DecodeImageAhead(path);
+  const StageRow* row = FindStage(stage, round);
+  if (row != nullptr) DecodeOpponentPictureAhead(row->character);
+  for (const char* path : kSetUpAfterOpponent) DecodeImageAhead(path);
+  char path[64];
+  for (int32_t frame = 2; frame <= 3; ++frame) {
+    for (const char colour : {'r', 'g', 'b'}) {
+      snprintf(path, sizeof path, "KUVA\\PINPON\\UFO_%c%02d.png", colour, frame);
+      DecodeImageAhead(path);
+    }
+  }
+  for (int32_t frame = 1; frame <= 7; ++frame) {
+    snprintf(path, sizeof path, "KUVA\\PINPON\\racket_enemy_%d.png", frame);
+    DecodeImageAhead(path);
+    snprintf(path, sizeof path, "KUVA\\PINPON\\enemy_effect_%02d.png", frame + 1);
+    DecodeImageAhead(path);
+    if (frame <= 3) {
+      snprintf(path, sizeof path, "KUVA\\PINPON\\racket_player_%d.png", frame);
+      DecodeImageAhead(path);
+    }
+  }
+  DecodeReactionPicturesAhead(row != nullptr ? row->character : 0);
 }

@@ -77,6 +77,10 @@ int32_t StepBattle(BattleScene& scene);
 // Frees every picture the scene loaded.
 void ReleaseBattle(BattleScene& scene);
 
+// The pictures of the match of `stage` and `round` decoded in the
+// background (the kit's DecodeImageAhead), for a set-up a while later.
+void DecodeMatchPicturesAhead(int32_t stage, int32_t round);
+
 // The win and loss decision at the end of a running frame.
 void DecideMatch(BattleScene& scene);
 

@@ -8,6 +8,7 @@
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -57,18 +58,27 @@ void RaiseProgressTo(int32_t value) {
   if (GetProgress(currentSlot, SaveData) < value) SetProgress(value);
 }
 
+// Events 1 to 6 lead into a match whose stage and round the sender set.
+bool LeadsToMatch(int32_t event) { return event >= 1 && event <= 6; }
+
+// The events that close a stage lead to the stage map, with the progress
+// they earn; -1 for the others.
+int32_t MapProgressAfter(int32_t event) {
+  if ((event >= 12 && event <= 14) || (event >= 22 && event <= 24) || (event >= 31 && event <= 34)) {
+    return stageNo;
+  }
+  if (event == 15 || event == 25 || event == 35) return 5;
+  return -1;
+}
+
 // Where the story goes after the event, and the progress it has earned.
 void HandOver(int32_t event) {
-  if (event >= 1 && event <= 6) {
+  if (LeadsToMatch(event)) {
     EnterScene(SceneId::Battle);  // the match: the sender set the stage and round
-  } else if ((event >= 12 && event <= 14) || (event >= 22 && event <= 24) ||
-             (event >= 31 && event <= 34)) {
-    RaiseProgressTo(stageNo);
+  } else if (const int32_t progress = MapProgressAfter(event); progress >= 0) {
+    RaiseProgressTo(progress);
     EnterScene(SceneId::StageMap);
-  } else if (event == 15 || event == 25 || event == 35) {
-    RaiseProgressTo(5);
-    EnterScene(SceneId::StageMap);
-    eventNo = 57;  // the stage map then leads to the ending
+    if (event == 15 || event == 25 || event == 35) eventNo = 57;  // the stage map then leads to the ending
   } else if (event == 36 || event == 37) {
     RaiseProgressTo(stageNo);
     EnterScene(SceneId::Title);
@@ -119,6 +129,29 @@ void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
     default:
       break;
   }
+}
+
+void DecodeEventPicturesAhead(int32_t eventNo) {
+  // In the order the set-up loads them, then what the event's text shows.
+  const EventPictures& row = PicturesFor(eventNo);
+  char path[160];
+  DecodeDialogPicturesAhead();
+  for (const char* common : {"KUVA\\BG\\white_back.png", "KUVA\\window\\fukidasi.png",
+                             "KUVA\\window\\ya.png"}) {
+    DecodeImageAhead(common);
+  }
+  snprintf(path, sizeof path, "KUVA\\BG\\%s", row.background);
+  DecodeImageAhead(path);
+  if (row.figurePicture[0] != '\0') {
+    snprintf(path, sizeof path, "%s%s", row.figureDir, row.figurePicture);
+    DecodeImageAhead(path);
+  }
+  const char* layer = eventNo == 4 ? "_06.png" : eventNo == 36 ? "_08.png" : nullptr;
+  if (layer != nullptr) {
+    snprintf(path, sizeof path, "%s%s", row.figureDir, layer);
+    DecodeImageAhead(path);
+  }
+  DecodeEventScriptPicturesAhead(eventNo, row.figureDir);
 }
 
 void SetUpEventScene(EventScene& s) {
@@ -183,6 +216,12 @@ int32_t StepEventScene(EventScene& s) {
     if (!open && RunEventText(s.text, s.eventNo, s.figure, s.background, s.curtain)) {
       s.eventState = EventFadeOut;
       if (s.longFade == 1) s.curtain.sprite.fadeStep = 1;
+      // The next scene's pictures are decoded while the curtain falls: the
+      // match's,
+      if (LeadsToMatch(s.eventNo)) AnnounceScene(SceneId::Battle, stageNo, roundNo, s.eventNo);
+      // The map's, with the progress the event earns.
+      const int32_t progress = MapProgressAfter(s.eventNo);
+      if (progress >= 0) AnnounceScene(SceneId::StageMap, progress, roundNo, s.eventNo);
     }
   }
   if (s.frame.overlay == Overlay::None) DrawSprite(s.curtain);

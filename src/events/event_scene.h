@@ -35,6 +35,10 @@ void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
 
 // Stops the music and builds the scene for the global eventNo.
 void SetUpEventScene(EventScene& scene);
+
+// The pictures event `eventNo` sets up with, decoded in the background (the
+// kit's DecodeImageAhead), for a set-up a while later.
+void DecodeEventPicturesAhead(int32_t eventNo);
 // One frame: 0 go on, 1 the scene is done (sceneId set, everything freed),
 // -1 the player confirmed quitting (everything freed).
 int32_t StepEventScene(EventScene& scene);

@@ -254,6 +254,36 @@ bool RunTimedStep(ScriptText& s, const ScriptTargets& t) {
   }
 }
 
+const char kEventScriptPath[] = "TOLE\\PINPON\\event_%d.txt";
+
+// The pictures that the "@m", "@d" and "@e" commands of `text` load, decoded
+// in the background; `dir` is the figure's (event) or portrait's (talk).
+void DecodePicturesNamedAhead(const uint8_t* text, int32_t length, bool event, const char* dir) {
+  for (int32_t i = 0; i + 4 < length; ++i) {
+    const uint8_t* b = text + i;
+    if ((b[0] >= 0x81 && b[0] <= 0x9F) || (b[0] >= 0xE0 && b[0] <= 0xFC)) {
+      ++i;  // a two-byte character: its second byte may be '@'
+      continue;
+    }
+    if (b[0] != '@' || b[2] == 'd' || (b[1] != 'm' && b[1] != 'd' && !(b[1] == 'e' && event))) continue;
+    char path[192];
+    if (event) {
+      snprintf(path, sizeof path, "%s_%c%c.png", dir, b[1] == 'm' ? b[3] : 'd', b[4]);
+    } else {
+      snprintf(path, sizeof path, "%swena_%c%c.png", dir, b[1] == 'm' ? b[3] : 'd', b[4]);
+    }
+    DecodeImageAhead(path);
+    i += 4;
+  }
+}
+
+// As the script is read: what its commands will show.
+void DecodeScriptPicturesAhead(const ScriptText& s, const ScriptTargets& t) {
+  const bool event = t.player == Player::Event;
+  const Sprite* target = event ? &t.figure->sprite : t.portrait;
+  if (target != nullptr) DecodePicturesNamedAhead(s.text, s.length, event, target->dir);
+}
+
 bool StepScript(ScriptText& s, const ScriptTargets& t, const char* pathFormat, int32_t number) {
   switch (s.state) {
     case ScriptEnded:
@@ -266,6 +296,7 @@ bool StepScript(ScriptText& s, const ScriptTargets& t, const char* pathFormat, i
       char path[64];
       snprintf(path, sizeof path, pathFormat, static_cast<int>(number));
       LoadScript(s, path, t.player == Player::Event);
+      DecodeScriptPicturesAhead(s, t);
       return false;
     }
     case ScriptRun:
@@ -278,6 +309,14 @@ bool StepScript(ScriptText& s, const ScriptTargets& t, const char* pathFormat, i
 }
 
 }  // namespace
+
+void DecodeEventScriptPicturesAhead(int32_t eventNo, const char* figureDir) {
+  char path[64];
+  snprintf(path, sizeof path, kEventScriptPath, static_cast<int>(eventNo));
+  static uint8_t text[1 << 16];
+  const int64_t n = PeekDataFile(path, text, sizeof text);
+  if (n > 0) DecodePicturesNamedAhead(text, static_cast<int32_t>(n), true, figureDir);
+}
 
 bool RunTalkScript(ScriptText& script, Balloon& balloon, Sprite& portrait,
                    int32_t& portraitOverlay, BgSprite& background, int32_t talkNo) {
@@ -292,5 +331,5 @@ bool RunEventText(EventText& et, int32_t eventNo, EventFigure& figure, BgSprite&
   if (eventNo == 0) return true;
   const ScriptTargets targets{Player::Event, &et.balloon, &background, &figure, &curtain,
                               &et.white, nullptr, nullptr};
-  return StepScript(et.script, targets, "TOLE\\PINPON\\event_%d.txt", eventNo);
+  return StepScript(et.script, targets, kEventScriptPath, eventNo);
 }

@@ -10,6 +10,7 @@
 #include "state/game_state.h"
 #include "ui/input.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void DrawItemsDisabled(HubScene& s) {
 }
 
 // What follows a talk. Returns -1 when the game is to end.
-int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
+int32_t ActOnTalk(HubScene& s, int32_t talkNo) {
   switch (talkNo) {
     case 103: hubMode = Story; s.hubState = HubMapFadeOut; break;
     case 105: hubMode = Free; s.hubState = HubMapFadeOut; break;
@@ -96,6 +97,14 @@ int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
     default: break;
   }
   return 0;
+}
+
+int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
+  const int32_t before = s.hubState;
+  const int32_t result = ActOnTalk(s, talkNo);
+  // The map's pictures are decoded while the hub fades out.
+  if (s.hubState == HubMapFadeOut && before != HubMapFadeOut) AnnounceScene(SceneId::StageMap, 0, roundNo, eventNo);
+  return result;
 }
 
 // The live column: talks, comments, touches, the idle talk and the clicks.
@@ -200,6 +209,16 @@ bool HubItemShown(const HubScene& s, int32_t item) {
 void ReturnPointerToItem(HubScene& s, int32_t item) {
   s.itemPoints.index = item;
   StepCursorPoints(s.itemPoints, 0);
+}
+
+void DecodeHubPicturesAhead() {
+  DecodeDialogPicturesAhead();
+  for (const char* path : {"KUVA\\BG\\kari_bg_menu.png", "KUVA\\window\\hiduke_hitouka02.png",
+                           "KUVA\\window\\command_hitouka02.png", "KUVA\\MENU\\wena_01.png",
+                           "KUVA\\window\\fukidasi.png", "KUVA\\window\\ya.png",
+                           "KUVA\\window\\hiduke_touka02.png", "KUVA\\PINPON\\UFO_b01.png"}) {
+    DecodeImageAhead(path);
+  }
 }
 
 void SetUpHub(HubScene& s) {

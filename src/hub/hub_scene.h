@@ -83,6 +83,8 @@ struct HubScene {
 
 // Loads everything and starts the fade-in (music bgm02.mp3).
 void SetUpHub(HubScene& s);
+// The hub's pictures decoded in the background, for a set-up a while later.
+void DecodeHubPicturesAhead();
 // One frame: 0 go on; 1 the scene is done (sceneId set); -1 the game ends.
 int32_t StepHub(HubScene& s);
 void ReleaseHub(HubScene& s);

@@ -168,6 +168,13 @@ bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t max
   return ok;
 }
 
+bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes) {
+  State().traceMuted = true;
+  const bool read = ReadWholeDataFile(path, out, maxBytes);
+  State().traceMuted = false;
+  return read;
+}
+
 }  // namespace kit
 
 using namespace kit;
@@ -280,6 +287,14 @@ int IsDataFileEnd(int handle) {
   DataFile* f = Get(handle);
   if (!f) return 1;
   return f->position >= f->size ? 1 : 0;
+}
+
+int64_t PeekDataFile(const char* path, void* buffer, size_t size) {
+  std::vector<uint8_t> bytes;
+  if (!path || !buffer || !ReadWholeDataFileQuietly(path, &bytes)) return -1;
+  const size_t n = std::min(size, bytes.size());
+  std::memcpy(buffer, bytes.data(), n);
+  return static_cast<int64_t>(n);
 }
 
 int CloseDataFile(int handle) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,23 +19,10 @@
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
 #include "platform/picture_check.h"
+#include "platform/picture_decode.h"
 
 namespace kit {
 namespace {
-
-// The part of a picture that is not fully see-through; drawing without a
-// transform touches only that part of the frame.
-struct Box {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive; empty when x1 <= x0
-  // Takes in columns first..last of row y.
-  void AddRow(int y, int first, int last) {
-    if (x1 <= x0) {
-      x0 = first, y0 = y, x1 = last + 1, y1 = y + 1;
-      return;
-    }
-    x0 = std::min(x0, first), x1 = std::max(x1, last + 1), y1 = y + 1;
-  }
-};
 
 struct Picture {
   pixman_image_t* keyed = nullptr;  // the colour key made see-through
@@ -64,10 +52,18 @@ struct CachedPicture {
 };
 constexpr size_t kCacheBytes = size_t(64) << 20;
 
+Pixels BlackFrame() {
+  Pixels p = NewPixels(kFrameWidth, kFrameHeight);
+  std::fill(p.get(), p.get() + kFrameWidth * kFrameHeight, 0xFF000000u);
+  return p;
+}
+
 struct Graphics {
-  std::vector<uint32_t> frame = std::vector<uint32_t>(kFrameWidth * kFrameHeight, 0xFF000000u);
+  // The frame starts black; the scratch rows are written in full before
+  // they are read, so they are never filled.
+  Pixels frame = BlackFrame();
   pixman_image_t* target = nullptr;
-  std::vector<uint32_t> scratch = std::vector<uint32_t>(kFrameWidth * kFrameHeight, 0);
+  Pixels scratch = NewPixels(kFrameWidth, kFrameHeight);
   pixman_image_t* scratchImage = nullptr;
   std::vector<Picture*> pictures;  // handle h is pictures[h - 1]
   int blendMode = 0, blendParam = 255;
@@ -77,6 +73,14 @@ struct Graphics {
   std::unordered_map<std::string, CachedPicture> cache;
   size_t cacheBytes = 0;
   uint64_t cacheClock = 0;
+  int decodedHere = 0;  // pictures decoded on the game's thread
+  // Pictures asked for ahead whose files are still to be read, a few a
+  // frame, so that asking for a whole scene costs no frame much.
+  struct PendingRead {
+    std::string key, path;
+    uint32_t keyColour;
+  };
+  std::deque<PendingRead> pendingReads;
 };
 
 Graphics& G() {
@@ -87,10 +91,10 @@ Graphics& G() {
 void EnsureTarget() {
   Graphics& g = G();
   if (!g.target) {
-    g.target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameWidth, kFrameHeight, g.frame.data(),
+    g.target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameWidth, kFrameHeight, g.frame.get(),
                                         kFrameWidth * 4);
     g.scratchImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameWidth, kFrameHeight,
-                                              g.scratch.data(), kFrameWidth * 4);
+                                              g.scratch.get(), kFrameWidth * 4);
   }
 }
 
@@ -206,7 +210,7 @@ void SubtractRows(const uint32_t* src, int srcStride, int dx, int dy, int w, int
   const __m128i w16 = _mm_set1_epi16(static_cast<short>(weight));
   const __m128i round = _mm_set1_epi16(128);
   for (int row = 0; row < h; ++row) {
-    uint32_t* d = g.frame.data() + (dy + row) * kFrameWidth + dx;
+    uint32_t* d = g.frame.get() + (dy + row) * kFrameWidth + dx;
     const uint32_t* s = src + row * srcStride;
     int i = 0;
     if (weight >= 255) {
@@ -262,7 +266,7 @@ void Composite(pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int mx
     // Subtractive: the source, made opaque-weighted by its own alpha and the
     // mask, taken off the frame, clamped at 0.
     pixman_image_composite32(PIXMAN_OP_SRC, src, mask, g.scratchImage, sx, sy, mx, my, 0, 0, w, h);
-    SubtractRows(g.scratch.data(), kFrameWidth, dx, dy, w, h, 255);
+    SubtractRows(g.scratch.get(), kFrameWidth, dx, dy, w, h, 255);
     return;
   }
   pixman_image_composite32(mode == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, g.target, sx, sy, mx,
@@ -297,14 +301,57 @@ void DrawPlain(pixman_image_t* img, int x, int y, const Box& box) {
   if (mask) pixman_image_unref(mask);
 }
 
+void FreeBits(pixman_image_t*, void* bits) { std::free(bits); }
+void UnrefOwner(pixman_image_t*, void* owner) { pixman_image_unref(static_cast<pixman_image_t*>(owner)); }
+
+// A pixman image over `pixels`, which it frees when it goes.
+pixman_image_t* Wrap(pixman_format_code_t format, int w, int h, Pixels pixels) {
+  uint32_t* bits = pixels.release();
+  pixman_image_t* image = pixman_image_create_bits(format, w, h, bits, w * 4);
+  if (!image) {
+    std::free(bits);
+    return nullptr;
+  }
+  pixman_image_set_destroy_function(image, FreeBits, bits);
+  return image;
+}
+
+// A new handle over decoded pixels, which the cache remembers by `key`.
+int AddPicture(const std::string& key, DecodedPicture&& d) {
+  Graphics& g = G();
+  // The decoder's warnings, where and when the picture is loaded.
+  if (State().logEnabled && !d.warnings.empty()) std::fputs(d.warnings.c_str(), stderr);
+  const int w = d.width, h = d.height;
+  auto* p = new Picture;
+  p->width = w;
+  p->height = h;
+  p->plainBox = d.plainBox;
+  p->keyedBox = d.keyed ? d.keyedBox : d.plainBox;
+  if (d.opaque) {
+    // Fully opaque: pixman then copies instead of blending. Resampling sees
+    // the same pixels as a8r8g8b8, which keeps its owner alive.
+    p->plain = Wrap(PIXMAN_x8r8g8b8, w, h, std::move(d.plain));
+    p->plainAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixman_image_get_data(p->plain), w * 4);
+    pixman_image_set_destroy_function(p->plainAlpha, UnrefOwner, pixman_image_ref(p->plain));
+  } else {
+    p->plain = p->plainAlpha = Wrap(PIXMAN_a8r8g8b8, w, h, std::move(d.plain));
+  }
+  p->keyed = d.keyed ? Wrap(PIXMAN_a8r8g8b8, w, h, std::move(d.keyed)) : p->plain;
+  RememberPicture(key, *p);
+  g.pictures.push_back(p);
+  ++g.live;
+  return static_cast<int>(g.pictures.size());
+}
+
 }  // namespace
 
 void GraphicsInit() {
   Graphics& g = G();
   EnsureTarget();
-  std::fill(g.frame.begin(), g.frame.end(), 0xFF000000u);
+  std::fill(g.frame.get(), g.frame.get() + kFrameWidth * kFrameHeight, 0xFF000000u);
   g.blendMode = 0;
   g.blendParam = 255;
+  g.decodedHere = 0;
 }
 
 void GraphicsEnd() {
@@ -316,11 +363,34 @@ void GraphicsEnd() {
   g.pictures.clear();
   g.live = 0;
   ClearPictureCache();
+  g.pendingReads.clear();
+  DecodeAheadEnd();
 }
 
-int LiveImageCount() { return G().live; }
+void ReadAheadFiles(size_t most) {
+  Graphics& g = G();
+  for (; most > 0 && !g.pendingReads.empty(); --most) {
+    Graphics::PendingRead r = std::move(g.pendingReads.front());
+    g.pendingReads.pop_front();
+    if (g.cache.count(r.key) != 0 || DecodingAhead(r.key)) continue;
+    // Quietly: a file that cannot be read is reported by the LoadImage that
+    // asks for it, at the moment it asks.
+    // The same limit and look at the bytes as LoadImage's: what would fail
+    // there is left for it to fail.
+    std::vector<uint8_t> bytes;
+    if (ReadWholeDataFileQuietly(r.path.c_str(), &bytes, kMaxPictureFileBytes) &&
+        PictureBytesAcceptable(bytes.data(), bytes.size())) {
+      DecodeAhead(r.key, std::move(bytes), r.keyColour);
+    }
+  }
+}
 
-const uint32_t* FramePixels() { return G().frame.data(); }
+size_t PendingAheadReads() { return G().pendingReads.size(); }
+
+int LiveImageCount() { return G().live; }
+int PicturesDecodedHere() { return G().decodedHere; }
+
+const uint32_t* FramePixels() { return G().frame.get(); }
 
 void DrawThroughMask(pixman_image_t* mask, int x, int y, int w, int h, uint32_t colour) {
   Graphics& g = G();
@@ -350,7 +420,7 @@ int SetTransparentColor(int r, int g, int b) {
 }
 
 int ClearScreen() {
-  pixman_fill(G().frame.data(), kFrameWidth, 32, 0, 0, kFrameWidth, kFrameHeight, 0xFF000000u);
+  pixman_fill(G().frame.get(), kFrameWidth, 32, 0, 0, kFrameWidth, kFrameHeight, 0xFF000000u);
   return 0;
 }
 
@@ -358,89 +428,41 @@ int LoadImage(const char* path, int) {
   if (!path) return -1;
   const std::string key = CacheKey(path);
   if (int cached = LoadCachedPicture(key)) return cached;
+  // Decoded ahead: the same pixels the decode below would give.
+  auto& pending = G().pendingReads;
+  for (auto it = pending.begin(); it != pending.end(); ++it) {
+    if (it->key == key) {
+      pending.erase(it);
+      break;
+    }
+  }
+  DecodedPicture decoded;
+  if (TakeDecodedAhead(key, &decoded)) return AddPicture(key, std::move(decoded));
   std::vector<uint8_t> bytes;
   if (!ReadWholeDataFile(path, &bytes, kMaxPictureFileBytes)) return -1;
-  SDL_Surface* s = nullptr;
+  ++G().decodedHere;
+  bool ok = false;
   if (PictureBytesAcceptable(bytes.data(), bytes.size())) {
     QuietStderr quiet;  // the decoder's warnings obey the log switch
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
+    ok = DecodePicture(bytes.data(), bytes.size(), G().keyColour, &decoded);
   }
-  if (!s) {
+  if (!ok) {
     TraceMissing(path);
     return -1;
   }
-  const int w = s->w, h = s->h;
+  return AddPicture(key, std::move(decoded));
+}
+
+int DecodeImageAhead(const char* path) {
+  if (!path || !State().running || !DecodeAheadEnabled()) return -1;
   Graphics& g = G();
-  auto* p = new Picture;
-  p->width = w;
-  p->height = h;
-  pixman_image_t* plain = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, w * 4);
-  bool anyKey = false, anyAlpha = false;
-  SDL_LockSurface(s);
-  uint32_t* out = pixman_image_get_data(plain);
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-    int first = w, last = -1;
-    for (int x = 0; x < w; ++x) {
-      uint32_t px = row[x];
-      uint32_t a = px >> 24;
-      if (a == 255 && (px & 0xFFFFFF) == g.keyColour) anyKey = true;
-      if (a != 0) {
-        if (first == w) first = x;
-        last = x;
-      }
-      if (a != 255) {
-        anyAlpha = true;
-        uint32_t r = ((px >> 16) & 0xFF) * a / 255, gg = ((px >> 8) & 0xFF) * a / 255, b = (px & 0xFF) * a / 255;
-        px = (a << 24) | (r << 16) | (gg << 8) | b;
-      }
-      out[y * w + x] = px;
-    }
-    if (last >= 0) p->plainBox.AddRow(y, first, last);
+  const std::string key = CacheKey(path);
+  if (g.cache.count(key) != 0 || DecodingAhead(key)) return 0;
+  for (const Graphics::PendingRead& r : g.pendingReads) {
+    if (r.key == key) return 0;
   }
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
-  if (!anyAlpha && !anyKey) {
-    // Fully opaque: pixman then copies instead of blending.
-    pixman_image_t* opaque =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, nullptr, w * 4);
-    std::memcpy(pixman_image_get_data(opaque), out, static_cast<size_t>(w) * h * 4);
-    pixman_image_unref(plain);
-    plain = opaque;
-    p->plainAlpha = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixman_image_get_data(opaque), w * 4);
-  } else {
-    p->plainAlpha = plain;
-  }
-  p->plain = plain;
-  if (anyKey) {
-    p->keyed = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, w * 4);
-    uint32_t* k = pixman_image_get_data(p->keyed);
-    const uint32_t* src = pixman_image_get_data(plain);
-    for (int y = 0; y < h; ++y) {
-      int first = w, last = -1;
-      for (int x = 0; x < w; ++x) {
-        const int i = y * w + x;
-        uint32_t px = src[i];
-        // The key is matched on the stored colour (before premultiplying).
-        k[i] = ((px >> 24) == 255 && (px & 0xFFFFFF) == g.keyColour) ? 0u : px;
-        if (k[i] >> 24) {
-          if (first == w) first = x;
-          last = x;
-        }
-      }
-      if (last >= 0) p->keyedBox.AddRow(y, first, last);
-    }
-  } else {
-    p->keyed = plain;
-    p->keyedBox = p->plainBox;
-  }
-  RememberPicture(key, *p);
-  g.pictures.push_back(p);
-  ++g.live;
-  return static_cast<int>(g.pictures.size());
+  g.pendingReads.push_back({key, path, g.keyColour});
+  return 0;
 }
 
 int DeleteImage(int image) {
@@ -562,7 +584,7 @@ int DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
 namespace headless {
 bool SaveFramePng(const char* fileName) {
   if (!fileName) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(G().frame.data(), kFrameWidth, kFrameHeight, 32,
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(G().frame.get(), kFrameWidth, kFrameHeight, 32,
                                                       kFrameWidth * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
   int r = IMG_SavePNG(s, fileName);

@@ -61,6 +61,16 @@ uint32_t MakeColor(int r, int g, int b);
 // Box from (x1, y1) inclusive to (x2, y2) exclusive; fill 0 draws the outline only.
 int DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
 
+// Decoding ahead: the picture at `path` is decoded in the background, so
+// that a LoadImage of it later (same path, data root and colour key) finds it
+// decoded. Nothing the game sees changes: that LoadImage gives the same
+// picture at the same moment, and a file that is missing or broken is
+// reported by it as before. Give it a while (a fade, a zoom) before the scene
+// that loads the picture. 0, or -1 when decoding ahead is off.
+int DecodeImageAhead(const char* path);
+// On unless ORBELLE_DECODE_AHEAD=0 is in the environment.
+int SetDecodeAheadEnabled(int enabled);
+
 // ---- text -----------------------------------------------------------------
 // type 2: smoothed; type 3: smoothed with an outline of edgeSize pixels.
 int CreateFont(int size, int thickness, int type, int edgeSize);
@@ -138,6 +148,10 @@ int64_t TellDataFile(int file);
 int64_t DataFileSize(int file);
 int IsDataFileEnd(int file);
 int CloseDataFile(int file);
+// Up to `size` bytes from the start of a data file, without a handle and
+// without a trace entry when it cannot be read: for looking ahead (which
+// pictures a script will show). Bytes read, or -1.
+int64_t PeekDataFile(const char* path, void* buffer, size_t size);
 
 // ---- operating system -----------------------------------------------------
 // The modal "Error" message box with an OK button, owned by the game window.

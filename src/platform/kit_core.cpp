@@ -129,6 +129,7 @@ void Trace(TraceKind kind, int handle, const std::string& path, const std::strin
 }
 
 void TraceMissing(const char* path) {
+  if (State().traceMuted) return;
   Trace(TraceKind::Missing, 0, path, Cp932ToUtf8(path, std::strlen(path)), 0);
 }
 
@@ -147,6 +148,9 @@ void FrameAdvanced() {
   ++s.frame;
   if (s.clock) s.clock->FrameStarted(s.frame);
   if (FrameHook()) FrameHook()(s.frame);
+  // The files of pictures asked for ahead, a few a frame, once the frame
+  // has been shown.
+  ReadAheadFiles(4);
 }
 
 }  // namespace kit

@@ -26,6 +26,9 @@ namespace {
 
 struct Font {
   int size = 16, type = 2, edge = 0;
+  // Opened when the font first measures or draws: the game creates all of
+  // its fonts at start-up, and most are not needed for the first frame.
+  bool opened = false;
   TTF_Font* body = nullptr;
   TTF_Font* outline = nullptr;  // type 3 with an edge
 };
@@ -128,9 +131,23 @@ pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* 
   return mask;
 }
 
+void Open(Font* f) {
+  if (f->opened) return;
+  f->opened = true;
+  const std::string& face = T().facePath;
+  if (face.empty()) return;
+  f->body = TTF_OpenFont(face.c_str(), f->size);
+  if (f->body && f->edge > 0) {
+    f->outline = TTF_OpenFont(face.c_str(), f->size);
+    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
+  }
+}
+
 Rendered* Lookup(int handle, const char* text, int length, bool draw) {
   Font* f = GetFont(handle);
-  if (!f || !text || !f->body) return nullptr;
+  if (!f || !text) return nullptr;
+  Open(f);
+  if (!f->body) return nullptr;
   size_t n = length < 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length));
   if (n == 0) return nullptr;
   std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
@@ -197,13 +214,6 @@ int CreateFont(int size, int thickness, int type, int edgeSize) {
   f->size = size;
   f->type = type;
   f->edge = type == 3 ? std::max(0, std::min(edgeSize, 32)) : 0;
-  if (!t.facePath.empty()) {
-    f->body = TTF_OpenFont(t.facePath.c_str(), size);
-    if (f->body && f->edge > 0) {
-      f->outline = TTF_OpenFont(t.facePath.c_str(), size);
-      if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
-    }
-  }
   t.fonts.push_back(f);
   ++t.live;
   return static_cast<int>(t.fonts.size());
@@ -233,6 +243,12 @@ int SetDefaultFontThickness(int thickness) {
 }
 
 int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour) {
+  // Wholly above or below the frame (a line of scrolling text still to come
+  // into view): nothing would show, so nothing is rendered yet. A line of
+  // text is never taller than twice its size.
+  if (Font* f = GetFont(font); f && text && (y - f->edge >= kFrameHeight || y + 2 * f->size + f->edge <= 0)) {
+    return 0;
+  }
   Rendered* r = Lookup(font, text, -1, true);
   if (!r) return font >= 1 && GetFont(font) ? 0 : -1;
   Font* f = GetFont(font);

@@ -7,9 +7,15 @@
 #include "state/game_state.h"
 #include "ui/input.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 int32_t PrologueLineTop(int32_t baseY, int32_t line) {
   return baseY - 14 + kPrologueLineOffsets[line];
+}
+
+void DecodeProloguePicturesAhead() {
+  DecodeDialogPicturesAhead();
+  DecodeImageAhead("KUVA\\BG\\道中画面・背景B.png");
 }
 
 void SetUpPrologue(PrologueScene& s) {

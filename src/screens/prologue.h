@@ -18,6 +18,8 @@ struct PrologueScene {
   int32_t baseY;        // vertical reference of the text block, 480 at start
 };
 
+// The prologue's picture decoded in the background, for a set-up a while later.
+void DecodeProloguePicturesAhead();
 void SetUpPrologue(PrologueScene& scene);
 // One frame: 0 go on, 1 done (the hub next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).

@@ -6,6 +6,7 @@
 #include "screens/screen_texts.h"
 #include "state/game_state.h"
 #include "ui/input.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ void DrawCreditLines() {
 
 }  // namespace
 
+void DecodeSplashPicturesAhead() {
+  DecodeDialogPicturesAhead();
+  DecodeImageAhead("KUVA\\BG\\title_cledhit.png");
+}
+
 void SetUpSplash(SplashScene& s) {
   StopMusic();  // the splash is silent
   InitSceneFrame(s.frame, 0);
@@ -26,6 +32,7 @@ void SetUpSplash(SplashScene& s) {
   LoadSpriteImage(s.credit, "title_cledhit.png");
   s.page = 0;
   s.holdTimer = 0;
+  AnnounceScene(SceneId::Title, stageNo, roundNo, eventNo);  // the title, decoded while the splash shows
 }
 
 void ReleaseSplash(SplashScene& s) {

@@ -16,6 +16,8 @@ struct SplashScene {
 };
 
 void SetUpSplash(SplashScene& scene);
+// The splash's pictures decoded in the background, for a set-up a while later.
+void DecodeSplashPicturesAhead();
 // One frame: 0 go on, 1 done (the title next, pictures freed), -1 the player
 // confirmed quitting (pictures freed).
 int32_t StepSplash(SplashScene& scene);

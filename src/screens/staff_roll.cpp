@@ -30,6 +30,9 @@ void SetUpStaffRoll(StaffRollScene& s) {
   s.page = RollFadeIn;
   s.timer = 0;
   s.pause = 0;
+  // The roll is long: the splash and the title that follow it are decoded
+  // meanwhile.
+  AnnounceScene(SceneId::Splash, stageNo, roundNo, eventNo);
   s.scrollX = 900;
 }
 

@@ -9,6 +9,7 @@
 #include "state/game_state.h"
 #include "ui/input.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 const int32_t kMapPointX[kMapPointCount] = {730, 660, 740, 460, 195, 335, 115};
 const int32_t kMapPointY[kMapPointCount] = {100, 235, 420, 355, 410, 190, 145};
@@ -48,40 +49,57 @@ void CentreOnMarker(StageSelectScene& s) {
   }
 }
 
-void HandOver(const StageSelectScene& s) {
+// Where the map leads: the scene and the stage, round and event it starts
+// with.
+struct MapExit {
+  SceneId scene;
+  int32_t stage, round, event;
+};
+
+MapExit Destination(const StageSelectScene& s) {
   const int32_t p = s.marker.point;
+  MapExit next{static_cast<SceneId>(sceneId), stageNo, roundNo, eventNo};
   switch (s.mode) {
     case Story:
-      stageNo = p;
-      roundNo = 1;
+      next.stage = p;
+      next.round = 1;
       if (s.startPoint == 5) {
-        eventNo = 57;  // the last story stage opens with its event
-        EnterScene(SceneId::Event);
+        next.event = 57;  // the last story stage opens with its event
+        next.scene = SceneId::Event;
       } else {
-        EnterScene(SceneId::Battle);
+        next.scene = SceneId::Battle;
       }
       break;
     case Free:
       // The stage's story event plays first, then the match with its opponent.
-      stageNo = p;
-      roundNo = 4;
-      eventNo = p;
-      EnterScene(SceneId::Event);
+      next.stage = p;
+      next.round = 4;
+      next.event = p;
+      next.scene = SceneId::Event;
       break;
     case Ex:
-      stageNo = 6;
-      roundNo = 1;
-      eventNo = 6;
-      EnterScene(SceneId::Event);
+      next.stage = 6;
+      next.round = 1;
+      next.event = 6;
+      next.scene = SceneId::Event;
       break;
     case Final:
-      stageNo = 7;
-      roundNo = 1;
-      EnterScene(SceneId::Battle);
+      next.stage = 7;
+      next.round = 1;
+      next.scene = SceneId::Battle;
       break;
     default:
       break;
   }
+  return next;
+}
+
+void HandOver(const StageSelectScene& s) {
+  const MapExit next = Destination(s);
+  EnterScene(next.scene);
+  stageNo = next.stage;
+  roundNo = next.round;
+  eventNo = next.event;
 }
 
 // Black cover towards opaque; true once it is.
@@ -141,6 +159,9 @@ int32_t StepLogic(StageSelectScene& s) {
           PlaySe(14, 1);
         }
         s.step = MapZoom;
+        // The zoom gives the next scene's pictures time to be decoded.
+        const MapExit next = Destination(s);
+        AnnounceScene(next.scene, next.stage, next.round, next.event);
       }
       break;
     case MapZoom:
@@ -248,6 +269,25 @@ void AnimateAndDrawMarker(MapMarker& m) {
   char name[32];
   snprintf(name, sizeof name, "racket_player_%d.png", m.animFrame);
   LoadSpriteImage(m.sprite, name);
+}
+
+void DecodeMapPicturesAhead(int32_t mode, int32_t progress) {
+  char path[64];
+  const auto ahead = [&path](const char* format, int32_t number) {
+    snprintf(path, sizeof path, format, static_cast<int>(number));
+    DecodeImageAhead(path);
+  };
+  DecodeDialogPicturesAhead();
+  ahead("KUVA\\PINPON\\racket_player_%d.png", 0);
+  if (mode == Story) {
+    ahead("KUVA\\BG\\%02dstage.png", progress);
+    ahead("KUVA\\BG\\%02dpoint.png", progress + 1);
+  } else {
+    ahead("KUVA\\BG\\%02dstage.png", 6);
+    if (mode == Ex) ahead("KUVA\\BG\\%02dpoint.png", 0);
+    if (mode == Final) ahead("KUVA\\BG\\%02dpoint.png", 6);
+  }
+  for (int32_t frame = 1; frame <= 3; ++frame) ahead("KUVA\\PINPON\\racket_player_%d.png", frame);
 }
 
 void SetUpStageSelect(StageSelectScene& s) {

@@ -67,6 +67,10 @@ struct StageSelectScene {
 
 // Stops the music, builds the map for hubMode and sets lives to 3.
 void SetUpStageSelect(StageSelectScene& scene);
+
+// The pictures the map sets up with in `mode` (hubMode) at story progress
+// `progress`, decoded in the background for a set-up a while later.
+void DecodeMapPicturesAhead(int32_t mode, int32_t progress);
 // One frame: 0 go on, 1 done (sceneId and the stage set, pictures freed), -1
 // the player confirmed quitting (pictures freed).
 int32_t StepStageSelect(StageSelectScene& scene);

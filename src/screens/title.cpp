@@ -9,6 +9,7 @@
 #include "state/game_state.h"
 #include "ui/input.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -145,7 +146,20 @@ void SlotButtons(TitleScene& s) {
 
 }  // namespace
 
+void DecodeTitlePicturesAhead() {
+  DecodeDialogPicturesAhead();
+  for (const char* path : {"KUVA\\BG\\title_bg_04.png", "KUVA\\BG\\タイトルロゴ.png", "KUVA\\window\\START.png",
+                           "KUVA\\window\\END.png", "KUVA\\window\\frame.png",
+                           "KUVA\\window\\save_854_160.png"}) {
+    DecodeImageAhead(path);
+  }
+}
+
 void SetUpTitle(TitleScene& s) {
+  // The title waits for the player: time enough for the pictures of the
+  // prologue and the hub, one of which comes next.
+  AnnounceScene(SceneId::Prologue, stageNo, roundNo, eventNo);
+  AnnounceScene(SceneId::Hub, stageNo, roundNo, eventNo);
   InitSceneFrame(s.frame, FrameWithSystemMenu | FrameTitleItemDisabled);
   InitBgSprite(s.background);
   LoadSpriteImage(s.background, "title_bg_04.png");

@@ -40,6 +40,8 @@ struct TitleScene {
 };
 
 void SetUpTitle(TitleScene& scene);
+// The title's pictures decoded in the background, for a set-up a while later.
+void DecodeTitlePicturesAhead();
 // One frame: 0 go on, 1 done (the prologue or the hub next, pictures freed), -1 the
 // player confirmed quitting (pictures freed).
 int32_t StepTitle(TitleScene& scene);

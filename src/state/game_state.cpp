@@ -1,6 +1,7 @@
 #include "state/game_state.h"
 
 int32_t sceneId;
+void (*sceneAhead)(SceneId scene, int32_t stage, int32_t round, int32_t event) = nullptr;
 int32_t currentSlot;
 int32_t stageNo;
 int32_t roundNo;

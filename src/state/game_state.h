@@ -23,6 +23,15 @@ extern int32_t sceneId;
 
 inline void EnterScene(SceneId next) { sceneId = static_cast<int32_t>(next); }
 inline bool InScene(SceneId scene) { return sceneId == static_cast<int32_t>(scene); }
+
+// The next scene, known while the current one fades out or the stage map
+// zooms: the entry routine decodes that scene's pictures in the background
+// meanwhile (app/game_main.cpp). Null (tests that run a scene alone):
+// nothing is done. Nothing the game shows depends on it.
+extern void (*sceneAhead)(SceneId scene, int32_t stage, int32_t round, int32_t event);
+inline void AnnounceScene(SceneId scene, int32_t stage, int32_t round, int32_t event) {
+  if (sceneAhead != nullptr) sceneAhead(scene, stage, round, event);
+}
 extern int32_t currentSlot;
 extern int32_t stageNo;
 extern int32_t roundNo;

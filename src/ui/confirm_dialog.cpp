@@ -6,6 +6,12 @@
 #include "ui/sound.h"
 #include "ui/widgets.h"
 
+void DecodeDialogPicturesAhead() {
+  DecodeImageAhead("KUVA\\window\\wi_question.bmp");
+  DecodeImageAhead("KUVA\\window\\wi110_30.bmp");
+  DecodeImageAhead("KUVA\\BG\\black_back.png");
+}
+
 void InitConfirmDialog(ConfirmDialog& dialog) {
   InitSprite(dialog.sprite);
   snprintf(dialog.sprite.dir, sizeof dialog.sprite.dir, "%s", "KUVA\\window\\");

@@ -54,6 +54,9 @@ struct ConfirmDialog {
 };
 
 void InitConfirmDialog(ConfirmDialog& dialog);
+// The dialog's pictures (every scene frame has a dialog), decoded in the
+// background for a set-up a while later.
+void DecodeDialogPicturesAhead();
 // Draws the dialog. Returns 0 (no answer yet), 1 (yes) or 2 (no: the no
 // answer, a right click or the cancel key). After an answer the same record
 // can be opened again.

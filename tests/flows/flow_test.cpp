@@ -6,6 +6,12 @@
 // text is missing and the game must play on all the same. A flow marked
 // `archives` runs a third time with nothing but the two archive files.
 //
+// The run with the data set is made a second time with decoding ahead
+// switched off: every frame (the runner's digest), every line and SAVE.SYS
+// must come out the same, byte for byte. The game-over flow (matches won,
+// lost and played again, events) is also played with the decoding worker
+// sharing a single core with the game.
+//
 // ORBELLE_PLAY in the environment names another runner binary (the
 // sanitized build's, tests/flows/run-sanitized).
 #include <gtest/gtest.h>
@@ -335,6 +341,72 @@ TEST_P(FlowTest, PlaysAsExpected) {
     }
   }
 }
+
+// The lines (with the frames' digest) and SAVE.SYS of a flow played with
+// the data set, the runner started after `prefix` and given `extra`.
+struct RunResult {
+  PlayRun run;
+  std::vector<uint8_t> save;
+};
+
+RunResult PlayFlowWithData(const fs::path& dir, const std::string& name, const std::vector<std::string>& prefix,
+                           const std::vector<std::string>& extra) {
+  const Expectation e = ReadExpectation(kFlowDir / (name + ".expect"));
+  const fs::path work = dir / "work";
+  fs::create_directories(work);
+  if (!e.given.empty()) WriteGivenSave(work, e.given);
+  std::vector<std::string> argv = prefix;
+  for (const std::string& a : {PlayBinary(), std::string("--workdir"), work.string(), std::string("--script"),
+                               (kFlowDir / (name + ".play")).string(), std::string("--trace"),
+                               std::string("--frame-digest")}) {
+    argv.push_back(a);
+  }
+  argv.insert(argv.end(), e.args.begin(), e.args.end());
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  RunResult r;
+  r.run = RunPlay(argv);
+  std::ifstream in(work / "SAVE.SYS", std::ios::binary);
+  r.save.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return r;
+}
+
+class DecodeAheadFlowTest : public FlowTest {};
+
+TEST_P(DecodeAheadFlowTest, FramesLinesAndSavesAreTheSameWithAndWithoutDecodingAhead) {
+  const std::string& name = GetParam().name;
+  const RunResult on = PlayFlowWithData(dir_ / "on", name, {}, {});
+  const RunResult off = PlayFlowWithData(dir_ / "off", name, {}, {"--no-decode-ahead"});
+  ASSERT_EQ(on.run.status, 0) << Join(on.run.out);
+  ASSERT_EQ(off.run.status, 0) << Join(off.run.out);
+  ASSERT_FALSE(on.save.empty());
+  EXPECT_EQ(Join(on.run.out), Join(off.run.out));
+  EXPECT_TRUE(on.save == off.save) << "SAVE.SYS differs";
+  // The worker and the game on one core: the worker gets the time the game
+  // leaves it, and the hand-over must not care.
+  if (name == "game_over" && system("command -v taskset >/dev/null 2>&1") == 0) {
+    const RunResult single = PlayFlowWithData(dir_ / "single", name, {"taskset", "-c", "0"}, {});
+    ASSERT_EQ(single.run.status, 0) << Join(single.run.out);
+    EXPECT_EQ(Join(single.run.out), Join(off.run.out));
+    EXPECT_TRUE(single.save == off.save) << "SAVE.SYS differs on one core";
+  }
+}
+
+std::vector<FlowCase> FlowsWithData() {
+  std::vector<FlowCase> cases;
+  for (const FlowCase& c : AllFlows()) {
+    if (c.data == DataKind::DataSet) cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, DecodeAheadFlowTest, testing::ValuesIn(FlowsWithData()),
+                         [](const testing::TestParamInfo<FlowCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) {
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Flows, FlowTest, testing::ValuesIn(AllFlows()),
                          [](const testing::TestParamInfo<FlowCase>& info) {

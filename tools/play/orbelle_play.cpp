@@ -3,6 +3,7 @@
 //   orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]
 //                [--seed N] [--date "YYYY-MM-DD HH:MM:SS"] [--shots DIR] [--trace]
 //                [--start SCENE] [--set NAME=VALUE]... [--check-leaks]
+//                [--frame-digest] [--frame-times] [--no-decode-ahead]
 //
 // Output (UTF-8, one line each; flows parse it, keep it stable):
 //   frame F scene S stage N round R event E lives L slot C hubmode H
@@ -17,6 +18,17 @@
 //                       when scene S has returned and more (or fewer)
 //                       pictures, fonts or sounds are alive than before the
 //                       first scene (the differences)
+//   with --frame-digest also, at the end: digest HEX, a hash of every frame
+//                       presented, in order
+//   with --frame-times also, at the end: worst frame F scene S cpu MS for the
+//                       eight frames that took the game's thread the most CPU
+//                       time (set-ups, loads and saves included), heaviest
+//                       first, and frame-ms median MS p99 MS. The runner
+//                       then keeps to 60 frames a second while pictures are
+//                       being decoded ahead, so the worker gets the time the
+//                       player's frames give it.
+// --no-decode-ahead: pictures are decoded only when the game loads them, as
+// with ORBELLE_DECODE_AHEAD=0; the output is the same either way.
 // Script lines are "FRAME VERB ARGS"; FRAME may also be "FIRST-LAST/EVERY", the
 // verb then repeating every EVERY frames from FIRST through LAST, and either
 // may end in "@S1,S2,...": input that only reaches the game while one of
@@ -28,8 +40,10 @@
 // Exit status 0 when the game ended or the frame limit was reached, 2 for a
 // bad option or script line.
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -72,6 +86,9 @@ struct Options {
   int start = 0;  // 0: the splash, as the game starts
   std::vector<std::pair<std::string, long>> sets;
   bool checkLeaks = false;
+  bool frameDigest = false;
+  bool frameTimes = false;
+  bool decodeAhead = true;
 };
 
 // Frame-bound actions that the device does not know: shots and match results.
@@ -346,6 +363,12 @@ void ParseOptions(int argc, char** argv) {
       options.trace = true;
     } else if (arg == "--check-leaks") {
       options.checkLeaks = true;
+    } else if (arg == "--frame-digest") {
+      options.frameDigest = true;
+    } else if (arg == "--frame-times") {
+      options.frameTimes = true;
+    } else if (arg == "--no-decode-ahead") {
+      options.decodeAhead = false;
     } else if (arg == "--start") {
       const std::string v = value();
       long scene = 0;
@@ -391,6 +414,11 @@ void ParseOptions(int argc, char** argv) {
           "  --set NAME=VALUE   preset stage, round, lives, event, slot, hubmode or\n"
           "                     newgame before the first scene\n"
           "  --check-leaks      report pictures, fonts and sounds left alive by a scene\n"
+          "  --frame-digest     end with a hash of every frame shown\n"
+          "  --frame-times      end with the heaviest frames (CPU time of the game's\n"
+          "                     thread) and the median and 99th percentile of all\n"
+          "  --no-decode-ahead  decode pictures only when the game loads them (the\n"
+          "                     output is the same either way)\n"
           "  --help, --version  show this help or the version and end\n"
           "\n"
           "Script verbs: press, release, tap KEY (Z X C Return Esc Up Down Left\n"
@@ -461,7 +489,64 @@ void GiveMatchResult() {
   matchHasResult = true;
 }
 
+// Every frame presented, folded into one hash: four lanes of 64-bit words,
+// multiplied and rotated, so that hashing keeps up with the frames (a frame
+// of 854 x 480 pixels is a whole number of four-word steps).
+struct FrameDigest {
+  uint64_t lane[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                      0x27D4EB2F165667C5ull};
+  void Add(const uint32_t* pixels, size_t count) {
+    const auto* words = reinterpret_cast<const uint64_t*>(pixels);
+    const size_t n = count / 2;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      for (int k = 0; k < 4; ++k) {
+        uint64_t x = lane[k] ^ words[i + k];
+        x *= 0xFF51AFD7ED558CCDull;
+        lane[k] = (x << 31) | (x >> 33);
+      }
+    }
+  }
+  uint64_t Value() const {
+    uint64_t h = 0;
+    for (uint64_t l : lane) h = (h ^ l) * 0x100000001B3ull + (h >> 29);
+    return h;
+  }
+} digest;
+
+// CPU time of the game's thread frame by frame (--frame-times).
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double frameStartMs = -1;
+struct FrameTime {
+  double ms;
+  int frame, scene;
+};
+std::vector<FrameTime> frameTimes;
+
+void MeasureFrames(int frame) {
+  if (frameStartMs >= 0) frameTimes.push_back({ThreadCpuMs() - frameStartMs, frame - 1, runningScene});
+  static timespec due{};
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (headless::DecodingAheadNow() && (now.tv_sec < due.tv_sec || (now.tv_sec == due.tv_sec && now.tv_nsec < due.tv_nsec))) {
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+    now = due;
+  }
+  due = now;
+  due.tv_nsec += 16666667;
+  if (due.tv_nsec >= 1000000000) {
+    due.tv_nsec -= 1000000000;
+    due.tv_sec += 1;
+  }
+}
+
 void OnFrame(int frame) {
+  if (options.frameTimes) MeasureFrames(frame);
+  if (options.frameDigest) digest.Add(headless::FramePixels(), 854 * 480);
   // A shot shows the frame as it was presented: taken when the next one begins.
   const auto shots = actions.equal_range(frame - 1);
   for (auto it = shots.first; it != shots.second; ++it) {
@@ -480,6 +565,7 @@ void OnFrame(int frame) {
   TakeDueResults(frame);
   // A match that started with no result due takes the first one that falls due.
   if (runningScene == 5) GiveMatchResult();
+  if (options.frameTimes) frameStartMs = ThreadCpuMs();
   if (frame >= options.frames) throw FrameLimitReached{};
 }
 
@@ -566,6 +652,7 @@ int main(int argc, char** argv) {
 
   headless::Select(true);
   headless::SetDataRoot(options.data.c_str());
+  if (!options.decodeAhead) SetDecodeAheadEnabled(0);
   headless::SetStartTime(options.date);
   headless::SetTraceHook(PrintTraceEntry);
   headless::SetFrameHook(OnFrame);
@@ -588,6 +675,16 @@ int main(int argc, char** argv) {
   }
   printf("frames %d scenes %s\n", headless::FrameNumber(), list.c_str());
   printf("result %s\n", result.c_str());
+  if (options.frameDigest) printf("digest %016llx\n", static_cast<unsigned long long>(digest.Value()));
+  if (options.frameTimes && !frameTimes.empty()) {
+    std::sort(frameTimes.begin(), frameTimes.end(),
+              [](const FrameTime& a, const FrameTime& b) { return a.ms > b.ms; });
+    for (size_t i = 0; i < frameTimes.size() && i < 8; ++i) {
+      printf("worst frame %d scene %d cpu %.3f\n", frameTimes[i].frame, frameTimes[i].scene, frameTimes[i].ms);
+    }
+    const size_t n = frameTimes.size();
+    printf("frame-ms median %.3f p99 %.3f\n", frameTimes[n / 2].ms, frameTimes[n / 100].ms);
+  }
   fflush(stdout);
   // Exit without unwinding the game's globals: the kit may still be running
   // when the frame limit stopped the game.

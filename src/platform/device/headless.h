@@ -91,6 +91,15 @@ int LiveFonts();
 int LiveSounds();
 int OpenDataFiles();
 
+// Decoding ahead: reads every file still to be read and waits until the
+// worker has decoded every picture asked for (true when some are waiting to
+// be taken); the pictures decoded on the
+// game's thread since the kit started, and those LoadImage took decoded.
+bool WaitDecodeAhead();
+bool DecodingAheadNow();  // files to read or pictures to decode ahead
+int PicturesDecoded();
+int PicturesHandedOver();
+
 // Whether the simulated music is running and its volume.
 bool MusicPlaying();
 int MusicVolume();

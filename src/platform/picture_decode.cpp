@@ -1,0 +1,205 @@
+// Picture files into premultiplied ARGB32 pixels. PNG (every picture of the
+// data set) goes through libpng row by row into memory of our own, so the
+// pixels are written once: no zero-filled intermediate surface, no format
+// conversion, no copy. Anything else, and every picture in a build without
+// libpng (the browser's), goes through SDL_image.
+#include "platform/picture_decode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#if ORBELLE_HAVE_LIBPNG
+#include <png.h>
+#endif
+
+#include <csetjmp>
+#include <cstring>
+
+namespace kit {
+namespace {
+
+// Larger pictures are refused rather than allocated.
+constexpr int kMaxSide = 16384;
+constexpr size_t kMaxPixels = size_t(1) << 25;
+
+#if ORBELLE_HAVE_LIBPNG
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+void ReadPng(png_structp png, png_bytep out, size_t n) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > src->size - src->at) png_error(png, "truncated");
+  std::memcpy(out, src->data + src->at, n);
+  src->at += n;
+}
+
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp png, png_const_charp message) {
+  auto* warnings = static_cast<std::string*>(png_get_error_ptr(png));
+  if (warnings != nullptr) *warnings += std::string("libpng warning: ") + message + "\n";
+}
+
+// Decodes into `*pixels` (ARGB32 with straight alpha, `*w` a row). Plain C
+// style on purpose: libpng leaves by longjmp, past no destructor.
+bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pixels, std::string* warnings) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, warnings, PngFailed, PngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  PngSource src{bytes, size, 0};
+  uint32_t* volatile buffer = nullptr;
+  png_bytep* volatile rows = nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    std::free(buffer);
+    std::free(rows);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &src, ReadPng);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+  if (size_t(width) * height > kMaxPixels) png_error(png, "too large");
+  // Whatever is stored, B G R A bytes come out: ARGB32 on this machine.
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected layout");
+  buffer = static_cast<uint32_t*>(std::malloc(size_t(width) * height * 4 + 1));
+  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * (height + 1)));
+  if (!buffer || !rows) png_error(png, "out of memory");
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(buffer + size_t(y) * width);
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::free(rows);
+  *w = static_cast<int>(width);
+  *h = static_cast<int>(height);
+  *pixels = buffer;
+  return true;
+}
+#endif  // ORBELLE_HAVE_LIBPNG
+
+// Other formats: SDL_image, converted to ARGB32 and copied into our pixels.
+bool DecodeOther(const uint8_t* bytes, size_t size, int* w, int* h, Pixels* pixels) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!s) return false;
+  Pixels out = NewPixels(s->w, s->h);
+  if (out) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+      std::memcpy(out.get() + size_t(y) * s->w, static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch,
+                  size_t(s->w) * 4);
+    }
+    SDL_UnlockSurface(s);
+    *w = s->w;
+    *h = s->h;
+    *pixels = std::move(out);
+  }
+  SDL_FreeSurface(s);
+  return *pixels != nullptr;
+}
+
+// Premultiplies in place, notes the colour key and measures the part that is
+// not see-through; makes the keyed copy when some pixel is the key.
+void Finish(uint32_t keyColour, DecodedPicture* p) {
+  const int w = p->width, h = p->height;
+  bool anyKey = false, anyAlpha = false;
+  uint32_t* px = p->plain.get();
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = px + size_t(y) * w;
+    int first = w, last = -1;
+    for (int x = 0; x < w; ++x) {
+      uint32_t c = row[x];
+      const uint32_t a = c >> 24;
+      if (a == 255) {
+        if ((c & 0xFFFFFF) == keyColour) anyKey = true;
+      } else {
+        anyAlpha = true;
+        const uint32_t r = ((c >> 16) & 0xFF) * a / 255, g = ((c >> 8) & 0xFF) * a / 255, b = (c & 0xFF) * a / 255;
+        row[x] = c = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+      if (a != 0) {
+        if (first == w) first = x;
+        last = x;
+      }
+    }
+    if (last >= 0) p->plainBox.AddRow(y, first, last);
+  }
+  p->opaque = !anyAlpha && !anyKey;
+  if (!anyKey) {
+    p->keyedBox = p->plainBox;
+    return;
+  }
+  p->keyed = NewPixels(w, h);
+  uint32_t* k = p->keyed.get();
+  const uint32_t key = 0xFF000000u | keyColour;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* src = px + size_t(y) * w;
+    uint32_t* dst = k + size_t(y) * w;
+    int first = w, last = -1;
+    for (int x = 0; x < w; ++x) {
+      // The key is matched on the stored colour (opaque, so premultiplying
+      // left it as it was).
+      const uint32_t c = src[x] == key ? 0u : src[x];
+      dst[x] = c;
+      if (c >> 24) {
+        if (first == w) first = x;
+        last = x;
+      }
+    }
+    if (last >= 0) p->keyedBox.AddRow(y, first, last);
+  }
+}
+
+}  // namespace
+
+Pixels NewPixels(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      size_t(width) * size_t(height) > kMaxPixels) {
+    return nullptr;
+  }
+  return Pixels(static_cast<uint32_t*>(std::malloc(size_t(width) * size_t(height) * 4)));
+}
+
+bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, DecodedPicture* out) {
+  *out = DecodedPicture{};
+  if (!bytes || size == 0) return false;
+  int w = 0, h = 0;
+#if ORBELLE_HAVE_LIBPNG
+  if (size >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
+    uint32_t* pixels = nullptr;
+    if (!DecodePng(bytes, size, &w, &h, &pixels, &out->warnings)) {
+      out->warnings.clear();
+      return false;
+    }
+    out->plain.reset(pixels);
+  } else if (!DecodeOther(bytes, size, &w, &h, &out->plain)) {
+    return false;
+  }
+#else
+  // Without libpng (the browser build) SDL_image decodes every format.
+  if (!DecodeOther(bytes, size, &w, &h, &out->plain)) return false;
+#endif
+  if (w <= 0 || h <= 0) {
+    *out = DecodedPicture{};
+    return false;
+  }
+  out->width = w;
+  out->height = h;
+  Finish(keyColour & 0xFFFFFF, out);
+  return true;
+}
+
+}  // namespace kit
