@@ -116,7 +116,7 @@ void DrawIntro(BattleScene& s) {
   DrawSpCounter(s.spCounter);
   DrawGauges(s.gauges);
   DrawWalls(s);
-  if (DrawStageBanner(s.banner) && s.matchState == MatchState::Intro) PlaySe(9, 1);
+  if (DrawStageBanner(s.banner) && s.matchState == MatchState::Intro) PlaySe(Se::StageBanner, 1);
   DrawLivesIcon(s.livesIcon);
 }
 
@@ -154,14 +154,14 @@ void Won(BattleScene& s) {
   s.matchState = MatchState::WinWait;
   s.stateTimer = 120;
   s.companionReaction = s.opponentReaction = 6;
-  PlaySe(10, 1);
+  PlaySe(Se::MatchWon, 1);
 }
 
 void Lost(BattleScene& s) {
   s.matchState = MatchState::LoseWait;
   s.stateTimer = 120;
   s.companionReaction = s.opponentReaction = 7;
-  PlaySe(11, 1);
+  PlaySe(Se::MatchLost, 1);
 }
 
 // What a UFO that has just left the field means for the match.
@@ -212,7 +212,11 @@ void RunningFrame(BattleScene& s) {
     Input.decidePressed = 0;
     const ScoreResult r =
         ScorePhrase(s.pendingPhrase, s.wordBar, s.opponentReaction, s.companionReaction, s.gauges);
-    PlaySe(r == ScoreResult::Word ? 1 : r == ScoreResult::Pair ? 20 : r == ScoreResult::Triple ? 21 : 2, 1);
+    PlaySe(r == ScoreResult::Word     ? Se::Decide
+           : r == ScoreResult::Pair   ? Se::PairScored
+           : r == ScoreResult::Triple ? Se::TripleScored
+                                      : Se::Cancel,
+           1);
   } else if (Input.specialPressed && !LastStage(s)) {
     // The reveal ability: every word shows for 600 frames.
     Input.specialPressed = 0;

@@ -134,7 +134,7 @@ int32_t RunHubMenu(HubScene& s) {
     if (HubItemShown(s, i)) r[i] = UpdateButton(s.items[i], overlay);
   // The panel is tested whatever covers the hub.
   const bool onPanel = PointerOnDatePanel();
-  if (onPanel && !s.datePanelHovered) PlaySe(4, 1);
+  if (onPanel && !s.datePanelHovered) PlaySe(Se::Hover, 1);
   s.datePanelHovered = onPanel ? 1 : 0;
 
   if (RunItemComment(s.talk, s.portrait, s.commentKey, s.commentHeld != 0)) {

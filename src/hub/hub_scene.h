@@ -112,7 +112,7 @@ void SamplePadButtons(HubScene& s);
 int32_t PadButtonNumber(int32_t mask);
 // Binds pad mask `mask` to action `action` (0 decide, 1 cancel, 2 special,
 // 3 start). Another action holding it takes the old binding in exchange;
-// effect 1 sounds when the binding changes.
+// Se::Decide sounds when the binding changes.
 void AssignPadButton(int32_t bindings[4], int32_t action, int32_t mask);
 
 // The scene function of the scene loop: set-up, frames until the scene is

@@ -153,10 +153,10 @@ int32_t StepLogic(StageSelectScene& s) {
       if (--s.wait <= 0) {
         CentreOnMarker(s);
         if (s.marker.point == 6) {
-          PlaySe(24, 1);
+          PlaySe(Se::MapArriveLast, 1);
           cover.sprite.fadeStep = 1;  // the last stage: a slow 255-frame fade
         } else {
-          PlaySe(14, 1);
+          PlaySe(Se::MapArrive, 1);
         }
         s.step = MapZoom;
         // The zoom gives the next scene's pictures time to be decoded.
@@ -218,7 +218,7 @@ void PlaceMarker(MapMarker& m, int32_t point) {
 void AdvanceMarker(MapMarker& m) {
   m.point += 1;
   m.moveState = MarkerFadingOut;
-  PlaySe(13, 1);
+  PlaySe(Se::MapMove, 1);
 }
 
 int32_t StepMarker(int32_t mode, MapMarker& m) {
@@ -234,7 +234,7 @@ int32_t StepMarker(int32_t mode, MapMarker& m) {
         return -1;
       }
       m.moveState = MarkerFadingOut;
-      PlaySe(13, 1);
+      PlaySe(Se::MapMove, 1);
       return m.point;
     }
     case MarkerFadingOut:

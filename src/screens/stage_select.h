@@ -30,7 +30,7 @@ void InitMapMarker(MapMarker& marker);
 void ReleaseMapMarker(MapMarker& marker);
 // Puts the marker on a point (0..6; other values leave it where it is).
 void PlaceMarker(MapMarker& marker, int32_t point);
-// Starts the move to the next point (effect 13).
+// Starts the move to the next point (Se::MapMove).
 void AdvanceMarker(MapMarker& marker);
 // One frame of the marker's walk: fades out, jumps to the new point, fades
 // back in. When it stands still in free mode, the held back or forward key of

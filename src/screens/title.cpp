@@ -103,8 +103,8 @@ void MenuButtons(TitleScene& s) {
   const int32_t disabled = s.frame.overlay;
   if (UpdateButton(s.startButton, disabled) == 2) {
     s.page = TitleSlots;
-    PlaySe(1, 0);
-    PlaySe(7, 1);
+    PlaySe(Se::Decide, 0);
+    PlaySe(Se::DialogOpen, 1);
     ResetCursorPoints(s.slotPoints);
     s.deleteMode = 0;
   }
@@ -225,7 +225,7 @@ int32_t StepTitle(TitleScene& s) {
     Input.cancelPressed = 0;
     s.page = TitleMenu;
     ResetCursorPoints(s.menuPoints);
-    PlaySe(2, 1);
+    PlaySe(Se::Cancel, 1);
   }
   if (s.page == TitleMenu) {
     MenuButtons(s);

@@ -52,7 +52,7 @@
 // What BeginFrame does (in this order):
 //   1. ProcessMessages(); an end request with no overlay opens the quit question.
 //   2. Scenes with the menu: a right click or start key left from the previous
-//      frame opens the system menu (effect 8) when nothing is open; both are
+//      frame opens the system menu (Se::MenuOpen) when nothing is open; both are
 //      cleared either way.
 //   3. ClearScreen().  4. SampleMouse(), SampleKeys().
 //   5. Key navigation of an open overlay: on a dialog (any overlay other than
