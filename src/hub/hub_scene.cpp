@@ -86,10 +86,10 @@ void DrawItemsDisabled(HubScene& s) {
 // What follows a talk. Returns -1 when the game is to end.
 int32_t ActOnTalk(HubScene& s, int32_t talkNo) {
   switch (talkNo) {
-    case 103: hubMode = Story; s.hubState = HubMapFadeOut; break;
-    case 105: hubMode = Free; s.hubState = HubMapFadeOut; break;
-    case 109: hubMode = Final; s.hubState = HubMapFadeOut; break;
-    case 115: hubMode = Ex; s.hubState = HubMapFadeOut; break;
+    case 103: hubMode = HubMode::Story; s.hubState = HubMapFadeOut; break;
+    case 105: hubMode = HubMode::Free; s.hubState = HubMapFadeOut; break;
+    case 109: hubMode = HubMode::Final; s.hubState = HubMapFadeOut; break;
+    case 115: hubMode = HubMode::Ex; s.hubState = HubMapFadeOut; break;
     case 111: EnterDifficultyScreen(s); break;
     case 117: EnterKeyConfigScreen(s); break;
     case 113: s.hubState = HubTitleFadeOut; break;

@@ -100,7 +100,8 @@ TEST_F(DecodeAheadTest, EveryMatchAndEventFindsItsPicturesDecoded) {
 
 TEST_F(DecodeAheadTest, TheMapTitleHubAndPrologueFindTheirPicturesDecoded) {
   auto map = std::make_unique<StageSelectScene>();
-  const int modes[][2] = {{Story, 0}, {Story, 3}, {Story, 5}, {Free, 5}, {Ex, 5}, {Final, 5}};
+  const int modes[][2] = {{HubMode::Story, 0}, {HubMode::Story, 3}, {HubMode::Story, 5},
+                          {HubMode::Free, 5},  {HubMode::Ex, 5},    {HubMode::Final, 5}};
   for (const auto& m : modes) {
     Check({"map, mode " + std::to_string(m[0]) + " progress " + std::to_string(m[1]),
            [&] { DecodeMapPicturesAhead(m[0], m[1]); },
