@@ -38,11 +38,11 @@ const Zone kZones[5] = {
 // Talk started by each item's click, for the column order.
 int32_t ItemTalk(const HubScene& s, int32_t item) {
   switch (item) {
-    case SolveItem: return s.recallLabel == 1 ? 105 : 103;
-    case DifficultyItem: return 111;
-    case KeyConfigItem: return 117;
-    case ProposalItem: return 109;
-    case ExItem: return 115;
+    case SolveItem: return s.recallLabel == 1 ? TalkNo::Recall : TalkNo::Story;
+    case DifficultyItem: return TalkNo::Difficulty;
+    case KeyConfigItem: return TalkNo::KeyConfig;
+    case ProposalItem: return TalkNo::Proposal;
+    case ExItem: return TalkNo::Ex;
     default: return 0;
   }
 }
@@ -86,14 +86,14 @@ void DrawItemsDisabled(HubScene& s) {
 // What follows a talk. Returns -1 when the game is to end.
 int32_t ActOnTalk(HubScene& s, int32_t talkNo) {
   switch (talkNo) {
-    case 103: hubMode = HubMode::Story; s.hubState = HubMapFadeOut; break;
-    case 105: hubMode = HubMode::Free; s.hubState = HubMapFadeOut; break;
-    case 109: hubMode = HubMode::Final; s.hubState = HubMapFadeOut; break;
-    case 115: hubMode = HubMode::Ex; s.hubState = HubMapFadeOut; break;
-    case 111: EnterDifficultyScreen(s); break;
-    case 117: EnterKeyConfigScreen(s); break;
-    case 113: s.hubState = HubTitleFadeOut; break;
-    case 119: return -1;
+    case TalkNo::Story: hubMode = HubMode::Story; s.hubState = HubMapFadeOut; break;
+    case TalkNo::Recall: hubMode = HubMode::Free; s.hubState = HubMapFadeOut; break;
+    case TalkNo::Proposal: hubMode = HubMode::Final; s.hubState = HubMapFadeOut; break;
+    case TalkNo::Ex: hubMode = HubMode::Ex; s.hubState = HubMapFadeOut; break;
+    case TalkNo::Difficulty: EnterDifficultyScreen(s); break;
+    case TalkNo::KeyConfig: EnterKeyConfigScreen(s); break;
+    case TalkNo::Title: s.hubState = HubTitleFadeOut; break;
+    case TalkNo::Quit: return -1;
     default: break;
   }
   return 0;
@@ -189,7 +189,7 @@ void RunHubDialog(HubScene& s) {
   const int32_t answer = RunConfirmDialog(quit ? s.frame.quitDialog : s.frame.titleDialog);
   if (answer == 1) {
     s.frame.overlay = Overlay::None;
-    s.talkNo = quit ? 119 : 113;
+    s.talkNo = quit ? TalkNo::Quit : TalkNo::Title;
   } else if (answer == 2) {
     s.frame.overlay = Overlay::None;
     Input.mouseRightClick = 0;
