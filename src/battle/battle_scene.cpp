@@ -206,7 +206,7 @@ void RunningFrame(BattleScene& s) {
       u.revealFlag = 0;
     }
   }
-  if (StepMatchTimer(0, s.wordBar) == 0) {
+  if (StepMatchTimer(s.wordBar) == 0) {
     s.timeUp = 1;
   } else if (Input.decidePressed) {
     Input.decidePressed = 0;
@@ -406,7 +406,7 @@ void SetUpBattle(BattleScene& s) {
 
   s.opponentReaction = 0;
   LoadSpriteImage(s.wordBar.sprite, "盤面案_01.png");
-  StepMatchTimer(10800, s.wordBar);
+  SetMatchTimer(s.wordBar, 10800);
   LoadSpriteImage(s.spawnMarker, "UFO出現場所（仮）.png");
   LoadSpriteImage(s.vanishMarker, "UFO消滅場所（仮）.png");
   s.opponentRacket.sprite.x = 604;
@@ -434,7 +434,7 @@ int32_t StepBattle(BattleScene& s) {
     if (s.gauges.opponentGauge >= s.gauges.playerGauge) {
       s.gauges.opponentGauge = s.gauges.playerGauge - 1;
     }
-    StepMatchTimer(1, s.wordBar);
+    SetMatchTimer(s.wordBar, 1);
   }
   forcedMatchResult = 0;
 
