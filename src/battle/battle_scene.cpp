@@ -424,7 +424,7 @@ void SetUpBattle(BattleScene& s) {
   FirstLaunches(s.launcher, s.ufos, s.maxUfos, s.activeUfos, s.launchTimer);
 }
 
-int32_t StepBattle(BattleScene& s) {
+StepResult StepBattle(BattleScene& s) {
   // The runner's win and lose verbs.
   if (forcedMatchResult == 1 || forcedMatchResult == 3) s.gauges.opponentGauge = 0;
   if (forcedMatchResult == 2) s.gauges.playerGauge = 0;
@@ -512,23 +512,23 @@ int32_t StepBattle(BattleScene& s) {
     case MatchState::WinExit:
     case MatchState::LoseExit:
       LeaveRound(s, s.matchState == MatchState::WinExit);
-      return 1;
+      return StepResult::HandedOver;
     case MatchState::TitleExit:
       EnterScene(SceneId::Title);
-      return 1;
+      return StepResult::HandedOver;
     default:
       break;
   }
   switch (EndFrame(s.frame)) {
     case FrameQuit:
-      return -1;
+      return StepResult::Quit;
     case FrameToTitle:
       s.matchState = MatchState::TitleFadeOut;
       break;
     default:
       break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
 void ReleaseBattle(BattleScene& s) {
@@ -549,16 +549,7 @@ void ReleaseBattle(BattleScene& s) {
   ReleaseCutIn(s.cutIn);
 }
 
-int32_t SceneBattle() {
-  auto scene = std::make_unique<BattleScene>();
-  std::memset(scene.get(), 0, sizeof(BattleScene));
-  SetUpBattle(*scene);
-  int32_t result;
-  while ((result = StepBattle(*scene)) == 0) {
-  }
-  ReleaseBattle(*scene);
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneBattle() { return RunScene(SetUpBattle, StepBattle, ReleaseBattle); }
 
 void DecodeMatchPicturesAhead(int32_t stage, int32_t round) {
   // What the set-up loads, in its order, then what the first seconds of

@@ -291,7 +291,7 @@ void ReleaseHub(HubScene& s) {
   ReleaseSettingsScreens(s);
 }
 
-int32_t StepHub(HubScene& s) {
+StepResult StepHub(HubScene& s) {
   // The key configuration screen keeps the right click and the start key
   // from opening the system menu.
   s.frame.hasSystemMenu = s.hubState == HubKeyConfig ? 0 : 1;
@@ -321,13 +321,13 @@ int32_t StepHub(HubScene& s) {
         break;
       case HubMapExit:
         EnterScene(SceneId::StageMap);
-        return 1;
+        return StepResult::HandedOver;
       case HubTitleFadeOut:
         if (FadeInStep(s.frame.fade)) s.hubState = HubTitleExit;
         break;
       case HubTitleExit:
         EnterScene(SceneId::Title);
-        return 1;
+        return StepResult::HandedOver;
       default:
         break;
     }
@@ -341,7 +341,7 @@ int32_t StepHub(HubScene& s) {
 
   switch (s.hubState) {
     case HubMenu:
-      if (RunHubMenu(s) == -1) return -1;
+      if (RunHubMenu(s) == -1) return StepResult::Quit;
       break;
     case HubDifficulty: RunDifficultyScreen(s); break;
     case HubKeyConfig: RunKeyConfigScreen(s); break;
@@ -352,20 +352,11 @@ int32_t StepHub(HubScene& s) {
     RunHubDialog(s);
 
   switch (EndFrame(s.frame)) {
-    case FrameQuit: return -1;
+    case FrameQuit: return StepResult::Quit;
     case FrameToTitle: s.hubState = HubTitleFadeOut; break;
     default: break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t SceneHub() {
-  // Large (the talk's text buffer, the widgets): kept off the stack.
-  auto s = std::make_unique<HubScene>();
-  SetUpHub(*s);
-  int32_t result;
-  while ((result = StepHub(*s)) == 0) {
-  }
-  ReleaseHub(*s);
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneHub() { return RunScene(SetUpHub, StepHub, ReleaseHub); }

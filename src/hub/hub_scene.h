@@ -85,8 +85,8 @@ struct HubScene {
 void SetUpHub(HubScene& s);
 // The hub's pictures decoded in the background, for a set-up a while later.
 void DecodeHubPicturesAhead();
-// One frame: 0 go on; 1 the scene is done (sceneId set); -1 the game ends.
-int32_t StepHub(HubScene& s);
+// One frame; HandedOver with sceneId set, Quit when the game ends.
+StepResult StepHub(HubScene& s);
 void ReleaseHub(HubScene& s);
 
 // Is item i shown with the scene's progress flags?
@@ -115,6 +115,5 @@ int32_t PadButtonNumber(int32_t mask);
 // Se::Decide sounds when the binding changes.
 void AssignPadButton(int32_t bindings[4], int32_t action, int32_t mask);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneHub();

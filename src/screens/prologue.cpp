@@ -33,7 +33,7 @@ void ReleasePrologue(PrologueScene& s) {
   ReleaseDimmedBackdrop(s.backdrop);
 }
 
-int32_t StepPrologue(PrologueScene& s) {
+StepResult StepPrologue(PrologueScene& s) {
   BeginFrame(s.frame);
   DrawDimmedBackdrop(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
@@ -68,15 +68,13 @@ int32_t StepPrologue(PrologueScene& s) {
         break;
       default:
         EnterScene(SceneId::Hub);
-        ReleasePrologue(s);
-        return 1;
+        return StepResult::HandedOver;
     }
   }
   if (EndFrame(s.frame) == FrameQuit) {
-    ReleasePrologue(s);
-    return -1;
+    return StepResult::Quit;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t ScenePrologue() { return RunScene(SetUpPrologue, StepPrologue); }
+int32_t ScenePrologue() { return RunScene(SetUpPrologue, StepPrologue, ReleasePrologue); }

@@ -41,7 +41,7 @@ void ReleaseSplash(SplashScene& s) {
   ReleaseSprite(s.credit);
 }
 
-int32_t StepSplash(SplashScene& s) {
+StepResult StepSplash(SplashScene& s) {
   BeginFrame(s.frame);
   DrawSprite(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
@@ -84,15 +84,13 @@ int32_t StepSplash(SplashScene& s) {
         break;
       default:
         EnterScene(SceneId::Title);
-        ReleaseSplash(s);
-        return 1;
+        return StepResult::HandedOver;
     }
   }
   if (EndFrame(s.frame) == FrameQuit) {
-    ReleaseSplash(s);
-    return -1;
+    return StepResult::Quit;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t SceneSplash() { return RunScene(SetUpSplash, StepSplash); }
+int32_t SceneSplash() { return RunScene(SetUpSplash, StepSplash, ReleaseSplash); }

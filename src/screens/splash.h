@@ -18,11 +18,9 @@ struct SplashScene {
 void SetUpSplash(SplashScene& scene);
 // The splash's pictures decoded in the background, for a set-up a while later.
 void DecodeSplashPicturesAhead();
-// One frame: 0 go on, 1 done (the title next, pictures freed), -1 the player
-// confirmed quitting (pictures freed).
-int32_t StepSplash(SplashScene& scene);
+// One frame; HandedOver with the title next.
+StepResult StepSplash(SplashScene& scene);
 void ReleaseSplash(SplashScene& scene);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneSplash();

@@ -340,26 +340,24 @@ void ReleaseStageSelect(StageSelectScene& s) {
   ReleaseMapMarker(s.marker);
 }
 
-int32_t StepStageSelect(StageSelectScene& s) {
+StepResult StepStageSelect(StageSelectScene& s) {
   BeginFrame(s.frame);
   DrawSprite(s.map);
   DrawSprite(s.highlight);
   AnimateAndDrawMarker(s.marker);
   if (s.frame.overlay == Overlay::None && StepLogic(s) != 0) {
-    ReleaseStageSelect(s);
-    return 1;
+    return StepResult::HandedOver;
   }
   switch (EndFrame(s.frame)) {
     case FrameQuit:
-      ReleaseStageSelect(s);
-      return -1;
+      return StepResult::Quit;
     case FrameToTitle:
       s.step = MapTitleFade;
       break;
     default:
       break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t SceneStageSelect() { return RunScene(SetUpStageSelect, StepStageSelect); }
+int32_t SceneStageSelect() { return RunScene(SetUpStageSelect, StepStageSelect, ReleaseStageSelect); }

@@ -71,11 +71,9 @@ void SetUpStageSelect(StageSelectScene& scene);
 // The pictures the map sets up with in `mode` (hubMode) at story progress
 // `progress`, decoded in the background for a set-up a while later.
 void DecodeMapPicturesAhead(int32_t mode, int32_t progress);
-// One frame: 0 go on, 1 done (sceneId and the stage set, pictures freed), -1
-// the player confirmed quitting (pictures freed).
-int32_t StepStageSelect(StageSelectScene& scene);
+// One frame; HandedOver with sceneId and the stage set.
+StepResult StepStageSelect(StageSelectScene& scene);
 void ReleaseStageSelect(StageSelectScene& scene);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneStageSelect();

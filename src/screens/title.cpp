@@ -204,14 +204,13 @@ void ReleaseTitle(TitleScene& s) {
   ReleaseConfirmDialog(s.slotDialog);
 }
 
-int32_t StepTitle(TitleScene& s) {
+StepResult StepTitle(TitleScene& s) {
   BeginFrame(s.frame);
   KeyNavigation(s);
   if (s.frame.overlay == Overlay::None) {
     if (s.page == TitleLeave) {
       EnterScene(s.startsNewGame ? SceneId::Prologue : SceneId::Hub);
-      ReleaseTitle(s);
-      return 1;
+      return StepResult::HandedOver;
     }
     PageLogic(s);
   }
@@ -238,10 +237,9 @@ int32_t StepTitle(TitleScene& s) {
     if (answer == 1) ResetSlot();
   }
   if (EndFrame(s.frame) == FrameQuit) {
-    ReleaseTitle(s);
-    return -1;
+    return StepResult::Quit;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t SceneTitle() { return RunScene(SetUpTitle, StepTitle); }
+int32_t SceneTitle() { return RunScene(SetUpTitle, StepTitle, ReleaseTitle); }

@@ -16,8 +16,9 @@
 //     InitSceneFrame(s.frame, 0);                 // no system menu
 //     InitBgSprite(s.bg); LoadSpriteImage(s.bg, "splash.png");
 //   }
-//   // One frame: 0 go on, -1 the player confirmed quitting, 1 the scene is done.
-//   int32_t StepSplash(SplashScene& s) {
+//   // One frame: go on, the scene is done (it has set the next scene), or the
+//   // player confirmed quitting. A step never frees the scene's pictures.
+//   StepResult StepSplash(SplashScene& s) {
 //     BeginFrame(s.frame);            // messages, menu opening, clear, input, key navigation
 //     DrawSprite(s.bg);               // standing layers, drawn even when frozen
 //     if (s.frame.overlay == Overlay::None) {
@@ -30,24 +31,18 @@
 //       if (a != 0) s.frame.overlay = Overlay::None;
 //     }
 //     switch (EndFrame(s.frame)) {    // shared overlays or the fade layer, pointer, flip, Esc
-//       case FrameQuit: return -1;    // "yes" to the quit question: free and return -1
-//       case FrameToTitle: ...        // "yes" to return-to-title: fade out, the title next, return 0
+//       case FrameQuit: return StepResult::Quit;  // "yes" to the quit question
+//       case FrameToTitle: ...        // "yes" to return-to-title: fade out, the title next
 //       default: break;
 //     }
-//     return 0;
+//     return StepResult::Continue;
 //   }
-//   void ReleaseSplash(SplashScene& s) { ReleaseSprite(s.bg); ReleaseSceneFrame(s.frame); }
+//   void ReleaseSplash(SplashScene& s) { ReleaseSceneFrame(s.frame); ReleaseSprite(s.bg); }
 //
-//   int32_t SceneSplash() {
-//     SplashScene s; SetUpSplash(s);
-//     int32_t r;
-//     while ((r = StepSplash(s)) == 0) {}
-//     ReleaseSplash(s);
-//     return r == -1 ? -1 : 0;        // sceneId set by the scene before it returns 0
-//   }
-//
-// Scene records are large: keep them static or on the heap rather than on the
-// stack when they hold many widgets.
+//   // The scene function the scene loop calls: RunScene sets the record up on
+//   // the heap, steps it until it is done and then releases it, whichever way
+//   // it ended.
+//   int32_t SceneSplash() { return RunScene(SetUpSplash, StepSplash, ReleaseSplash); }
 //
 // What BeginFrame does (in this order):
 //   1. ProcessMessages(); an end request with no overlay opens the quit question.
@@ -70,9 +65,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ui/sprite.h"
 #include "ui/widgets.h"
+
+// What a scene's step function says after each frame.
+enum class StepResult : int32_t {
+  Continue = 0,    // the scene goes on
+  HandedOver = 1,  // the scene is done; it has set the scene that follows
+  Quit = -1,       // the player confirmed quitting the game
+};
+
+// A scene function of the scene loop: the record, zeroed, on the heap (scene
+// records are large), set up, stepped frame by frame until a step returns
+// other than Continue, then released. 0 when the scene handed over, -1 when
+// the player quit.
+template <typename Scene>
+int32_t RunScene(void (*setUp)(Scene&), StepResult (*step)(Scene&), void (*release)(Scene&)) {
+  auto scene = std::make_unique<Scene>();
+  setUp(*scene);
+  StepResult result;
+  while ((result = step(*scene)) == StepResult::Continue) {
+  }
+  release(*scene);
+  return result == StepResult::Quit ? -1 : 0;
+}
 
 // What covers a scene. Scenes may use values of their own from 10 on for
 // further yes/no questions; those are handled like SceneDialog.

@@ -72,7 +72,7 @@ void BattleKitTest::RunToPlay() {
 }
 
 int32_t BattleKitTest::Step() {
-  lastResult_ = StepBattle(*scene_);
+  lastResult_ = static_cast<int32_t>(StepBattle(*scene_));
   return lastResult_;
 }
 

@@ -237,7 +237,8 @@ TEST_F(StoryPlayTest, EveryStoryEventPlaysWithTheDataSet) {
     SetUpEventScene(*scene);
     int frames = 0;
     bool musicStarted = false;
-    while (StepEventScene(*scene) == 0 && frames < 20000) ++frames;
+    while (StepEventScene(*scene) == StepResult::Continue && frames < 20000) ++frames;
+    ReleaseEventScene(*scene);
     for (const headless::TraceEntry& e : headless::Trace()) {
       if (e.kind == headless::TraceKind::MusicStart) musicStarted = true;
     }

@@ -74,7 +74,7 @@ HubScene& HubKitTest::EnterHub(int32_t progress) {
 }
 
 int32_t HubKitTest::Step() {
-  lastResult_ = StepHub(*hub_);
+  lastResult_ = static_cast<int32_t>(StepHub(*hub_));
   return lastResult_;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "ui/frame.h"
 #include "ui/shell_test_env.h"
 
 class ScreenTest : public shelltest::ShellTest {
@@ -37,14 +38,14 @@ class ScreenTest : public shelltest::ShellTest {
 
 // One scene's record driven frame by frame: `sceneId` is `Id` from SetUp on;
 // Enter() sets the record up (SetUp does when EnterAtStart), and TearDown
-// releases it unless the last step returned nonzero (the step released it
-// then).
-template <typename Scene, SceneId Id, void (*SetUpScene)(Scene&), int32_t (*StepScene)(Scene&),
+// releases it. `step` gives the step's result as its number (0 go on, 1
+// handed over, -1 quit).
+template <typename Scene, SceneId Id, void (*SetUpScene)(Scene&), StepResult (*StepScene)(Scene&),
           void (*ReleaseScene)(Scene&), bool EnterAtStart>
 class SceneTest : public ScreenTest {
  protected:
   std::unique_ptr<Scene> scene = std::make_unique<Scene>();
-  std::function<int32_t()> step = [this] { return StepScene(*scene); };
+  std::function<int32_t()> step = [this] { return static_cast<int32_t>(StepScene(*scene)); };
 
   void SetUp() override {
     ScreenTest::SetUp();
@@ -52,10 +53,27 @@ class SceneTest : public ScreenTest {
     if (EnterAtStart) Enter();
   }
   void TearDown() override {
-    if (lastResult == 0) ReleaseScene(*scene);
+    if (entered_) ReleaseScene(*scene);
     ScreenTest::TearDown();
   }
-  void Enter() { SetUpScene(*scene); }
+  void Enter() {
+    SetUpScene(*scene);
+    entered_ = true;
+  }
+  // What the scene runner does once the scene is done.
+  void Release() {
+    ReleaseScene(*scene);
+    entered_ = false;
+  }
+  // A fresh record for the next case of a table (the last one released).
+  void Renew() {
+    if (entered_) Release();
+    scene = std::make_unique<Scene>();
+    lastResult = 0;
+  }
+
+ private:
+  bool entered_ = false;
 };
 
 // True when the frame holds a pixel other than black in rows [top, bottom).

@@ -55,8 +55,7 @@ TEST_F(StageSelectTest, StoryWalksToTheNextPointZoomsAndStartsItsFirstMatch) {
     SCOPED_TRACE(progress);
     SaveData.progress[0] = progress;
     headless::ClearTrace();
-    scene = std::make_unique<StageSelectScene>();
-    lastResult = 0;
+    Renew();
     Enter(HubMode::Story);
     char name[64];
     snprintf(name, sizeof name, "KUVA\\BG\\%02dstage.png", progress);
@@ -87,6 +86,7 @@ TEST_F(StageSelectTest, StoryWalksToTheNextPointZoomsAndStartsItsFirstMatch) {
     EXPECT_EQ(roundNo, 1);
     EXPECT_EQ(eventNo, 99);
     EXPECT_EQ(lives, 3);
+    Release();
     EXPECT_EQ(headless::LiveImages(), 0);
   }
 }
@@ -207,8 +207,7 @@ TEST_F(StageSelectTest, FreeModeCancelAtAnyStepFadesBackToTheHub) {
   // Frames run before X: the fade-in, the walk, and the zoom after Z on point 2.
   for (int before : {10, 70, -20}) {
     SCOPED_TRACE(before);
-    scene = std::make_unique<StageSelectScene>();
-    lastResult = 0;
+    Renew();
     Enter(HubMode::Free);
     if (before > 0) {
       RunFrames(step, before);
@@ -255,8 +254,7 @@ TEST_F(StageSelectTest, ExAndFinalStartTheirStageWhereverTheMarkerStands) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " on " << c.markerOn);
-    scene = std::make_unique<StageSelectScene>();
-    lastResult = 0;
+    Renew();
     lives = 1;
     eventNo = 99;
     headless::ClearTrace();

@@ -121,7 +121,8 @@ TEST_F(TitleTest, NewGameInAnEmptySlotIsWrittenAtOnceAndLeadsToThePrologue) {
   EXPECT_EQ(lastResult, 1);
   EXPECT_EQ(sceneId, 7);
   EXPECT_EQ(saves.size(), 1u);
-  EXPECT_EQ(headless::LiveImages(), 0);  // the scene freed every picture it loaded
+  Release();
+  EXPECT_EQ(headless::LiveImages(), 0);  // the release freed every picture the scene loaded
 }
 
 TEST_F(TitleTest, UsedSlotResumesWithoutWritingAndLeadsToTheHub) {
@@ -209,6 +210,7 @@ TEST_F(TitleTest, QuittingWritesNothing) {
   step();
   Click(370, 275, 1, step);
   EXPECT_EQ(lastResult, -1);
+  Release();
   EXPECT_EQ(headless::LiveImages(), 0);
   EXPECT_TRUE(saves.empty());
   EXPECT_FALSE(shelltest::Exists("SAVE.SYS"));
