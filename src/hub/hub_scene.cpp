@@ -83,8 +83,8 @@ void DrawItemsDisabled(HubScene& s) {
     if (HubItemShown(s, i)) UpdateButton(s.items[i], 1);
 }
 
-// What follows a talk. Returns -1 when the game is to end.
-int32_t ActOnTalk(HubScene& s, int32_t talkNo) {
+// What follows a talk: Quit when the game is to end, else Continue.
+StepResult ActOnTalk(HubScene& s, int32_t talkNo) {
   switch (talkNo) {
     case TalkNo::Story: hubMode = HubMode::Story; s.hubState = HubMapFadeOut; break;
     case TalkNo::Recall: hubMode = HubMode::Free; s.hubState = HubMapFadeOut; break;
@@ -93,15 +93,15 @@ int32_t ActOnTalk(HubScene& s, int32_t talkNo) {
     case TalkNo::Difficulty: EnterDifficultyScreen(s); break;
     case TalkNo::KeyConfig: EnterKeyConfigScreen(s); break;
     case TalkNo::Title: s.hubState = HubTitleFadeOut; break;
-    case TalkNo::Quit: return -1;
+    case TalkNo::Quit: return StepResult::Quit;
     default: break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
+StepResult ActAfterTalk(HubScene& s, int32_t talkNo) {
   const int32_t before = s.hubState;
-  const int32_t result = ActOnTalk(s, talkNo);
+  const StepResult result = ActOnTalk(s, talkNo);
   // The map's pictures are decoded while the hub fades out.
   if (s.hubState == HubMapFadeOut && before != HubMapFadeOut) AnnounceScene(SceneId::StageMap, 0, roundNo, eventNo);
   return result;
@@ -110,7 +110,7 @@ int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
 // The live column: talks, comments, touches, the idle talk and the clicks.
 // Runs under an open overlay too, with everything disabled, so a comment
 // still closes, the idle timer counts and a shake goes on.
-int32_t RunHubMenu(HubScene& s) {
+StepResult RunHubMenu(HubScene& s) {
   const int32_t overlay = s.frame.overlay;
   bool shook = false;
   if (s.background.shakeTimer != -1) {
@@ -123,10 +123,10 @@ int32_t RunHubMenu(HubScene& s) {
       const int32_t talk = s.talkNo;
       s.talkNo = 0;
       s.idleTimer = 180;
-      if (ActAfterTalk(s, talk) == -1) return -1;
+      if (ActAfterTalk(s, talk) == StepResult::Quit) return StepResult::Quit;
     }
     DrawItemsDisabled(s);
-    return 0;
+    return StepResult::Continue;
   }
 
   int32_t r[7] = {};
@@ -179,7 +179,7 @@ int32_t RunHubMenu(HubScene& s) {
     else s.talkNo = ItemTalk(s, i);
     break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
 // The hub's own questions. Yes starts the farewell talk; no puts the pointer
@@ -341,7 +341,7 @@ StepResult StepHub(HubScene& s) {
 
   switch (s.hubState) {
     case HubMenu:
-      if (RunHubMenu(s) == -1) return StepResult::Quit;
+      if (RunHubMenu(s) == StepResult::Quit) return StepResult::Quit;
       break;
     case HubDifficulty: RunDifficultyScreen(s); break;
     case HubKeyConfig: RunKeyConfigScreen(s); break;

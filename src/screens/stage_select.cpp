@@ -112,8 +112,8 @@ bool CoverStep(BgSprite& cover) {
   return false;
 }
 
-// Returns 1 when the scene ends this frame.
-int32_t StepLogic(StageSelectScene& s) {
+// HandedOver when the scene ends this frame.
+StepResult StepLogic(StageSelectScene& s) {
   BgSprite& cover = s.frame.fade;
   if (Input.cancelPressed) {
     if (s.mode == HubMode::Free) s.step = MapHubFade;
@@ -171,23 +171,23 @@ int32_t StepLogic(StageSelectScene& s) {
       break;
     case MapHandOver:
       HandOver(s);
-      return 1;
+      return StepResult::HandedOver;
     case MapTitleFade:
       if (CoverStep(cover)) s.step = MapTitleLeave;
       break;
     case MapTitleLeave:
       EnterScene(SceneId::Title);
-      return 1;
+      return StepResult::HandedOver;
     case MapHubFade:
       if (CoverStep(cover)) s.step = MapHubLeave;
       break;
     case MapHubLeave:
       EnterScene(SceneId::Hub);
-      return 1;
+      return StepResult::HandedOver;
     default:
       break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
 }  // namespace
@@ -345,7 +345,7 @@ StepResult StepStageSelect(StageSelectScene& s) {
   DrawSprite(s.map);
   DrawSprite(s.highlight);
   AnimateAndDrawMarker(s.marker);
-  if (s.frame.overlay == Overlay::None && StepLogic(s) != 0) {
+  if (s.frame.overlay == Overlay::None && StepLogic(s) != StepResult::Continue) {
     return StepResult::HandedOver;
   }
   switch (EndFrame(s.frame)) {
