@@ -42,14 +42,7 @@ void KeyNavigation(TitleScene& s) {
   if (s.frame.overlay != Overlay::None) return;
   if (s.page == TitleMenu) {
     if (justClosed) ResetCursorPoints(s.menuPoints);
-    if (Input.upPressed) {
-      Input.upPressed = 0;
-      StepCursorPoints(s.menuPoints, -1);
-    }
-    if (Input.downPressed) {
-      Input.downPressed = 0;
-      StepCursorPoints(s.menuPoints, 1);
-    }
+    StepPointsByKeys(s.menuPoints, Input.upPressed, Input.downPressed);
   } else if (s.page == TitleSlots) {
     if (justClosed) {
       ResetCursorPoints(s.slotPoints);
@@ -67,15 +60,7 @@ void KeyNavigation(TitleScene& s) {
       s.deleteMode = s.deleteMode ? 0 : 1;
       Input.leftPressed = Input.rightPressed = Input.upPressed = Input.downPressed = 0;
     } else {
-      CursorPoints& active = s.deleteMode ? s.deletePoints : s.slotPoints;
-      if (Input.upPressed) {
-        Input.upPressed = 0;
-        StepCursorPoints(active, -1);
-      }
-      if (Input.downPressed) {
-        Input.downPressed = 0;
-        StepCursorPoints(active, 1);
-      }
+      StepPointsByKeys(s.deleteMode ? s.deletePoints : s.slotPoints, Input.upPressed, Input.downPressed);
     }
   }
 }
