@@ -24,14 +24,14 @@ void TurnAway(double& pending, double& dir, int sign) {
 }
 
 void React(Ufo& u, int32_t flags, const int32_t racketX[2], const int32_t racketY[2]) {
-  if (flags & WallLeft) TurnAway(u.fracX, u.dirX, 1);
-  if (flags & WallRight) TurnAway(u.fracX, u.dirX, -1);
-  if (flags & Above) TurnAway(u.fracY, u.dirY, 1);
-  if (flags & Below) TurnAway(u.fracY, u.dirY, -1);
+  if (flags & UfoContact::WallLeft) TurnAway(u.fracX, u.dirX, 1);
+  if (flags & UfoContact::WallRight) TurnAway(u.fracX, u.dirX, -1);
+  if (flags & UfoContact::Above) TurnAway(u.fracY, u.dirY, 1);
+  if (flags & UfoContact::Below) TurnAway(u.fracY, u.dirY, -1);
   // Both rackets at once: the opponent's strike decides the direction, and
   // the speed rule runs twice.
-  if (flags & PlayerRacketContact) Strike(u, racketX[0], racketY[0]);
-  if (flags & OpponentRacketContact) Strike(u, racketX[1], racketY[1]);
+  if (flags & UfoContact::PlayerRacketContact) Strike(u, racketX[0], racketY[0]);
+  if (flags & UfoContact::OpponentRacketContact) Strike(u, racketX[1], racketY[1]);
 }
 
 }  // namespace
@@ -49,22 +49,22 @@ int32_t ProbeUfo(const WallBlock walls[4], int32_t px, int32_t py, const int32_t
     const int32_t top = wy - w.sprite.pivotY - 31;
     const int32_t bottom = wy + w.sprite.pivotY + 31;
     if (top <= py && py <= bottom) {
-      if (wx < px && px <= right) flags |= WallLeft;
-      if (left <= px && px <= wx) flags |= WallRight;
+      if (wx < px && px <= right) flags |= UfoContact::WallLeft;
+      if (left <= px && px <= wx) flags |= UfoContact::WallRight;
     }
     if (left <= px && px <= right) {
-      if (wy < py && py <= bottom) flags |= Above;
-      if (top <= py && py <= wy) flags |= Below;
+      if (wy < py && py <= bottom) flags |= UfoContact::Above;
+      if (top <= py && py <= wy) flags |= UfoContact::Below;
     }
   }
-  if (py - 30 < 40) flags |= Above;
-  if (py + 30 > 440) flags |= Below;
+  if (py - 30 < 40) flags |= UfoContact::Above;
+  if (py + 30 > 440) flags |= UfoContact::Below;
   Racket* rackets[2] = {&player, &opponent};
   for (int i = 0; i < 2; ++i) {
     const int32_t dx = px - racketX[i];
     const int32_t dy = py - racketY[i];
     if (dx * dx + dy * dy < contactDistSq + 3) {
-      flags |= (i == 0 ? PlayerRacketContact : OpponentRacketContact);
+      flags |= (i == 0 ? UfoContact::PlayerRacketContact : UfoContact::OpponentRacketContact);
       TriggerAtField(*rackets[i]);
     }
   }
