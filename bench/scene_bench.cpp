@@ -463,9 +463,23 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     rmdir(work.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("orbelle-play failed");
   }
+  // The floor under it: the same program loaded with all its libraries and
+  // ended before the game starts (its help text).
+  std::vector<double> floor;
+  for (int i = 0; i < 30; ++i) {
+    char* argv[] = {const_cast<char*>(play.c_str()), const_cast<char*>("--help"), nullptr};
+    const double start = WallMs();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, play.c_str(), &quiet, nullptr, argv, environ) != 0) break;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    floor.push_back(WallMs() - start);
+  }
   posix_spawn_file_actions_destroy(&quiet);
   std::sort(cpu.begin(), cpu.end());
   if (!cpu.empty()) state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+  std::sort(floor.begin(), floor.end());
+  if (!floor.empty()) state.counters["loader_median_ms"] = floor[floor.size() / 2];
   SetCounters(state, samples);
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);

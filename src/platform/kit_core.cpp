@@ -209,10 +209,7 @@ int KitInit() {
   s.running = true;
   ArchiveSetRoot(s.dataRoot.c_str());
   GraphicsInit();
-  if (!TextInit()) {
-    KitLog("no Japanese font found; texts will not show. "
-           "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
-  }
+  if (!TextInit()) KitLog("the font renderer could not start; texts will not show.");
   SoundInit();
   s.clock->FrameStarted(0);
   return 0;

@@ -108,7 +108,9 @@ bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out, uint6
 void GraphicsInit();
 void GraphicsEnd();
 int LiveImageCount();
-bool TextInit();  // false when no usable face was found
+// False when the font renderer cannot start. The face is looked for in the
+// background; a missing face is logged when text first needs it.
+bool TextInit();
 void TextEnd();
 int LiveFontCount();
 void SoundInit();

@@ -12,6 +12,8 @@
 #endif
 
 #include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace kit {
@@ -88,8 +90,42 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
 }
 #endif  // ORBELLE_HAVE_LIBPNG
 
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// The data set's BMPs (uncompressed, 24 bits a pixel) straight into our
+// pixels, as opaque ARGB32: the same pixels SDL_image gives, without its
+// intermediate surface and format conversion. False for any other kind,
+// which then goes through SDL_image.
+bool DecodePlainBmp(const uint8_t* bytes, size_t size, int* w, int* h, Pixels* pixels) {
+  if (size < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  const uint32_t offset = Le32(bytes + 10), header = Le32(bytes + 14);
+  if (header != 40 && header != 108 && header != 124) return false;
+  const int32_t width = static_cast<int32_t>(Le32(bytes + 18)), height = static_cast<int32_t>(Le32(bytes + 22));
+  if (Le16(bytes + 26) != 1 || Le16(bytes + 28) != 24 || Le32(bytes + 30) != 0) return false;
+  if (width <= 0 || width > kMaxSide || height == 0 || height == INT32_MIN || std::abs(height) > kMaxSide) return false;
+  const int rows = std::abs(height);
+  const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+  if (offset < 14 + header || offset > size || (size - offset) / stride < size_t(rows)) return false;
+  Pixels out = NewPixels(width, rows);
+  if (!out) return false;
+  for (int y = 0; y < rows; ++y) {
+    // Stored bottom row first unless the height is negative.
+    const uint8_t* src = bytes + offset + stride * size_t(height > 0 ? rows - 1 - y : y);
+    uint32_t* dst = out.get() + size_t(y) * width;
+    for (int x = 0; x < width; ++x, src += 3) {
+      dst[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+    }
+  }
+  *w = width;
+  *h = rows;
+  *pixels = std::move(out);
+  return true;
+}
+
 // Other formats: SDL_image, converted to ARGB32 and copied into our pixels.
 bool DecodeOther(const uint8_t* bytes, size_t size, int* w, int* h, Pixels* pixels) {
+  if (DecodePlainBmp(bytes, size, w, h, pixels)) return true;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
   SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;

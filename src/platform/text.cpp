@@ -14,6 +14,7 @@
 #endif
 
 #include <cstring>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,9 +43,22 @@ struct Rendered {
   int outlineW = 0, outlineH = 0;
 };
 
+// The face is looked for on a thread of its own while the start-up goes on
+// (the font configuration takes a while to read), and waited for when text
+// is first measured or drawn. A page without threads looks for it at once.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define ORBELLE_FACE_SEARCH_ASIDE 0
+#else
+#define ORBELLE_FACE_SEARCH_ASIDE 1
+#endif
+
 struct TextState {
   bool ttfReady = false;
-  std::string facePath;  // "" when no face was found
+  bool faceKnown = false;  // the search has ended (kept over kit runs once a face is found)
+  std::string facePath;    // "" when no face was found
+#if ORBELLE_FACE_SEARCH_ASIDE
+  std::future<std::string> faceSearch;
+#endif
   std::vector<Font*> fonts;
   int live = 0;
   int defaultSize = 16, defaultThickness = 1;
@@ -131,10 +145,27 @@ pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* 
   return mask;
 }
 
+const std::string& Face() {
+  TextState& t = T();
+  if (!t.faceKnown) {
+#if ORBELLE_FACE_SEARCH_ASIDE
+    t.facePath = t.faceSearch.valid() ? t.faceSearch.get() : FindFace();
+#else
+    t.facePath = FindFace();
+#endif
+    t.faceKnown = true;
+    if (t.facePath.empty()) {
+      KitLog("no Japanese font found; texts will not show. "
+             "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
+    }
+  }
+  return t.facePath;
+}
+
 void Open(Font* f) {
   if (f->opened) return;
   f->opened = true;
-  const std::string& face = T().facePath;
+  const std::string& face = Face();
   if (face.empty()) return;
   f->body = TTF_OpenFont(face.c_str(), f->size);
   if (f->body && f->edge > 0) {
@@ -177,12 +208,20 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 bool TextInit() {
   TextState& t = T();
   if (!t.ttfReady) t.ttfReady = TTF_Init() == 0;
-  if (t.facePath.empty()) t.facePath = FindFace();
-  return t.ttfReady && !t.facePath.empty();
+#if ORBELLE_FACE_SEARCH_ASIDE
+  if (!t.faceKnown && !t.faceSearch.valid()) t.faceSearch = std::async(std::launch::async, FindFace);
+#else
+  Face();
+#endif
+  return t.ttfReady;
 }
 
 void TextEnd() {
   TextState& t = T();
+#if ORBELLE_FACE_SEARCH_ASIDE
+  if (t.faceSearch.valid()) Face();  // the search's thread ends here at the latest
+#endif
+  if (t.facePath.empty()) t.faceKnown = false;  // looked for again by the next run
   ClearCache();
   for (Font*& f : t.fonts) {
     if (f) {

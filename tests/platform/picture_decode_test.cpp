@@ -1,6 +1,6 @@
-// The kit's own PNG decoding gives the pixels SDL_image gives, for every
-// kind of PNG and for every picture of the data set, premultiplied and keyed
-// as the compositor expects.
+// The kit's own PNG and BMP decoding gives the pixels SDL_image gives, for
+// every kind of PNG and BMP and for every picture of the data set,
+// premultiplied and keyed as the compositor expects.
 #include "platform/picture_decode.h"
 
 #include <SDL.h>
@@ -195,6 +195,56 @@ TEST(PictureDecode, BrokenPicturesAreRefused) {
   const std::vector<uint8_t> wide = Encode(huge);
   DecodedPicture d;
   EXPECT_FALSE(DecodePicture(wide.data(), wide.size(), 0x00FF00, &d));
+}
+
+// A BMP in memory: 24 bits a pixel stored bottom row first (or top row
+// first for a negative height), or 8 bits a pixel with a grey palette.
+std::vector<uint8_t> EncodeBmp(int width, int height, int bits, int seed) {
+  const int rows = height < 0 ? -height : height;
+  const size_t stride = (size_t(width) * bits / 8 + 3) & ~size_t(3);
+  const uint32_t paletteBytes = bits == 8 ? 256 * 4 : 0, offset = 54 + paletteBytes;
+  std::vector<uint8_t> out(offset + stride * rows);
+  const auto put32 = [&out](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out[0] = 'B', out[1] = 'M';
+  put32(2, static_cast<uint32_t>(out.size()));
+  put32(10, offset);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  out[26] = 1, out[28] = static_cast<uint8_t>(bits);
+  for (uint32_t i = 0; i < paletteBytes / 4; ++i) put32(54 + i * 4, i * 0x010101u);
+  const std::vector<uint8_t> samples = Ramp(stride * rows, seed);
+  for (int y = 0; y < rows; ++y) {
+    std::memcpy(out.data() + offset + stride * y, samples.data() + stride * y, size_t(width) * bits / 8);
+  }
+  return out;
+}
+
+TEST(PictureDecode, EveryKindOfBmpGivesWhatSdlImageGives) {
+  const struct {
+    const char* name;
+    int width, height, bits;
+  } kinds[] = {
+      {"24-bit, rows padded", 5, 3, 24},   {"24-bit, top row first", 7, -4, 24},
+      {"24-bit, one pixel", 1, 1, 24},     {"24-bit, rows unpadded", 4, 2, 24},
+      {"8-bit palette", 6, 3, 8},
+  };
+  for (const auto& k : kinds) {
+    const std::vector<uint8_t> bytes = EncodeBmp(k.width, k.height, k.bits, k.width);
+    ExpectSame(k.name, bytes, 0x00FF00);
+    // Some pixel the key colour: the keyed copy matches too.
+    std::vector<uint8_t> keyed = bytes;
+    const size_t first = keyed.size() - (size_t(k.width) * k.bits / 8 + 3) / 4 * 4 * (k.height < 0 ? -k.height : k.height);
+    if (k.bits == 24) keyed[first] = 0, keyed[first + 1] = 0xFF, keyed[first + 2] = 0;
+    ExpectSame(std::string(k.name) + ", keyed", keyed, 0x00FF00);
+  }
+  // Cut short: refused, not read past the end.
+  std::vector<uint8_t> cut = EncodeBmp(9, 9, 24, 1);
+  cut.resize(cut.size() - 10);
+  DecodedPicture d;
+  EXPECT_FALSE(DecodePicture(cut.data(), cut.size(), 0x00FF00, &d));
 }
 
 std::vector<std::string> DataSetPictures(const std::string& dir) {
