@@ -30,7 +30,7 @@ void SetUpSplash(SplashScene& s) {
   LoadSpriteImage(s.backdrop, "black_back.png");
   InitBgSprite(s.credit);
   LoadSpriteImage(s.credit, "title_cledhit.png");
-  s.page = 0;
+  s.page = SplashTextIn;
   s.holdTimer = 0;
   AnnounceScene(SceneId::Title, stageNo, roundNo, eventNo);  // the title, decoded while the splash shows
 }
@@ -49,37 +49,37 @@ StepResult StepSplash(SplashScene& s) {
     if (Input.decidePressed) {
       Input.decidePressed = 0;
       fade.sprite.alpha = 255;
-      s.page = 6;
+      s.page = SplashLeave;
     }
     switch (s.page) {
-      case 0:
+      case SplashTextIn:
         if (FadeOutStep(fade)) {
           s.holdTimer = 120;
-          s.page = 1;
+          s.page = SplashTextHold;
         }
         DrawCreditLines();
         break;
-      case 1:
-        if (--s.holdTimer <= 0) s.page = 2;
+      case SplashTextHold:
+        if (--s.holdTimer <= 0) s.page = SplashTextOut;
         DrawCreditLines();
         break;
-      case 2:
-        if (FadeInStep(fade)) s.page = 3;
+      case SplashTextOut:
+        if (FadeInStep(fade)) s.page = SplashPictureIn;
         DrawCreditLines();
         break;
-      case 3:
+      case SplashPictureIn:
         if (FadeOutStep(fade)) {
           s.holdTimer = 120;
-          s.page = 4;
+          s.page = SplashPictureHold;
         }
         DrawSprite(s.credit);
         break;
-      case 4:
-        if (--s.holdTimer <= 0) s.page = 5;
+      case SplashPictureHold:
+        if (--s.holdTimer <= 0) s.page = SplashPictureOut;
         DrawSprite(s.credit);
         break;
-      case 5:
-        if (FadeInStep(fade)) s.page = 6;
+      case SplashPictureOut:
+        if (FadeInStep(fade)) s.page = SplashLeave;
         DrawSprite(s.credit);
         break;
       default:
@@ -87,9 +87,7 @@ StepResult StepSplash(SplashScene& s) {
         return StepResult::HandedOver;
     }
   }
-  if (EndFrame(s.frame) == FrameQuit) {
-    return StepResult::Quit;
-  }
+  if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
   return StepResult::Continue;
 }
 

@@ -7,11 +7,22 @@
 #include "ui/frame.h"
 #include "ui/sprite.h"
 
+// The splash's pages, in order: each screen fades in, holds and fades out.
+enum SplashPage : int32_t {
+  SplashTextIn = 0,
+  SplashTextHold = 1,
+  SplashTextOut = 2,
+  SplashPictureIn = 3,
+  SplashPictureHold = 4,
+  SplashPictureOut = 5,
+  SplashLeave = 6,
+};
+
 struct SplashScene {
   SceneFrame frame;   // quit question only; frame.fade is the fade layer
   BgSprite backdrop;  // black, drawn first every frame
   BgSprite credit;    // "title_cledhit.png", the second screen
-  int32_t page;       // 0..2 the text screen, 3..5 the picture, 6 leave
+  int32_t page;       // SplashPage
   int32_t holdTimer;  // frames left on a held screen
 };
 

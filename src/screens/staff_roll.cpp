@@ -75,9 +75,7 @@ StepResult StepStaffRoll(StaffRollScene& s) {
         return StepResult::HandedOver;
     }
   }
-  if (EndFrame(s.frame) == FrameQuit) {
-    return StepResult::Quit;
-  }
+  if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
   return StepResult::Continue;
 }
 

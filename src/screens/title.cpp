@@ -221,9 +221,7 @@ StepResult StepTitle(TitleScene& s) {
     if (answer != 0) s.frame.overlay = Overlay::None;
     if (answer == 1) ResetSlot();
   }
-  if (EndFrame(s.frame) == FrameQuit) {
-    return StepResult::Quit;
-  }
+  if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
   return StepResult::Continue;
 }
 

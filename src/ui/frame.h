@@ -8,41 +8,53 @@
 // How a scene writes its frame loop
 // ---------------------------------
 // A scene keeps one SceneFrame in its record. Each frame is BeginFrame, the
-// scene's own work, EndFrame:
+// scene's own work, EndFrame. The splash (screens/splash.cpp), shortened:
 //
-//   struct SplashScene { SceneFrame frame; BgSprite bg; ... };
+//   struct SplashScene { SceneFrame frame; BgSprite backdrop, credit; int32_t page, holdTimer; };
 //
 //   void SetUpSplash(SplashScene& s) {
-//     InitSceneFrame(s.frame, 0);                 // no system menu
-//     InitBgSprite(s.bg); LoadSpriteImage(s.bg, "splash.png");
+//     InitSceneFrame(s.frame, 0);     // no system menu
+//     InitBgSprite(s.backdrop); LoadSpriteImage(s.backdrop, "black_back.png");
+//     ...
+//   }
+//   void ReleaseSplash(SplashScene& s) {
+//     ReleaseSceneFrame(s.frame); ReleaseSprite(s.backdrop); ReleaseSprite(s.credit);
 //   }
 //   // One frame: go on, the scene is done (it has set the next scene), or the
 //   // player confirmed quitting. A step never frees the scene's pictures.
 //   StepResult StepSplash(SplashScene& s) {
 //     BeginFrame(s.frame);            // messages, menu opening, clear, input, key navigation
-//     DrawSprite(s.bg);               // standing layers, drawn even when frozen
+//     DrawSprite(s.backdrop);         // standing layers, drawn even when frozen
 //     if (s.frame.overlay == Overlay::None) {
 //       // the scene's own logic, navigation and drawing; timers and fades
 //       // advance only here, so an open overlay freezes the scene:
-//       if (FadeOutStep(s.frame.fade)) { ... }   // fade-in through the black layer
-//     } else if (s.frame.overlay == Overlay::SceneDialog) {
-//       // a question of the scene's own (also values >= 10 of its own)
-//       int32_t a = RunConfirmDialog(s.myDialog);
-//       if (a != 0) s.frame.overlay = Overlay::None;
+//       switch (s.page) {
+//         case SplashTextIn:          // fade-in through the black layer
+//           if (FadeOutStep(s.frame.fade)) { s.holdTimer = 120; s.page = SplashTextHold; }
+//           DrawCreditLines();
+//           break;
+//         ...
+//         default:
+//           EnterScene(SceneId::Title);
+//           return StepResult::HandedOver;
+//       }
 //     }
-//     switch (EndFrame(s.frame)) {    // shared overlays or the fade layer, pointer, flip, Esc
-//       case FrameQuit: return StepResult::Quit;  // "yes" to the quit question
-//       case FrameToTitle: ...        // "yes" to return-to-title: fade out, the title next
-//       default: break;
-//     }
+//     // Shared overlays or the fade layer, pointer, flip, Esc; "yes" to the
+//     // quit question ends the game.
+//     if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
 //     return StepResult::Continue;
 //   }
-//   void ReleaseSplash(SplashScene& s) { ReleaseSceneFrame(s.frame); ReleaseSprite(s.bg); }
 //
 //   // The scene function the scene loop calls: RunScene sets the record up on
 //   // the heap, steps it until it is done and then releases it, whichever way
 //   // it ended.
 //   int32_t SceneSplash() { return RunScene(SetUpSplash, StepSplash, ReleaseSplash); }
+//
+// Scenes with the system menu also answer FrameToTitle from EndFrame ("yes"
+// to the return-to-title question: they fade out and the title follows), and
+// a scene with a question of its own opens Overlay::SceneDialog (or a value
+// from 10 on) and runs it in the `else` of the overlay test:
+//   int32_t a = RunConfirmDialog(s.myDialog); if (a != 0) s.frame.overlay = Overlay::None;
 //
 // What BeginFrame does (in this order):
 //   1. ProcessMessages(); an end request with no overlay opens the quit question.

@@ -22,7 +22,7 @@ TEST_F(SplashTest, Lasts496FramesWithoutInput) {
 
 TEST_F(SplashTest, DecideKeySkipsAtOnceButAClickDoesNot) {
   RunFrames(step, 320);  // holding the picture screen
-  EXPECT_EQ(scene->page, 4);
+  EXPECT_EQ(scene->page, SplashPictureHold);
   Click(400, 240, 1, step);
   EXPECT_EQ(lastResult, 0);
   const int shown = headless::FrameNumber();
