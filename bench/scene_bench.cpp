@@ -358,7 +358,7 @@ void BM_EventFlashFrame(benchmark::State& state) {
   bool found = false;
   for (int i = 0; i < 20000 && !found; ++i) {
     if (s.text.balloon.showArrow) TapZ(headless::FrameNumber() + 1);
-    if (StepEventScene(s) != 0) break;
+    if (StepEventScene(s) != StepResult::Continue) break;
     found = s.text.script.state == ScriptWhiteOut && s.text.white.sprite.alpha <= 128 &&
             s.text.white.sprite.alpha > 64;
   }
@@ -392,7 +392,7 @@ bool ReachHubMoment(HubScene& s, bool keepTalk, Ready ready) {
     if (after < 0 && ready(s)) after = 0;
     if (after == 3) return ready(s);
     if (!keepTalk && s.talk.balloon.showArrow) TapZ(headless::FrameNumber() + 1);
-    if (StepHub(s) != 0) return false;
+    if (StepHub(s) != StepResult::Continue) return false;
     if (after >= 0) ++after;
   }
   return false;

@@ -56,7 +56,7 @@ void React(BattleCharacter& c, ReactionCode code, const ReactionCell* cell, cons
     ClearBalloonText(c.balloon);
     ReleaseOverlay(c);
     c.holdTimer = code >= 6 ? 6000 : 180;
-    if (IsSoundPlaying(seHandle[17 - 1]) != 1) PlaySe(17, 1);
+    if (!SePlaying(Se::CompanionVoice)) PlaySe(Se::CompanionVoice, 1);
     if (cell != nullptr && fileCode != nullptr) {
       SidePictureName(name, sizeof name, fileCode, cell->picture);
       LoadSpriteImage(c.sprite, name);

@@ -40,25 +40,25 @@ const StageRow kStages[] = {
     {1, 1, "bgm07.mp3", 8, false, 0, NoStep, 0, 1000, 0, {}},
     {1, 2, "bgm07.mp3", 9, false, 0, NoStep, 0, 1000, 1, {3}},
     {1, 3, "bgm07.mp3", 8, false, 0, NoStep, 0, 1000, 1, {7}},
-    {1, 4, "bgm08.mp3", 1, true, Patrol, TwiceDPlus3, 1, 3000, 0, {}},
+    {1, 4, "bgm08.mp3", 1, true, OpponentMode::Patrol, TwiceDPlus3, 1, 3000, 0, {}},
     {2, 1, "bgm07.mp3", 9, false, 0, NoStep, 0, 1500, 0, {}},
     {2, 2, "bgm07.mp3", 8, false, 0, NoStep, 0, 1500, 1, {0}},
     {2, 3, "bgm07.mp3", 9, false, 0, NoStep, 0, 1500, 1, {11}},
-    {2, 4, "bgm09.mp3", 2, true, Chase, Quarter, 2, 4000, 0, {}},
+    {2, 4, "bgm09.mp3", 2, true, OpponentMode::Chase, Quarter, 2, 4000, 0, {}},
     {3, 1, "bgm07.mp3", 8, false, 0, NoStep, 0, 2000, 2, {3, 4}},
     {3, 2, "bgm07.mp3", 9, false, 0, NoStep, 0, 2000, 2, {1, 2}},
     {3, 3, "bgm07.mp3", 8, false, 0, NoStep, 0, 2000, 2, {7, 8}},
-    {3, 4, "bgm10.mp3", 3, true, Chase, Half, 3, 5000, 0, {}},
+    {3, 4, "bgm10.mp3", 3, true, OpponentMode::Chase, Half, 3, 5000, 0, {}},
     {4, 1, "bgm13.mp3", 9, false, 0, NoStep, 0, 2500, 2, {3, 7}},
     {4, 2, "bgm13.mp3", 8, false, 0, NoStep, 0, 2500, 4, {3, 4, 5, 6}},
     {4, 3, "bgm13.mp3", 9, false, 0, NoStep, 0, 2500, 2, {12, 13}},
-    {4, 4, "bgm11.mp3", 4, true, Intercept, Half, 4, 5000, 0, {}},
+    {4, 4, "bgm11.mp3", 4, true, OpponentMode::Intercept, Half, 4, 5000, 0, {}},
     {5, 1, "bgm13.mp3", 8, false, 0, NoStep, 0, 3000, 4, {7, 8, 9, 10}},
     {5, 2, "bgm13.mp3", 9, false, 0, NoStep, 0, 3000, 4, {3, 4, 7, 8}},
     {5, 3, "bgm13.mp3", 8, false, 0, NoStep, 0, 3000, 4, {5, 9, 3, 7}},
-    {5, 4, "bgm03.mp3", 5, true, Intercept, ThreeQuarters, 5, 6000, 0, {}},
-    {6, 1, "bgm03.mp3", 6, true, Intercept, ThreeQuarters, 6, 7000, 0, {}},
-    {7, 1, "bgm03.mp3", 7, true, Intercept, DPlus1, 7, 9999, 0, {}},
+    {5, 4, "bgm03.mp3", 5, true, OpponentMode::Intercept, ThreeQuarters, 5, 6000, 0, {}},
+    {6, 1, "bgm03.mp3", 6, true, OpponentMode::Intercept, ThreeQuarters, 6, 7000, 0, {}},
+    {7, 1, "bgm03.mp3", 7, true, OpponentMode::Intercept, DPlus1, 7, 9999, 0, {}},
 };
 
 const StageRow* FindStage(int32_t stage, int32_t round) {
@@ -116,7 +116,7 @@ void DrawIntro(BattleScene& s) {
   DrawSpCounter(s.spCounter);
   DrawGauges(s.gauges);
   DrawWalls(s);
-  if (DrawStageBanner(s.banner) && s.matchState == MatchState::Intro) PlaySe(9, 1);
+  if (DrawStageBanner(s.banner) && s.matchState == MatchState::Intro) PlaySe(Se::StageBanner, 1);
   DrawLivesIcon(s.livesIcon);
 }
 
@@ -154,14 +154,14 @@ void Won(BattleScene& s) {
   s.matchState = MatchState::WinWait;
   s.stateTimer = 120;
   s.companionReaction = s.opponentReaction = 6;
-  PlaySe(10, 1);
+  PlaySe(Se::MatchWon, 1);
 }
 
 void Lost(BattleScene& s) {
   s.matchState = MatchState::LoseWait;
   s.stateTimer = 120;
   s.companionReaction = s.opponentReaction = 7;
-  PlaySe(11, 1);
+  PlaySe(Se::MatchLost, 1);
 }
 
 // What a UFO that has just left the field means for the match.
@@ -206,13 +206,17 @@ void RunningFrame(BattleScene& s) {
       u.revealFlag = 0;
     }
   }
-  if (StepMatchTimer(0, s.wordBar) == 0) {
+  if (StepMatchTimer(s.wordBar) == 0) {
     s.timeUp = 1;
   } else if (Input.decidePressed) {
     Input.decidePressed = 0;
     const ScoreResult r =
         ScorePhrase(s.pendingPhrase, s.wordBar, s.opponentReaction, s.companionReaction, s.gauges);
-    PlaySe(r == ScoreResult::Word ? 1 : r == ScoreResult::Pair ? 20 : r == ScoreResult::Triple ? 21 : 2, 1);
+    PlaySe(r == ScoreResult::Word     ? Se::Decide
+           : r == ScoreResult::Pair   ? Se::PairScored
+           : r == ScoreResult::Triple ? Se::TripleScored
+                                      : Se::Cancel,
+           1);
   } else if (Input.specialPressed && !LastStage(s)) {
     // The reveal ability: every word shows for 600 frames.
     Input.specialPressed = 0;
@@ -402,7 +406,7 @@ void SetUpBattle(BattleScene& s) {
 
   s.opponentReaction = 0;
   LoadSpriteImage(s.wordBar.sprite, "盤面案_01.png");
-  StepMatchTimer(10800, s.wordBar);
+  SetMatchTimer(s.wordBar, 10800);
   LoadSpriteImage(s.spawnMarker, "UFO出現場所（仮）.png");
   LoadSpriteImage(s.vanishMarker, "UFO消滅場所（仮）.png");
   s.opponentRacket.sprite.x = 604;
@@ -420,7 +424,7 @@ void SetUpBattle(BattleScene& s) {
   FirstLaunches(s.launcher, s.ufos, s.maxUfos, s.activeUfos, s.launchTimer);
 }
 
-int32_t StepBattle(BattleScene& s) {
+StepResult StepBattle(BattleScene& s) {
   // The runner's win and lose verbs.
   if (forcedMatchResult == 1 || forcedMatchResult == 3) s.gauges.opponentGauge = 0;
   if (forcedMatchResult == 2) s.gauges.playerGauge = 0;
@@ -430,7 +434,7 @@ int32_t StepBattle(BattleScene& s) {
     if (s.gauges.opponentGauge >= s.gauges.playerGauge) {
       s.gauges.opponentGauge = s.gauges.playerGauge - 1;
     }
-    StepMatchTimer(1, s.wordBar);
+    SetMatchTimer(s.wordBar, 1);
   }
   forcedMatchResult = 0;
 
@@ -508,23 +512,23 @@ int32_t StepBattle(BattleScene& s) {
     case MatchState::WinExit:
     case MatchState::LoseExit:
       LeaveRound(s, s.matchState == MatchState::WinExit);
-      return 1;
+      return StepResult::HandedOver;
     case MatchState::TitleExit:
       EnterScene(SceneId::Title);
-      return 1;
+      return StepResult::HandedOver;
     default:
       break;
   }
   switch (EndFrame(s.frame)) {
     case FrameQuit:
-      return -1;
+      return StepResult::Quit;
     case FrameToTitle:
       s.matchState = MatchState::TitleFadeOut;
       break;
     default:
       break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
 void ReleaseBattle(BattleScene& s) {
@@ -545,16 +549,7 @@ void ReleaseBattle(BattleScene& s) {
   ReleaseCutIn(s.cutIn);
 }
 
-int32_t SceneBattle() {
-  auto scene = std::make_unique<BattleScene>();
-  std::memset(scene.get(), 0, sizeof(BattleScene));
-  SetUpBattle(*scene);
-  int32_t result;
-  while ((result = StepBattle(*scene)) == 0) {
-  }
-  ReleaseBattle(*scene);
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneBattle() { return RunScene(SetUpBattle, StepBattle, ReleaseBattle); }
 
 void DecodeMatchPicturesAhead(int32_t stage, int32_t round) {
   // What the set-up loads, in its order, then what the first seconds of

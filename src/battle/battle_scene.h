@@ -71,9 +71,9 @@ struct BattleScene {
 // Builds the field for stageNo and roundNo, starts the music and launches the
 // first UFOs.
 void SetUpBattle(BattleScene& scene);
-// One frame. 0: go on; -1: the player confirmed quitting; 1: the round has
-// left, GameState says what comes next.
-int32_t StepBattle(BattleScene& scene);
+// One frame; HandedOver when the round has left (the shared state says what
+// comes next).
+StepResult StepBattle(BattleScene& scene);
 // Frees every picture the scene loaded.
 void ReleaseBattle(BattleScene& scene);
 
@@ -84,6 +84,5 @@ void DecodeMatchPicturesAhead(int32_t stage, int32_t round);
 // The win and loss decision at the end of a running frame.
 void DecideMatch(BattleScene& scene);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneBattle();

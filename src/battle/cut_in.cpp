@@ -112,7 +112,7 @@ bool RunCutIn(PhraseId phrase, CutIn& c, PhraseEventFlag& flag) {
       SetCutInPictures(c, "cutin_efc_test.png", "", "bg_wena_01.png", "wena_bt_02.png");
       SetCutInTexts(c, "", "", "");
       c.holdTimer = 120;
-      PlaySe(22, 1);
+      PlaySe(Se::CutIn, 1);
     }
     c.state = 1;
   }

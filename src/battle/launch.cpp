@@ -20,7 +20,7 @@ void FirstLaunches(UfoLauncher& launcher, Ufo ufos[10], int32_t maxUfos, int32_t
                    int32_t& launchTimer) {
   launchTimer = LaunchInterval(maxUfos);
   for (int32_t i = 0; i < maxUfos && i < 10; ++i) {
-    seSkipOnce[15 - 1] = 1;
+    SkipNextSe(Se::UfoLaunch);
     LaunchUfo(launcher, ufos[i]);
   }
   activeUfos = maxUfos;

@@ -16,15 +16,13 @@ void DrawCentred(const char* text, int32_t y, uint32_t colour) {
 
 }  // namespace
 
-int32_t StepMatchTimer(int32_t set, WordBar& bar) {
+void SetMatchTimer(WordBar& bar, int32_t frames) { bar.timeLeft = bar.timeLeftPrev = frames; }
+
+int32_t StepMatchTimer(WordBar& bar) {
   bar.timeLeftPrev = bar.timeLeft;
-  if (set != 0) {
-    bar.timeLeft = bar.timeLeftPrev = set;
-  } else {
-    bar.timeLeft -= 1;
-    if (bar.timeLeft < 0) bar.timeLeft = 0;
-  }
-  if (bar.timeLeft / 60 < 10 && bar.timeLeft / 60 != bar.timeLeftPrev / 60) PlaySe(12, 1);
+  bar.timeLeft -= 1;
+  if (bar.timeLeft < 0) bar.timeLeft = 0;
+  if (bar.timeLeft / 60 < 10 && bar.timeLeft / 60 != bar.timeLeftPrev / 60) PlaySe(Se::ClockTick, 1);
   return bar.timeLeft;
 }
 
@@ -62,7 +60,7 @@ void StepSpCounter(SpCounter& c) {
   c.chargeTimer = 0;
   c.charge += 1;
   if (c.charge > 12) c.charge = 12;
-  PlaySe(19, 1);
+  PlaySe(Se::ChargeUp, 1);
   c.chargeTimer = 300;
 }
 

@@ -33,9 +33,11 @@ struct LivesIcon {
   int32_t livesShown;
 };
 
-// set nonzero starts the timer at set frames; 0 counts one frame down (not
-// below 0). Ticks effect 12 as the shown seconds drop below 10. Returns timeLeft.
-int32_t StepMatchTimer(int32_t set, WordBar& bar);
+// Starts the match clock at `frames` (silently).
+void SetMatchTimer(WordBar& bar, int32_t frames);
+// Counts the clock one frame down (not below 0); ticks Se::ClockTick as the
+// shown seconds drop below 10. Returns timeLeft.
+int32_t StepMatchTimer(WordBar& bar);
 
 void InitGauges(Gauges& gauges);
 void DrawGauges(const Gauges& gauges);

@@ -36,13 +36,13 @@ void InitOpponentAi(OpponentAi& ai, int32_t mode) {
 
 void PlanOpponentTarget(OpponentAi& ai, const Ufo ufos[10], int32_t racketX) {
   switch (ai.mode) {
-    case Patrol:
+    case OpponentMode::Patrol:
       if (ai.waypoint >= 0 && ai.waypoint < 13) {
         ai.targetX = kPatrol[ai.waypoint][0];
         ai.targetY = kPatrol[ai.waypoint][1];
       }
       break;
-    case Chase: {
+    case OpponentMode::Chase: {
       // The UFO nearest the goal line; a UFO at x <= 0 is never taken.
       int32_t bestX = 0;
       int chosen = -1;
@@ -60,7 +60,7 @@ void PlanOpponentTarget(OpponentAi& ai, const Ufo ufos[10], int32_t racketX) {
       }
       break;
     }
-    case Intercept: {
+    case OpponentMode::Intercept: {
       ai.planTimer -= 1;
       if (ai.planTimer > 0) break;
       ai.planTimer = 0;

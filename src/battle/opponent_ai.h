@@ -6,7 +6,10 @@
 
 #include "battle/ufo.h"
 
-enum OpponentMode : int32_t { Patrol = 0, Chase = 1, Intercept = 2 };
+// How the opponent picks its target, as OpponentAi::mode holds it.
+namespace OpponentMode {
+enum : int32_t { Patrol = 0, Chase = 1, Intercept = 2 };
+}
 
 struct OpponentAi {
   int32_t planTimer;  // Intercept: frames until the next plan

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "battle/pixel_walk.h"
 #include "platform/kit.h"
 #include "state/game_state.h"
 #include "ui/sound.h"
@@ -103,7 +104,7 @@ int32_t ProbeRacket(int32_t x, int32_t y, int32_t side, Ufo ufos[10]) {
 
 void TriggerAtField(Racket& r) {
   if (r.atFrame != 0) return;
-  PlaySe(18, 1);
+  PlaySe(Se::RacketFlash, 1);
   r.atFrame = 1;
   r.atTimer = 3;
 }
@@ -130,14 +131,7 @@ bool MoveRacket(Racket& r, int32_t up, int32_t down, int32_t left, int32_t right
     if (probe == 2) struck = true;
     return false;
   };
-  bool moved;
-  do {
-    moved = false;
-    if (r.pendingY <= -1 && tryStep(r.sprite.x, r.sprite.y - 1, r.pendingY, 1)) moved = true;
-    if (r.pendingY >= 1 && tryStep(r.sprite.x, r.sprite.y + 1, r.pendingY, -1)) moved = true;
-    if (r.pendingX <= -1 && tryStep(r.sprite.x - 1, r.sprite.y, r.pendingX, 1)) moved = true;
-    if (r.pendingX >= 1 && tryStep(r.sprite.x + 1, r.sprite.y, r.pendingX, -1)) moved = true;
-  } while (moved);
+  WalkPixels(r.sprite, r.pendingX, r.pendingY, tryStep);
   if (struck) TriggerAtField(r);
   return stopped;
 }

@@ -108,11 +108,13 @@ void ActivateUfo(Ufo& u, WordId word, int32_t colour) {
   u.active = 1;
   ReleaseUfo(u);
   u.word = word;
-  u.colour = colour > 2 ? 2 : colour;
+  u.colour = colour > UfoColour::Blue ? UfoColour::Blue : colour;
   u.animFrame = 0;
   u.animTimer = 5;
   u.value = WordValue(word, u.colour);
-  LoadSpriteImage(u.sprite, u.colour == 0 ? "UFO_r01.png" : u.colour == 1 ? "UFO_g01.png" : "UFO_b01.png");
+  LoadSpriteImage(u.sprite, u.colour == UfoColour::Red     ? "UFO_r01.png"
+                            : u.colour == UfoColour::Green ? "UFO_g01.png"
+                                                           : "UFO_b01.png");
   // Always towards the player's side, never upwards.
   double dx = Random(49) - 50;
   const double dy = Random(50);
@@ -121,7 +123,7 @@ void ActivateUfo(Ufo& u, WordId word, int32_t colour) {
   u.dirX = dx / sum;
   u.dirY = dy / sum;
   u.speed = Random(20) / 10.0 + 3;
-  PlaySe(15, 1);
+  PlaySe(Se::UfoLaunch, 1);
 }
 
 void UpdateAndDrawUfo(Ufo& u) {
@@ -131,7 +133,7 @@ void UpdateAndDrawUfo(Ufo& u) {
     u.animFrame += 1;
     if (u.animFrame == 3) u.animFrame = 0;
     char name[32];
-    const int32_t c = u.colour >= 0 && u.colour <= 2 ? u.colour : 2;
+    const int32_t c = u.colour >= UfoColour::Red && u.colour <= UfoColour::Blue ? u.colour : UfoColour::Blue;
     snprintf(name, sizeof name, "UFO_%c0%d.png", kColourLetter[c], u.animFrame + 1);
     LoadSpriteImage(u.sprite, name);
     u.animTimer = 5;

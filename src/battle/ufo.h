@@ -49,7 +49,7 @@ struct UfoLauncher {
 // A UFO at rest at the launch point, fade step 12.
 void InitUfo(Ufo& ufo);
 // Starts a UFO with its word, colour, picture, heading and speed; plays
-// effect 15 (the caller may set its skip-once flag first).
+// Se::UfoLaunch (the caller may keep it quiet with SkipNextSe first).
 void ActivateUfo(Ufo& ufo, WordId word, int32_t colour);
 // Back to rest, fade step 25; colour, value, animation and the reveal keep
 // their values.

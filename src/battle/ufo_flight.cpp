@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/pixel_walk.h"
 #include "battle/ufo.h"
 #include "state/game_state.h"
 #include "ui/sound.h"
@@ -15,27 +16,22 @@ constexpr double kStillLimit = static_cast<double>(0.0001f);
 // Struck away from the racket centre (rx, ry).
 void Strike(Ufo& u, int32_t rx, int32_t ry) { StrikeUfo(u, u.sprite.x - rx, u.sprite.y - ry); }
 
+// Something in the way along one axis: the pending movement on it is lost
+// and the direction on it turns to `sign` (1 or -1) if it pointed the other way.
+void TurnAway(double& pending, double& dir, int sign) {
+  pending = 0;
+  if (dir * sign < 0) dir = -dir;
+}
+
 void React(Ufo& u, int32_t flags, const int32_t racketX[2], const int32_t racketY[2]) {
-  if (flags & WallLeft) {
-    u.fracX = 0;
-    if (u.dirX < 0) u.dirX = -u.dirX;
-  }
-  if (flags & WallRight) {
-    u.fracX = 0;
-    if (u.dirX > 0) u.dirX = -u.dirX;
-  }
-  if (flags & Above) {
-    u.fracY = 0;
-    if (u.dirY < 0) u.dirY = -u.dirY;
-  }
-  if (flags & Below) {
-    u.fracY = 0;
-    if (u.dirY > 0) u.dirY = -u.dirY;
-  }
+  if (flags & UfoContact::WallLeft) TurnAway(u.fracX, u.dirX, 1);
+  if (flags & UfoContact::WallRight) TurnAway(u.fracX, u.dirX, -1);
+  if (flags & UfoContact::Above) TurnAway(u.fracY, u.dirY, 1);
+  if (flags & UfoContact::Below) TurnAway(u.fracY, u.dirY, -1);
   // Both rackets at once: the opponent's strike decides the direction, and
   // the speed rule runs twice.
-  if (flags & PlayerRacketContact) Strike(u, racketX[0], racketY[0]);
-  if (flags & OpponentRacketContact) Strike(u, racketX[1], racketY[1]);
+  if (flags & UfoContact::PlayerRacketContact) Strike(u, racketX[0], racketY[0]);
+  if (flags & UfoContact::OpponentRacketContact) Strike(u, racketX[1], racketY[1]);
 }
 
 }  // namespace
@@ -53,22 +49,22 @@ int32_t ProbeUfo(const WallBlock walls[4], int32_t px, int32_t py, const int32_t
     const int32_t top = wy - w.sprite.pivotY - 31;
     const int32_t bottom = wy + w.sprite.pivotY + 31;
     if (top <= py && py <= bottom) {
-      if (wx < px && px <= right) flags |= WallLeft;
-      if (left <= px && px <= wx) flags |= WallRight;
+      if (wx < px && px <= right) flags |= UfoContact::WallLeft;
+      if (left <= px && px <= wx) flags |= UfoContact::WallRight;
     }
     if (left <= px && px <= right) {
-      if (wy < py && py <= bottom) flags |= Above;
-      if (top <= py && py <= wy) flags |= Below;
+      if (wy < py && py <= bottom) flags |= UfoContact::Above;
+      if (top <= py && py <= wy) flags |= UfoContact::Below;
     }
   }
-  if (py - 30 < 40) flags |= Above;
-  if (py + 30 > 440) flags |= Below;
+  if (py - 30 < 40) flags |= UfoContact::Above;
+  if (py + 30 > 440) flags |= UfoContact::Below;
   Racket* rackets[2] = {&player, &opponent};
   for (int i = 0; i < 2; ++i) {
     const int32_t dx = px - racketX[i];
     const int32_t dy = py - racketY[i];
     if (dx * dx + dy * dy < contactDistSq + 3) {
-      flags |= (i == 0 ? PlayerRacketContact : OpponentRacketContact);
+      flags |= (i == 0 ? UfoContact::PlayerRacketContact : UfoContact::OpponentRacketContact);
       TriggerAtField(*rackets[i]);
     }
   }
@@ -94,14 +90,7 @@ void MoveUfo(Ufo& u, const WallBlock walls[4], const int32_t racketX[2], const i
     React(u, flags, racketX, racketY);
     return false;
   };
-  bool moved;
-  do {
-    moved = false;
-    if (u.fracY <= -1 && tryStep(u.sprite.x, u.sprite.y - 1, u.fracY, 1)) moved = true;
-    if (u.fracY >= 1 && tryStep(u.sprite.x, u.sprite.y + 1, u.fracY, -1)) moved = true;
-    if (u.fracX <= -1 && tryStep(u.sprite.x - 1, u.sprite.y, u.fracX, 1)) moved = true;
-    if (u.fracX >= 1 && tryStep(u.sprite.x + 1, u.sprite.y, u.fracX, -1)) moved = true;
-  } while (moved);
+  WalkPixels(u.sprite, u.fracX, u.fracY, tryStep);
 }
 
 bool StepUfoExit(const Sprite& marker, Ufo& u) {
@@ -110,13 +99,13 @@ bool StepUfoExit(const Sprite& marker, Ufo& u) {
     const int32_t y = u.sprite.y;
     if (x + 30 < 160) {
       u.exitState = 1;
-      PlaySe(16, 1);
+      PlaySe(Se::UfoExit, 1);
       u.exitSide = -1;
       return true;
     }
     if (x - 30 > 694) {
       u.exitState = 1;
-      PlaySe(16, 1);
+      PlaySe(Se::UfoExit, 1);
       u.exitSide = 1;
       return true;
     }
@@ -125,7 +114,7 @@ bool StepUfoExit(const Sprite& marker, Ufo& u) {
     const int32_t d2 = vx * vx + vy * vy;
     if (d2 < 100) {
       u.exitState = 1;
-      PlaySe(16, 1);
+      PlaySe(Se::UfoExit, 1);
       u.exitSide = 0;
       return true;
     }

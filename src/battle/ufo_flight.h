@@ -9,7 +9,8 @@
 #include "battle/wall_block.h"
 
 // Contact flags of ProbeUfo.
-enum UfoContact : int32_t {
+namespace UfoContact {
+enum : int32_t {
   WallLeft = 1,
   WallRight = 2,
   Above = 4,
@@ -17,6 +18,7 @@ enum UfoContact : int32_t {
   PlayerRacketContact = 16,
   OpponentRacketContact = 32,
 };
+}
 
 // One frame of flight. racketX/racketY: centres of the player's (0) and the
 // opponent's (1) racket.

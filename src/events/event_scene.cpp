@@ -179,7 +179,7 @@ void ReleaseEventScene(EventScene& s) {
   ReleaseEventText(s.text);
 }
 
-int32_t StepEventScene(EventScene& s) {
+StepResult StepEventScene(EventScene& s) {
   BeginFrame(s.frame);
   const bool open = s.frame.overlay != Overlay::None;
   if (!open) {
@@ -195,15 +195,13 @@ int32_t StepEventScene(EventScene& s) {
         break;
       case EventExit:
         HandOver(s.eventNo);
-        ReleaseEventScene(s);
-        return 1;
+        return StepResult::HandedOver;
       case EventTitleFadeOut:
         if (FadeInStep(s.curtain)) s.eventState = EventTitleExit;
         break;
       case EventTitleExit:
         EnterScene(SceneId::Title);
-        ReleaseEventScene(s);
-        return 1;
+        return StepResult::HandedOver;
       default:
         break;
     }
@@ -227,22 +225,14 @@ int32_t StepEventScene(EventScene& s) {
   if (s.frame.overlay == Overlay::None) DrawSprite(s.curtain);
   switch (EndFrame(s.frame)) {
     case FrameQuit:
-      ReleaseEventScene(s);
-      return -1;
+      return StepResult::Quit;
     case FrameToTitle:
       s.eventState = EventTitleFadeOut;
       break;
     default:
       break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t SceneEvent() {
-  auto scene = std::make_unique<EventScene>();
-  SetUpEventScene(*scene);
-  int32_t result;
-  while ((result = StepEventScene(*scene)) == 0) {
-  }
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneEvent() { return RunScene(SetUpEventScene, StepEventScene, ReleaseEventScene); }

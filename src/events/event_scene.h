@@ -39,12 +39,10 @@ void SetUpEventScene(EventScene& scene);
 // The pictures event `eventNo` sets up with, decoded in the background (the
 // kit's DecodeImageAhead), for a set-up a while later.
 void DecodeEventPicturesAhead(int32_t eventNo);
-// One frame: 0 go on, 1 the scene is done (sceneId set, everything freed),
-// -1 the player confirmed quitting (everything freed).
-int32_t StepEventScene(EventScene& scene);
+// One frame; HandedOver with sceneId set.
+StepResult StepEventScene(EventScene& scene);
 // Frees what the scene still holds (safe after a step returned nonzero).
 void ReleaseEventScene(EventScene& scene);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneEvent();

@@ -38,11 +38,11 @@ const Zone kZones[5] = {
 // Talk started by each item's click, for the column order.
 int32_t ItemTalk(const HubScene& s, int32_t item) {
   switch (item) {
-    case SolveItem: return s.recallLabel == 1 ? 105 : 103;
-    case DifficultyItem: return 111;
-    case KeyConfigItem: return 117;
-    case ProposalItem: return 109;
-    case ExItem: return 115;
+    case SolveItem: return s.recallLabel == 1 ? TalkNo::Recall : TalkNo::Story;
+    case DifficultyItem: return TalkNo::Difficulty;
+    case KeyConfigItem: return TalkNo::KeyConfig;
+    case ProposalItem: return TalkNo::Proposal;
+    case ExItem: return TalkNo::Ex;
     default: return 0;
   }
 }
@@ -83,30 +83,25 @@ void DrawItemsDisabled(HubScene& s) {
     if (HubItemShown(s, i)) UpdateButton(s.items[i], 1);
 }
 
-void ReturnPointerToItem(HubScene& s, int32_t item) {
-  s.itemPoints.index = item;
-  StepCursorPoints(s.itemPoints, 0);
-}
-
-// What follows a talk. Returns -1 when the game is to end.
-int32_t ActOnTalk(HubScene& s, int32_t talkNo) {
+// What follows a talk: Quit when the game is to end, else Continue.
+StepResult ActOnTalk(HubScene& s, int32_t talkNo) {
   switch (talkNo) {
-    case 103: hubMode = Story; s.hubState = HubMapFadeOut; break;
-    case 105: hubMode = Free; s.hubState = HubMapFadeOut; break;
-    case 109: hubMode = Final; s.hubState = HubMapFadeOut; break;
-    case 115: hubMode = Ex; s.hubState = HubMapFadeOut; break;
-    case 111: EnterDifficultyScreen(s); break;
-    case 117: EnterKeyConfigScreen(s); break;
-    case 113: s.hubState = HubTitleFadeOut; break;
-    case 119: return -1;
+    case TalkNo::Story: hubMode = HubMode::Story; s.hubState = HubMapFadeOut; break;
+    case TalkNo::Recall: hubMode = HubMode::Free; s.hubState = HubMapFadeOut; break;
+    case TalkNo::Proposal: hubMode = HubMode::Final; s.hubState = HubMapFadeOut; break;
+    case TalkNo::Ex: hubMode = HubMode::Ex; s.hubState = HubMapFadeOut; break;
+    case TalkNo::Difficulty: EnterDifficultyScreen(s); break;
+    case TalkNo::KeyConfig: EnterKeyConfigScreen(s); break;
+    case TalkNo::Title: s.hubState = HubTitleFadeOut; break;
+    case TalkNo::Quit: return StepResult::Quit;
     default: break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
+StepResult ActAfterTalk(HubScene& s, int32_t talkNo) {
   const int32_t before = s.hubState;
-  const int32_t result = ActOnTalk(s, talkNo);
+  const StepResult result = ActOnTalk(s, talkNo);
   // The map's pictures are decoded while the hub fades out.
   if (s.hubState == HubMapFadeOut && before != HubMapFadeOut) AnnounceScene(SceneId::StageMap, 0, roundNo, eventNo);
   return result;
@@ -115,7 +110,7 @@ int32_t ActAfterTalk(HubScene& s, int32_t talkNo) {
 // The live column: talks, comments, touches, the idle talk and the clicks.
 // Runs under an open overlay too, with everything disabled, so a comment
 // still closes, the idle timer counts and a shake goes on.
-int32_t RunHubMenu(HubScene& s) {
+StepResult RunHubMenu(HubScene& s) {
   const int32_t overlay = s.frame.overlay;
   bool shook = false;
   if (s.background.shakeTimer != -1) {
@@ -128,10 +123,10 @@ int32_t RunHubMenu(HubScene& s) {
       const int32_t talk = s.talkNo;
       s.talkNo = 0;
       s.idleTimer = 180;
-      if (ActAfterTalk(s, talk) == -1) return -1;
+      if (ActAfterTalk(s, talk) == StepResult::Quit) return StepResult::Quit;
     }
     DrawItemsDisabled(s);
-    return 0;
+    return StepResult::Continue;
   }
 
   int32_t r[7] = {};
@@ -139,7 +134,7 @@ int32_t RunHubMenu(HubScene& s) {
     if (HubItemShown(s, i)) r[i] = UpdateButton(s.items[i], overlay);
   // The panel is tested whatever covers the hub.
   const bool onPanel = PointerOnDatePanel();
-  if (onPanel && !s.datePanelHovered) PlaySe(4, 1);
+  if (onPanel && !s.datePanelHovered) PlaySe(Se::Hover, 1);
   s.datePanelHovered = onPanel ? 1 : 0;
 
   if (RunItemComment(s.talk, s.portrait, s.commentKey, s.commentHeld != 0)) {
@@ -184,7 +179,7 @@ int32_t RunHubMenu(HubScene& s) {
     else s.talkNo = ItemTalk(s, i);
     break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
 // The hub's own questions. Yes starts the farewell talk; no puts the pointer
@@ -194,7 +189,7 @@ void RunHubDialog(HubScene& s) {
   const int32_t answer = RunConfirmDialog(quit ? s.frame.quitDialog : s.frame.titleDialog);
   if (answer == 1) {
     s.frame.overlay = Overlay::None;
-    s.talkNo = quit ? 119 : 113;
+    s.talkNo = quit ? TalkNo::Quit : TalkNo::Title;
   } else if (answer == 2) {
     s.frame.overlay = Overlay::None;
     Input.mouseRightClick = 0;
@@ -209,6 +204,11 @@ bool HubItemShown(const HubScene& s, int32_t item) {
   if (item == ProposalItem) return s.showProposal == 1;
   if (item == ExItem) return s.showEx == 1;
   return item >= 0 && item < 7;
+}
+
+void ReturnPointerToItem(HubScene& s, int32_t item) {
+  s.itemPoints.index = item;
+  StepCursorPoints(s.itemPoints, 0);
 }
 
 void DecodeHubPicturesAhead() {
@@ -259,12 +259,7 @@ void SetUpHub(HubScene& s) {
   }
   InitSettingsScreens(s);
 
-  s.itemPoints = CursorPoints{};
-  s.itemPoints.last = 6;
-  for (int32_t i = 0; i < 7; ++i) {
-    s.itemPoints.xs[i] = 130;
-    s.itemPoints.ys[i] = 130 + 50 * i;
-  }
+  s.itemPoints = ColumnCursorPoints(130, 130, 50, 7);
 
   const int32_t progress = GetProgress(currentSlot, SaveData);
   s.recallLabel = progress >= kRecallProgress ? 1 : 0;
@@ -296,7 +291,7 @@ void ReleaseHub(HubScene& s) {
   ReleaseSettingsScreens(s);
 }
 
-int32_t StepHub(HubScene& s) {
+StepResult StepHub(HubScene& s) {
   // The key configuration screen keeps the right click and the start key
   // from opening the system menu.
   s.frame.hasSystemMenu = s.hubState == HubKeyConfig ? 0 : 1;
@@ -326,13 +321,13 @@ int32_t StepHub(HubScene& s) {
         break;
       case HubMapExit:
         EnterScene(SceneId::StageMap);
-        return 1;
+        return StepResult::HandedOver;
       case HubTitleFadeOut:
         if (FadeInStep(s.frame.fade)) s.hubState = HubTitleExit;
         break;
       case HubTitleExit:
         EnterScene(SceneId::Title);
-        return 1;
+        return StepResult::HandedOver;
       default:
         break;
     }
@@ -346,7 +341,7 @@ int32_t StepHub(HubScene& s) {
 
   switch (s.hubState) {
     case HubMenu:
-      if (RunHubMenu(s) == -1) return -1;
+      if (RunHubMenu(s) == StepResult::Quit) return StepResult::Quit;
       break;
     case HubDifficulty: RunDifficultyScreen(s); break;
     case HubKeyConfig: RunKeyConfigScreen(s); break;
@@ -357,20 +352,11 @@ int32_t StepHub(HubScene& s) {
     RunHubDialog(s);
 
   switch (EndFrame(s.frame)) {
-    case FrameQuit: return -1;
+    case FrameQuit: return StepResult::Quit;
     case FrameToTitle: s.hubState = HubTitleFadeOut; break;
     default: break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t SceneHub() {
-  // Large (the talk's text buffer, the widgets): kept off the stack.
-  auto s = std::make_unique<HubScene>();
-  SetUpHub(*s);
-  int32_t result;
-  while ((result = StepHub(*s)) == 0) {
-  }
-  ReleaseHub(*s);
-  return result == -1 ? -1 : 0;
-}
+int32_t SceneHub() { return RunScene(SetUpHub, StepHub, ReleaseHub); }

@@ -85,12 +85,14 @@ struct HubScene {
 void SetUpHub(HubScene& s);
 // The hub's pictures decoded in the background, for a set-up a while later.
 void DecodeHubPicturesAhead();
-// One frame: 0 go on; 1 the scene is done (sceneId set); -1 the game ends.
-int32_t StepHub(HubScene& s);
+// One frame; HandedOver with sceneId set, Quit when the game ends.
+StepResult StepHub(HubScene& s);
 void ReleaseHub(HubScene& s);
 
 // Is item i shown with the scene's progress flags?
 bool HubItemShown(const HubScene& s, int32_t item);
+// Puts the arrow-key pointer back on item `item`.
+void ReturnPointerToItem(HubScene& s, int32_t item);
 
 // ---- settings screens --------------------------------------------------------
 void InitSettingsScreens(HubScene& s);
@@ -110,10 +112,8 @@ void SamplePadButtons(HubScene& s);
 int32_t PadButtonNumber(int32_t mask);
 // Binds pad mask `mask` to action `action` (0 decide, 1 cancel, 2 special,
 // 3 start). Another action holding it takes the old binding in exchange;
-// effect 1 sounds when the binding changes.
+// Se::Decide sounds when the binding changes.
 void AssignPadButton(int32_t bindings[4], int32_t action, int32_t mask);
-constexpr int32_t kDefaultKeyBinding[4] = {16, 32, 64, 4096};
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneHub();

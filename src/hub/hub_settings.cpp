@@ -25,8 +25,7 @@ void SetUpTextButton(Button& b, const char* label, int32_t top) {
 }
 
 void BackToItem(HubScene& s, int32_t item) {
-  s.itemPoints.index = item;
-  StepCursorPoints(s.itemPoints, 0);
+  ReturnPointerToItem(s, item);
   s.hubState = HubMenu;
 }
 
@@ -43,18 +42,6 @@ void PlaceOnSavedDifficulty(HubScene& s) {
   StepCursorPoints(s.difficultyPoints, 0);
   s.markerUfo.sprite.x = 232;
   s.markerUfo.sprite.y = 100 + 100 * index;
-}
-
-// Up and down step a settings list, each press consumed.
-void StepListByKeys(CursorPoints& points) {
-  if (Input.upPressed) {
-    Input.upPressed = 0;
-    StepCursorPoints(points, -1);
-  }
-  if (Input.downPressed) {
-    Input.downPressed = 0;
-    StepCursorPoints(points, 1);
-  }
 }
 
 }  // namespace
@@ -81,7 +68,7 @@ void AssignPadButton(int32_t bindings[4], int32_t action, int32_t mask) {
       break;
     }
   }
-  if (old != mask) PlaySe(1, 1);
+  if (old != mask) PlaySe(Se::Decide, 1);
   bindings[action] = mask;
 }
 
@@ -97,18 +84,13 @@ void SamplePadButtons(HubScene& s) {
 void InitSettingsScreens(HubScene& s) {
   static const char* const kDifficultyLabels[4] = {"Easy", "Normal", "Hard", "Lunatic"};
   for (int32_t i = 0; i < 4; ++i) SetUpTextButton(s.difficultyButtons[i], kDifficultyLabels[i], 65 + 100 * i);
-  s.difficultyPoints = CursorPoints{};
-  s.difficultyPoints.last = 3;
-  for (int32_t i = 0; i < 4; ++i) {
-    s.difficultyPoints.xs[i] = 347;
-    s.difficultyPoints.ys[i] = 90 + 100 * i;
-  }
+  s.difficultyPoints = ColumnCursorPoints(347, 90, 100, 4);
 
   // A blue UFO showing word 0, entered without its launch sound; it is only
   // animated and drawn, never flown.
   InitUfo(s.markerUfo);
-  seSkipOnce[15 - 1] = 1;
-  ActivateUfo(s.markerUfo, 0, Blue);
+  SkipNextSe(Se::UfoLaunch);
+  ActivateUfo(s.markerUfo, 0, UfoColour::Blue);
   s.markerUfo.wordShown = 1;
 
   static const char* const kKeyLabels[7] = {
@@ -116,12 +98,7 @@ void InitSettingsScreens(HubScene& s) {
       "デフォルトに設定", "コンフィグの適応", "もどる",
   };
   for (int32_t i = 0; i < 7; ++i) SetUpTextButton(s.keyConfigButtons[i], kKeyLabels[i], 35 + 60 * i);
-  s.keyConfigPoints = CursorPoints{};
-  s.keyConfigPoints.last = 6;
-  for (int32_t i = 0; i < 7; ++i) {
-    s.keyConfigPoints.xs[i] = 347;
-    s.keyConfigPoints.ys[i] = 60 + 60 * i;
-  }
+  s.keyConfigPoints = ColumnCursorPoints(347, 60, 60, 7);
   for (int32_t i = 0; i < 4; ++i) s.pendingBinding[i] = SaveData.keyBinding[i];
   for (int32_t i = 0; i < 10; ++i) s.padHeld[i] = s.padPressed[i] = 0;
 }
@@ -135,15 +112,15 @@ void ReleaseSettingsScreens(HubScene& s) {
 // ---- difficulty -------------------------------------------------------------
 
 void EnterDifficultyScreen(HubScene& s) {
-  PlaySe(7, 1);
-  seSkipOnce[4 - 1] = 1;  // the pointer jump below is silent
+  PlaySe(Se::DialogOpen, 1);
+  SkipNextSe(Se::Hover);  // the pointer jump below is silent
   PlaceOnSavedDifficulty(s);
   s.hubState = HubDifficulty;
 }
 
 void NavigateDifficultyScreen(HubScene& s, bool overlayJustClosed) {
   if (overlayJustClosed) PlaceOnSavedDifficulty(s);
-  StepListByKeys(s.difficultyPoints);
+  StepPointsByKeys(s.difficultyPoints, Input.upPressed, Input.downPressed);
 }
 
 void RunDifficultyScreen(HubScene& s) {
@@ -151,7 +128,7 @@ void RunDifficultyScreen(HubScene& s) {
   if ((Input.mouseRightClick || Input.cancelPressed) && overlay == Overlay::None) {
     Input.mouseRightClick = 0;
     Input.cancelPressed = 0;
-    PlaySe(2, 1);
+    PlaySe(Se::Cancel, 1);
     BackToItem(s, DifficultyItem);
     // the rest of the frame still runs
   }
@@ -173,13 +150,13 @@ void RunDifficultyScreen(HubScene& s) {
 void EnterKeyConfigScreen(HubScene& s) {
   ResetCursorPoints(s.keyConfigPoints);
   for (int32_t i = 0; i < 4; ++i) s.pendingBinding[i] = SaveData.keyBinding[i];
-  PlaySe(7, 1);
+  PlaySe(Se::DialogOpen, 1);
   s.hubState = HubKeyConfig;
 }
 
 void NavigateKeyConfigScreen(HubScene& s, bool overlayJustClosed) {
   if (overlayJustClosed) ResetCursorPoints(s.keyConfigPoints);
-  StepListByKeys(s.keyConfigPoints);
+  StepPointsByKeys(s.keyConfigPoints, Input.upPressed, Input.downPressed);
 }
 
 void RunKeyConfigScreen(HubScene& s) {

@@ -18,6 +18,20 @@
 #include "ui/sprite.h"
 #include "ui/widgets.h"
 
+// Talks by name: the arrival of a new game, and those before the action of
+// an item of the column, by what follows them.
+namespace TalkNo {
+constexpr int32_t NewGame = 100;
+constexpr int32_t Story = 103;       // to the stage map, story mode
+constexpr int32_t Recall = 105;      // to the stage map, free mode
+constexpr int32_t Proposal = 109;    // to the stage map, the last stage
+constexpr int32_t Difficulty = 111;  // the difficulty screen
+constexpr int32_t Title = 113;       // back to the title
+constexpr int32_t Ex = 115;          // to the stage map, the extra stage
+constexpr int32_t KeyConfig = 117;   // the key configuration screen
+constexpr int32_t Quit = 119;        // the game ends
+}  // namespace TalkNo
+
 // A sprite followed by its overlay picture, as SetCharacterOverlay expects.
 struct Portrait {
   Sprite sprite;           // dir "KUVA\MENU\", expressions "wena_NN.png"

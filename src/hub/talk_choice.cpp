@@ -68,7 +68,7 @@ int32_t PickEntryTalk() {
   const int32_t date = PickDateTalk();
   const int32_t night = PickNightTalk();
   const int32_t greeting = PickGreetingTalk();
-  if (newGameFlag == 1) return 100;
+  if (newGameFlag == 1) return TalkNo::NewGame;
   if (date != 0) return date;
   if (night != 0) return night;
   return greeting;

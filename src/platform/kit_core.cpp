@@ -63,24 +63,27 @@ void InputKey(int code, bool down) {
   if (down) in.keyLatch[code] = 1;
 }
 
+namespace {
+// Buttons `mask` of a bit set go down (held, and latched until the next
+// frame reads them) or up (no longer held; the latch stays).
+void SetButtons(int& held, int& latch, int mask, bool down) {
+  if (down) {
+    held |= mask;
+    latch |= mask;
+  } else {
+    held &= ~mask;
+  }
+}
+}  // namespace
+
 void InputMouseButton(int mask, bool down) {
   InputState& in = State().input;
-  if (down) {
-    in.mouseHeld |= mask;
-    in.mouseLatch |= mask;
-  } else {
-    in.mouseHeld &= ~mask;
-  }
+  SetButtons(in.mouseHeld, in.mouseLatch, mask, down);
 }
 
 void InputPad(int mask, bool down) {
   InputState& in = State().input;
-  if (down) {
-    in.padHeld |= mask;
-    in.padLatch |= mask;
-  } else {
-    in.padHeld &= ~mask;
-  }
+  SetButtons(in.padHeld, in.padLatch, mask, down);
 }
 
 void InputFocus(bool active) {
@@ -104,12 +107,6 @@ void ClearInputLatches() {
 std::string Cp932ToUtf8(const char* text, size_t length) {
   std::string out;
   Cp932Decode(text, length, &out, false);
-  return out;
-}
-
-std::string Utf8ToCp932(const std::string& text) {
-  std::string out;
-  Cp932Encode(text.data(), text.size(), &out, false);
   return out;
 }
 

@@ -97,7 +97,6 @@ class QuietStderr {
 };
 
 std::string Cp932ToUtf8(const char* text, size_t length);
-std::string Utf8ToCp932(const std::string& text);
 // Reads a whole data file through the data-file layer; false when it cannot
 // be opened, is larger than `maxBytes` or than memory can hold. Records the
 // failure in the trace.

@@ -159,10 +159,7 @@ void SetDefaults(SaveRecord& save) {
   save.reservedFlag = 0;
   save.bgmOff = 0;
   save.seOff = 0;
-  save.keyBinding[0] = 16;
-  save.keyBinding[1] = 32;
-  save.keyBinding[2] = 64;
-  save.keyBinding[3] = 4096;
+  for (int i = 0; i < 4; ++i) save.keyBinding[i] = kDefaultKeyBinding[i];
   for (int i = 0; i < 3; ++i) {
     save.slotUsed[i] = 0;
     save.progress[i] = 0;
@@ -174,13 +171,12 @@ void SetDefaults(SaveRecord& save) {
 }  // namespace
 
 void KeepInRange(SaveRecord& save) {
-  static const int32_t kDefaultBinding[4] = {16, 32, 64, 4096};
   if (save.bgmOff != 1) save.bgmOff = 0;
   if (save.seOff != 1) save.seOff = 0;
   for (int i = 0; i < 4; ++i) {
     const uint32_t mask = static_cast<uint32_t>(save.keyBinding[i]);
     const bool oneButton = mask >= 16 && mask <= (16u << 9) && (mask & (mask - 1)) == 0;
-    if (!oneButton) save.keyBinding[i] = kDefaultBinding[i];
+    if (!oneButton) save.keyBinding[i] = kDefaultKeyBinding[i];
   }
   for (int i = 0; i < 3; ++i) {
     if (save.slotUsed[i] != 0) save.slotUsed[i] = 1;

@@ -38,6 +38,9 @@ struct SaveRecord {
   DateTime savedAt[3];
 };
 
+// The pad buttons a new save binds to decide, cancel, special and start.
+constexpr int32_t kDefaultKeyBinding[4] = {16, 32, 64, 4096};
+
 // The one save record of the game.
 extern SaveRecord SaveData;
 

@@ -34,7 +34,7 @@ void ReleasePrologue(PrologueScene& s) {
   ReleaseDimmedBackdrop(s.backdrop);
 }
 
-int32_t StepPrologue(PrologueScene& s) {
+StepResult StepPrologue(PrologueScene& s) {
   BeginFrame(s.frame);
   DrawDimmedBackdrop(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
@@ -72,15 +72,11 @@ int32_t StepPrologue(PrologueScene& s) {
         break;
       default:
         EnterScene(SceneId::Hub);
-        ReleasePrologue(s);
-        return 1;
+        return StepResult::HandedOver;
     }
   }
-  if (EndFrame(s.frame) == FrameQuit) {
-    ReleasePrologue(s);
-    return -1;
-  }
-  return 0;
+  if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
+  return StepResult::Continue;
 }
 
-int32_t ScenePrologue() { return RunScene(SetUpPrologue, StepPrologue); }
+int32_t ScenePrologue() { return RunScene(SetUpPrologue, StepPrologue, ReleasePrologue); }

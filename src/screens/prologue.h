@@ -22,13 +22,11 @@ struct PrologueScene {
 // The prologue's picture decoded in the background, for a set-up a while later.
 void DecodeProloguePicturesAhead();
 void SetUpPrologue(PrologueScene& scene);
-// One frame: 0 go on, 1 done (the hub next, pictures freed), -1 the player
-// confirmed quitting (pictures freed).
-int32_t StepPrologue(PrologueScene& scene);
+// One frame; HandedOver with the hub next.
+StepResult StepPrologue(PrologueScene& scene);
 void ReleasePrologue(PrologueScene& scene);
 // Top of narration line `line` (0..16) for a text block at baseY.
 int32_t PrologueLineTop(int32_t baseY, int32_t line);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t ScenePrologue();

@@ -30,7 +30,7 @@ void SetUpSplash(SplashScene& s) {
   LoadSpriteImage(s.backdrop, "black_back.png");
   InitBgSprite(s.credit);
   LoadSpriteImage(s.credit, "title_cledhit.png");
-  s.page = 0;
+  s.page = SplashTextIn;
   s.holdTimer = 0;
   AnnounceScene(SceneId::Title, stageNo, roundNo, eventNo);  // the title, decoded while the splash shows
 }
@@ -41,7 +41,7 @@ void ReleaseSplash(SplashScene& s) {
   ReleaseSprite(s.credit);
 }
 
-int32_t StepSplash(SplashScene& s) {
+StepResult StepSplash(SplashScene& s) {
   BeginFrame(s.frame);
   DrawSprite(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
@@ -49,50 +49,46 @@ int32_t StepSplash(SplashScene& s) {
     if (Input.decidePressed) {
       Input.decidePressed = 0;
       fade.sprite.alpha = 255;
-      s.page = 6;
+      s.page = SplashLeave;
     }
     switch (s.page) {
-      case 0:
+      case SplashTextIn:
         if (FadeOutStep(fade)) {
           s.holdTimer = 120;
-          s.page = 1;
+          s.page = SplashTextHold;
         }
         DrawCreditLines();
         break;
-      case 1:
-        if (--s.holdTimer <= 0) s.page = 2;
+      case SplashTextHold:
+        if (--s.holdTimer <= 0) s.page = SplashTextOut;
         DrawCreditLines();
         break;
-      case 2:
-        if (FadeInStep(fade)) s.page = 3;
+      case SplashTextOut:
+        if (FadeInStep(fade)) s.page = SplashPictureIn;
         DrawCreditLines();
         break;
-      case 3:
+      case SplashPictureIn:
         if (FadeOutStep(fade)) {
           s.holdTimer = 120;
-          s.page = 4;
+          s.page = SplashPictureHold;
         }
         DrawSprite(s.credit);
         break;
-      case 4:
-        if (--s.holdTimer <= 0) s.page = 5;
+      case SplashPictureHold:
+        if (--s.holdTimer <= 0) s.page = SplashPictureOut;
         DrawSprite(s.credit);
         break;
-      case 5:
-        if (FadeInStep(fade)) s.page = 6;
+      case SplashPictureOut:
+        if (FadeInStep(fade)) s.page = SplashLeave;
         DrawSprite(s.credit);
         break;
       default:
         EnterScene(SceneId::Title);
-        ReleaseSplash(s);
-        return 1;
+        return StepResult::HandedOver;
     }
   }
-  if (EndFrame(s.frame) == FrameQuit) {
-    ReleaseSplash(s);
-    return -1;
-  }
-  return 0;
+  if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
+  return StepResult::Continue;
 }
 
-int32_t SceneSplash() { return RunScene(SetUpSplash, StepSplash); }
+int32_t SceneSplash() { return RunScene(SetUpSplash, StepSplash, ReleaseSplash); }

@@ -7,22 +7,31 @@
 #include "ui/frame.h"
 #include "ui/sprite.h"
 
+// The splash's pages, in order: each screen fades in, holds and fades out.
+enum SplashPage : int32_t {
+  SplashTextIn = 0,
+  SplashTextHold = 1,
+  SplashTextOut = 2,
+  SplashPictureIn = 3,
+  SplashPictureHold = 4,
+  SplashPictureOut = 5,
+  SplashLeave = 6,
+};
+
 struct SplashScene {
   SceneFrame frame;   // quit question only; frame.fade is the fade layer
   BgSprite backdrop;  // black, drawn first every frame
   BgSprite credit;    // "title_cledhit.png", the second screen
-  int32_t page;       // 0..2 the text screen, 3..5 the picture, 6 leave
+  int32_t page;       // SplashPage
   int32_t holdTimer;  // frames left on a held screen
 };
 
 void SetUpSplash(SplashScene& scene);
 // The splash's pictures decoded in the background, for a set-up a while later.
 void DecodeSplashPicturesAhead();
-// One frame: 0 go on, 1 done (the title next, pictures freed), -1 the player
-// confirmed quitting (pictures freed).
-int32_t StepSplash(SplashScene& scene);
+// One frame; HandedOver with the title next.
+StepResult StepSplash(SplashScene& scene);
 void ReleaseSplash(SplashScene& scene);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneSplash();

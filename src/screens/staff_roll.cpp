@@ -41,7 +41,7 @@ void ReleaseStaffRoll(StaffRollScene& s) {
   ReleaseDimmedBackdrop(s.backdrop);
 }
 
-int32_t StepStaffRoll(StaffRollScene& s) {
+StepResult StepStaffRoll(StaffRollScene& s) {
   BeginFrame(s.frame);
   DrawDimmedBackdrop(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
@@ -72,15 +72,11 @@ int32_t StepStaffRoll(StaffRollScene& s) {
         break;
       default:
         EnterScene(SceneId::Splash);
-        ReleaseStaffRoll(s);
-        return 1;
+        return StepResult::HandedOver;
     }
   }
-  if (EndFrame(s.frame) == FrameQuit) {
-    ReleaseStaffRoll(s);
-    return -1;
-  }
-  return 0;
+  if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
+  return StepResult::Continue;
 }
 
-int32_t SceneStaffRoll() { return RunScene(SetUpStaffRoll, StepStaffRoll); }
+int32_t SceneStaffRoll() { return RunScene(SetUpStaffRoll, StepStaffRoll, ReleaseStaffRoll); }

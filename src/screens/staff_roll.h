@@ -23,11 +23,9 @@ struct StaffRollScene {
 };
 
 void SetUpStaffRoll(StaffRollScene& scene);
-// One frame: 0 go on, 1 done (the splash next, pictures freed), -1 the player
-// confirmed quitting (pictures freed).
-int32_t StepStaffRoll(StaffRollScene& scene);
+// One frame; HandedOver with the splash next.
+StepResult StepStaffRoll(StaffRollScene& scene);
 void ReleaseStaffRoll(StaffRollScene& scene);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneStaffRoll();

@@ -60,7 +60,7 @@ MapExit Destination(const StageSelectScene& s) {
   const int32_t p = s.marker.point;
   MapExit next{static_cast<SceneId>(sceneId), stageNo, roundNo, eventNo};
   switch (s.mode) {
-    case Story:
+    case HubMode::Story:
       next.stage = p;
       next.round = 1;
       if (s.startPoint == 5) {
@@ -70,20 +70,20 @@ MapExit Destination(const StageSelectScene& s) {
         next.scene = SceneId::Battle;
       }
       break;
-    case Free:
+    case HubMode::Free:
       // The stage's story event plays first, then the match with its opponent.
       next.stage = p;
       next.round = 4;
       next.event = p;
       next.scene = SceneId::Event;
       break;
-    case Ex:
+    case HubMode::Ex:
       next.stage = 6;
       next.round = 1;
       next.event = 6;
       next.scene = SceneId::Event;
       break;
-    case Final:
+    case HubMode::Final:
       next.stage = 7;
       next.round = 1;
       next.scene = SceneId::Battle;
@@ -112,11 +112,11 @@ bool CoverStep(BgSprite& cover) {
   return false;
 }
 
-// Returns 1 when the scene ends this frame.
-int32_t StepLogic(StageSelectScene& s) {
+// HandedOver when the scene ends this frame.
+StepResult StepLogic(StageSelectScene& s) {
   BgSprite& cover = s.frame.fade;
   if (Input.cancelPressed) {
-    if (s.mode == Free) s.step = MapHubFade;
+    if (s.mode == HubMode::Free) s.step = MapHubFade;
     Input.cancelPressed = 0;
   }
   switch (s.step) {
@@ -131,13 +131,13 @@ int32_t StepLogic(StageSelectScene& s) {
       s.highlight.sprite.alpha += 4;
       if (s.highlight.sprite.alpha >= 255) {
         s.highlight.sprite.alpha = 255;
-        if (s.mode == Story) AdvanceMarker(s.marker);
+        if (s.mode == HubMode::Story) AdvanceMarker(s.marker);
         s.step = MapWalk;
       }
       break;
     case MapWalk:
       if (StepMarker(s.mode, s.marker) != -1) break;
-      if (s.mode == Free) {
+      if (s.mode == HubMode::Free) {
         if (s.marker.point >= 1 && s.marker.point <= 5 && Input.decidePressed) {
           Input.decidePressed = 0;
           LoadNumbered(s.highlight, "%02dpoint.png", s.marker.point);
@@ -153,10 +153,10 @@ int32_t StepLogic(StageSelectScene& s) {
       if (--s.wait <= 0) {
         CentreOnMarker(s);
         if (s.marker.point == 6) {
-          PlaySe(24, 1);
+          PlaySe(Se::MapArriveLast, 1);
           cover.sprite.fadeStep = 1;  // the last stage: a slow 255-frame fade
         } else {
-          PlaySe(14, 1);
+          PlaySe(Se::MapArrive, 1);
         }
         s.step = MapZoom;
         // The zoom gives the next scene's pictures time to be decoded.
@@ -171,23 +171,23 @@ int32_t StepLogic(StageSelectScene& s) {
       break;
     case MapHandOver:
       HandOver(s);
-      return 1;
+      return StepResult::HandedOver;
     case MapTitleFade:
       if (CoverStep(cover)) s.step = MapTitleLeave;
       break;
     case MapTitleLeave:
       EnterScene(SceneId::Title);
-      return 1;
+      return StepResult::HandedOver;
     case MapHubFade:
       if (CoverStep(cover)) s.step = MapHubLeave;
       break;
     case MapHubLeave:
       EnterScene(SceneId::Hub);
-      return 1;
+      return StepResult::HandedOver;
     default:
       break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
 }  // namespace
@@ -218,14 +218,14 @@ void PlaceMarker(MapMarker& m, int32_t point) {
 void AdvanceMarker(MapMarker& m) {
   m.point += 1;
   m.moveState = MarkerFadingOut;
-  PlaySe(13, 1);
+  PlaySe(Se::MapMove, 1);
 }
 
 int32_t StepMarker(int32_t mode, MapMarker& m) {
   switch (m.moveState) {
     case MarkerStill: {
       // Only free mode walks by the keys; the other modes never start a move here.
-      if (mode != Free || !IsMapPoint(m.point)) return -1;
+      if (mode != HubMode::Free || !IsMapPoint(m.point)) return -1;
       if (Held(kBackKey[m.point])) {
         m.point -= 1;
       } else if (Held(kForwardKey[m.point])) {
@@ -234,7 +234,7 @@ int32_t StepMarker(int32_t mode, MapMarker& m) {
         return -1;
       }
       m.moveState = MarkerFadingOut;
-      PlaySe(13, 1);
+      PlaySe(Se::MapMove, 1);
       return m.point;
     }
     case MarkerFadingOut:
@@ -279,13 +279,13 @@ void DecodeMapPicturesAhead(int32_t mode, int32_t progress) {
   };
   DecodeDialogPicturesAhead();
   ahead("KUVA\\PINPON\\racket_player_%d.png", 0);
-  if (mode == Story) {
+  if (mode == HubMode::Story) {
     ahead("KUVA\\BG\\%02dstage.png", progress);
     ahead("KUVA\\BG\\%02dpoint.png", progress + 1);
   } else {
     ahead("KUVA\\BG\\%02dstage.png", 6);
-    if (mode == Ex) ahead("KUVA\\BG\\%02dpoint.png", 0);
-    if (mode == Final) ahead("KUVA\\BG\\%02dpoint.png", 6);
+    if (mode == HubMode::Ex) ahead("KUVA\\BG\\%02dpoint.png", 0);
+    if (mode == HubMode::Final) ahead("KUVA\\BG\\%02dpoint.png", 6);
   }
   for (int32_t frame = 1; frame <= 3; ++frame) ahead("KUVA\\PINPON\\racket_player_%d.png", frame);
 }
@@ -299,7 +299,7 @@ void SetUpStageSelect(StageSelectScene& s) {
   s.mode = hubMode;
   s.startPoint = 0;
   switch (s.mode) {
-    case Story: {
+    case HubMode::Story: {
       // An out-of-range slot shows "Save Num Over" and reads as progress 0.
       const int32_t t = GetProgress(currentSlot, SaveData);
       s.startPoint = t;
@@ -310,16 +310,16 @@ void SetUpStageSelect(StageSelectScene& s) {
       s.highlight.sprite.alpha = 0;
       break;
     }
-    case Free:
+    case HubMode::Free:
       PlaceMarker(s.marker, 0);
       LoadSpriteImage(s.map, "06stage.png");
       break;
-    case Ex:
+    case HubMode::Ex:
       PlaceMarker(s.marker, 0);
       LoadSpriteImage(s.map, "06stage.png");
       LoadSpriteImage(s.highlight, "00point.png");
       break;
-    case Final:
+    case HubMode::Final:
       s.marker.point = 6;
       PlaceMarker(s.marker, 6);
       LoadSpriteImage(s.map, "06stage.png");
@@ -340,26 +340,24 @@ void ReleaseStageSelect(StageSelectScene& s) {
   ReleaseMapMarker(s.marker);
 }
 
-int32_t StepStageSelect(StageSelectScene& s) {
+StepResult StepStageSelect(StageSelectScene& s) {
   BeginFrame(s.frame);
   DrawSprite(s.map);
   DrawSprite(s.highlight);
   AnimateAndDrawMarker(s.marker);
-  if (s.frame.overlay == Overlay::None && StepLogic(s) != 0) {
-    ReleaseStageSelect(s);
-    return 1;
+  if (s.frame.overlay == Overlay::None && StepLogic(s) != StepResult::Continue) {
+    return StepResult::HandedOver;
   }
   switch (EndFrame(s.frame)) {
     case FrameQuit:
-      ReleaseStageSelect(s);
-      return -1;
+      return StepResult::Quit;
     case FrameToTitle:
       s.step = MapTitleFade;
       break;
     default:
       break;
   }
-  return 0;
+  return StepResult::Continue;
 }
 
-int32_t SceneStageSelect() { return RunScene(SetUpStageSelect, StepStageSelect); }
+int32_t SceneStageSelect() { return RunScene(SetUpStageSelect, StepStageSelect, ReleaseStageSelect); }

@@ -30,7 +30,7 @@ void InitMapMarker(MapMarker& marker);
 void ReleaseMapMarker(MapMarker& marker);
 // Puts the marker on a point (0..6; other values leave it where it is).
 void PlaceMarker(MapMarker& marker, int32_t point);
-// Starts the move to the next point (effect 13).
+// Starts the move to the next point (Se::MapMove).
 void AdvanceMarker(MapMarker& marker);
 // One frame of the marker's walk: fades out, jumps to the new point, fades
 // back in. When it stands still in free mode, the held back or forward key of
@@ -71,11 +71,9 @@ void SetUpStageSelect(StageSelectScene& scene);
 // The pictures the map sets up with in `mode` (hubMode) at story progress
 // `progress`, decoded in the background for a set-up a while later.
 void DecodeMapPicturesAhead(int32_t mode, int32_t progress);
-// One frame: 0 go on, 1 done (sceneId and the stage set, pictures freed), -1
-// the player confirmed quitting (pictures freed).
-int32_t StepStageSelect(StageSelectScene& scene);
+// One frame; HandedOver with sceneId and the stage set.
+StepResult StepStageSelect(StageSelectScene& scene);
 void ReleaseStageSelect(StageSelectScene& scene);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneStageSelect();

@@ -13,16 +13,6 @@
 
 namespace {
 
-CursorPoints Column(int32_t x, int32_t firstY, int32_t gap, int32_t count) {
-  CursorPoints p{};
-  p.last = count - 1;
-  for (int32_t i = 0; i < count; ++i) {
-    p.xs[i] = x;
-    p.ys[i] = firstY + gap * i;
-  }
-  return p;
-}
-
 void SetUpPictureButton(Button& b, const char* picture, int32_t x, int32_t y, int32_t halfW,
                         int32_t halfH, int32_t font, int32_t alpha) {
   InitButton(b);
@@ -52,14 +42,7 @@ void KeyNavigation(TitleScene& s) {
   if (s.frame.overlay != Overlay::None) return;
   if (s.page == TitleMenu) {
     if (justClosed) ResetCursorPoints(s.menuPoints);
-    if (Input.upPressed) {
-      Input.upPressed = 0;
-      StepCursorPoints(s.menuPoints, -1);
-    }
-    if (Input.downPressed) {
-      Input.downPressed = 0;
-      StepCursorPoints(s.menuPoints, 1);
-    }
+    StepPointsByKeys(s.menuPoints, Input.upPressed, Input.downPressed);
   } else if (s.page == TitleSlots) {
     if (justClosed) {
       ResetCursorPoints(s.slotPoints);
@@ -77,15 +60,7 @@ void KeyNavigation(TitleScene& s) {
       s.deleteMode = s.deleteMode ? 0 : 1;
       Input.leftPressed = Input.rightPressed = Input.upPressed = Input.downPressed = 0;
     } else {
-      CursorPoints& active = s.deleteMode ? s.deletePoints : s.slotPoints;
-      if (Input.upPressed) {
-        Input.upPressed = 0;
-        StepCursorPoints(active, -1);
-      }
-      if (Input.downPressed) {
-        Input.downPressed = 0;
-        StepCursorPoints(active, 1);
-      }
+      StepPointsByKeys(s.deleteMode ? s.deletePoints : s.slotPoints, Input.upPressed, Input.downPressed);
     }
   }
 }
@@ -113,8 +88,8 @@ void MenuButtons(TitleScene& s) {
   const int32_t disabled = s.frame.overlay;
   if (UpdateButton(s.startButton, disabled) == 2) {
     s.page = TitleSlots;
-    PlaySe(1, 0);
-    PlaySe(7, 1);
+    PlaySe(Se::Decide, 0);
+    PlaySe(Se::DialogOpen, 1);
     ResetCursorPoints(s.slotPoints);
     s.deleteMode = 0;
   }
@@ -194,9 +169,9 @@ void SetUpTitle(TitleScene& s) {
   snprintf(s.slotDialog.question, sizeof s.slotDialog.question, "%s",
            "セーブファイルを初期化しますか？");
 
-  s.menuPoints = Column(kFrameWidth / 2, 320, 100, 2);
-  s.slotPoints = Column(kFrameWidth / 2, 80, 160, 3);
-  s.deletePoints = Column(787, 80, 160, 3);
+  s.menuPoints = ColumnCursorPoints(kFrameWidth / 2, 320, 100, 2);
+  s.slotPoints = ColumnCursorPoints(kFrameWidth / 2, 80, 160, 3);
+  s.deletePoints = ColumnCursorPoints(787, 80, 160, 3);
   s.page = TitleFadeIn;
   s.navOverlay = Overlay::None;
   s.deleteMode = 0;
@@ -214,14 +189,13 @@ void ReleaseTitle(TitleScene& s) {
   ReleaseConfirmDialog(s.slotDialog);
 }
 
-int32_t StepTitle(TitleScene& s) {
+StepResult StepTitle(TitleScene& s) {
   BeginFrame(s.frame);
   KeyNavigation(s);
   if (s.frame.overlay == Overlay::None) {
     if (s.page == TitleLeave) {
       EnterScene(s.startsNewGame ? SceneId::Prologue : SceneId::Hub);
-      ReleaseTitle(s);
-      return 1;
+      return StepResult::HandedOver;
     }
     PageLogic(s);
   }
@@ -235,7 +209,7 @@ int32_t StepTitle(TitleScene& s) {
     Input.cancelPressed = 0;
     s.page = TitleMenu;
     ResetCursorPoints(s.menuPoints);
-    PlaySe(2, 1);
+    PlaySe(Se::Cancel, 1);
   }
   if (s.page == TitleMenu) {
     MenuButtons(s);
@@ -247,11 +221,8 @@ int32_t StepTitle(TitleScene& s) {
     if (answer != 0) s.frame.overlay = Overlay::None;
     if (answer == 1) ResetSlot();
   }
-  if (EndFrame(s.frame) == FrameQuit) {
-    ReleaseTitle(s);
-    return -1;
-  }
-  return 0;
+  if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
+  return StepResult::Continue;
 }
 
-int32_t SceneTitle() { return RunScene(SetUpTitle, StepTitle); }
+int32_t SceneTitle() { return RunScene(SetUpTitle, StepTitle, ReleaseTitle); }

@@ -42,11 +42,9 @@ struct TitleScene {
 void SetUpTitle(TitleScene& scene);
 // The title's pictures decoded in the background, for a set-up a while later.
 void DecodeTitlePicturesAhead();
-// One frame: 0 go on, 1 done (the prologue or the hub next, pictures freed), -1 the
-// player confirmed quitting (pictures freed).
-int32_t StepTitle(TitleScene& scene);
+// One frame; HandedOver with the prologue or the hub next.
+StepResult StepTitle(TitleScene& scene);
 void ReleaseTitle(TitleScene& scene);
 
-// The scene function of the scene loop: set-up, frames until the scene is
-// done, release. -1 when the player confirmed quitting, else 0.
+// The scene function of the scene loop (RunScene of the frame cycle).
 int32_t SceneTitle();

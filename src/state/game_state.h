@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
-enum HubMode : int32_t { Story = 0, Free = 1, Ex = 2, Final = 3 };
+// What the stage map is entered for, as hubMode holds it: the story's next
+// stage, a free pick of a played one, the extra stage, the last stage.
+namespace HubMode {
+enum : int32_t { Story = 0, Free = 1, Ex = 2, Final = 3 };
+}
 
 // The scenes, by the number the scene loop runs them under (the save and the
 // runner's trace carry the number itself).

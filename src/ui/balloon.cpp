@@ -64,7 +64,7 @@ void ClearBalloonText(Balloon& balloon) {
 void PutBalloonChar(Balloon& balloon, uint8_t ch, uint8_t r, uint8_t g, uint8_t b) {
   balloon.cells[balloon.row][balloon.col] = BalloonCell{ch, 1, r, g, b};
   balloon.col += 1;
-  if (IsSoundPlaying(seHandle[3 - 1]) != 1) PlaySe(3, 1);
+  if (!SePlaying(Se::BalloonTyping)) PlaySe(Se::BalloonTyping, 1);
   if (balloon.col == 50) balloon.col = 49;
 }
 

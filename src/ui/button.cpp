@@ -78,15 +78,15 @@ int32_t UpdateButton(Button& button, int32_t disabled) {
         DrawButtonPicture(button, s.image, false);
         if (button.hasHoverImage == 1) DrawButtonPicture(button, button.hoverImage, false);
       }
-      if (button.hovered == 0 && button.muteHover == 0) PlaySe(4, 1);
+      if (button.hovered == 0 && button.muteHover == 0) PlaySe(Se::Hover, 1);
       button.hovered = 1;
       if (Input.mouseLeftClick) {
         Input.mouseLeftClick = 0;
-        PlaySe(1, 1);
+        PlaySe(Se::Decide, 1);
         result = 2;
       } else if (Input.decidePressed) {
         Input.decidePressed = 0;
-        PlaySe(1, 1);
+        PlaySe(Se::Decide, 1);
         result = 2;
       } else {
         result = 1;

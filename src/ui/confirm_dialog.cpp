@@ -40,8 +40,8 @@ int32_t RunConfirmDialog(ConfirmDialog& dialog) {
   const Sprite& s = dialog.sprite;
   if (dialog.justOpened == 1) {
     dialog.justOpened = 0;
-    PlaySe(1, 0);  // silence the click that opened the dialog
-    PlaySe(7, 1);
+    PlaySe(Se::Decide, 0);  // silence the click that opened the dialog
+    PlaySe(Se::DialogOpen, 1);
   }
   if (s.alpha != 255) SetBlendMode(1, s.alpha);
   DrawImage(0, 0, dialog.backdropImage, s.transparent);
@@ -62,7 +62,7 @@ int32_t RunConfirmDialog(ConfirmDialog& dialog) {
       continue;
     }
     DrawImage(left, top, dialog.buttonImage, 1);
-    if (*hovered[i] == 0) PlaySe(4, 1);
+    if (*hovered[i] == 0) PlaySe(Se::Hover, 1);
     *hovered[i] = 1;
     bool answered = false;
     if (Input.mouseLeftClick) {
@@ -73,7 +73,7 @@ int32_t RunConfirmDialog(ConfirmDialog& dialog) {
       answered = true;
     }
     if (answered) {
-      PlaySe(i == 0 ? 1 : 2, 1);
+      PlaySe(i == 0 ? Se::Decide : Se::Cancel, 1);
       dialog.justOpened = 1;
       return i + 1;
     }
@@ -88,7 +88,7 @@ int32_t RunConfirmDialog(ConfirmDialog& dialog) {
     dialog.justOpened = 1;
     Input.mouseRightClick = 0;
     Input.cancelPressed = 0;
-    PlaySe(2, 1);
+    PlaySe(Se::Cancel, 1);
     return 2;
   }
   return 0;

@@ -32,14 +32,7 @@ bool IsDialogOverlay(int32_t overlay) {
 void NavigatePoints(CursorPoints& points, bool firstFrame, int32_t& backPressed,
                     int32_t& forwardPressed) {
   if (firstFrame) ResetCursorPoints(points);
-  if (backPressed) {
-    backPressed = 0;
-    StepCursorPoints(points, -1);
-  }
-  if (forwardPressed) {
-    forwardPressed = 0;
-    StepCursorPoints(points, 1);
-  }
+  StepPointsByKeys(points, backPressed, forwardPressed);
 }
 
 }  // namespace
@@ -54,15 +47,17 @@ CursorPoints YesNoCursorPoints() {
   return p;
 }
 
-CursorPoints SystemMenuCursorPoints() {
+CursorPoints ColumnCursorPoints(int32_t x, int32_t firstY, int32_t gap, int32_t count) {
   CursorPoints p{};
-  p.last = 4;
-  for (int32_t i = 0; i < 5; ++i) {
-    p.xs[i] = kFrameWidth / 2;
-    p.ys[i] = 35 + 100 * i;
+  p.last = count - 1;
+  for (int32_t i = 0; i < count; ++i) {
+    p.xs[i] = x;
+    p.ys[i] = firstY + gap * i;
   }
   return p;
 }
+
+CursorPoints SystemMenuCursorPoints() { return ColumnCursorPoints(kFrameWidth / 2, 35, 100, 5); }
 
 void DrawCursor(int32_t overlayOpen) {
   ShowMouseCursor(0);
@@ -93,8 +88,19 @@ void StepCursorPoints(CursorPoints& points, int32_t delta) {
   PutPointer(points.xs[points.index], points.ys[points.index]);
 }
 
+void StepPointsByKeys(CursorPoints& points, int32_t& backPressed, int32_t& forwardPressed) {
+  if (backPressed) {
+    backPressed = 0;
+    StepCursorPoints(points, -1);
+  }
+  if (forwardPressed) {
+    forwardPressed = 0;
+    StepCursorPoints(points, 1);
+  }
+}
+
 void ResetCursorPoints(CursorPoints& points) {
-  seSkipOnce[4 - 1] = 1;
+  SkipNextSe(Se::Hover);
   points.index = 0;
   PutPointer(points.xs[0], points.ys[0]);
 }
@@ -157,7 +163,7 @@ void BeginFrame(SceneFrame& frame) {
     Input.mouseRightClick = 0;
     Input.startPressed = 0;
     if (frame.overlay == Overlay::None) {
-      PlaySe(8, 1);
+      PlaySe(Se::MenuOpen, 1);
       frame.overlay = Overlay::SystemMenu;
     }
   }
@@ -200,8 +206,8 @@ void RunSystemMenu(SceneFrame& frame) {
         break;
       default:
         frame.overlay = Overlay::None;
-        PlaySe(1, 0);
-        PlaySe(2, 1);
+        PlaySe(Se::Decide, 0);
+        PlaySe(Se::Cancel, 1);
         break;
     }
     return;  // the items after a clicked one are not processed this frame
@@ -210,8 +216,8 @@ void RunSystemMenu(SceneFrame& frame) {
     Input.mouseRightClick = 0;
     Input.cancelPressed = 0;
     frame.overlay = Overlay::None;
-    PlaySe(1, 0);
-    PlaySe(2, 1);
+    PlaySe(Se::Decide, 0);
+    PlaySe(Se::Cancel, 1);
   }
 }
 

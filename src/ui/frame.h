@@ -8,51 +8,58 @@
 // How a scene writes its frame loop
 // ---------------------------------
 // A scene keeps one SceneFrame in its record. Each frame is BeginFrame, the
-// scene's own work, EndFrame:
+// scene's own work, EndFrame. The splash (screens/splash.cpp), shortened:
 //
-//   struct SplashScene { SceneFrame frame; BgSprite bg; ... };
+//   struct SplashScene { SceneFrame frame; BgSprite backdrop, credit; int32_t page, holdTimer; };
 //
 //   void SetUpSplash(SplashScene& s) {
-//     InitSceneFrame(s.frame, 0);                 // no system menu
-//     InitBgSprite(s.bg); LoadSpriteImage(s.bg, "splash.png");
+//     InitSceneFrame(s.frame, 0);     // no system menu
+//     InitBgSprite(s.backdrop); LoadSpriteImage(s.backdrop, "black_back.png");
+//     ...
 //   }
-//   // One frame: 0 go on, -1 the player confirmed quitting, 1 the scene is done.
-//   int32_t StepSplash(SplashScene& s) {
+//   void ReleaseSplash(SplashScene& s) {
+//     ReleaseSceneFrame(s.frame); ReleaseSprite(s.backdrop); ReleaseSprite(s.credit);
+//   }
+//   // One frame: go on, the scene is done (it has set the next scene), or the
+//   // player confirmed quitting. A step never frees the scene's pictures.
+//   StepResult StepSplash(SplashScene& s) {
 //     BeginFrame(s.frame);            // messages, menu opening, clear, input, key navigation
-//     DrawSprite(s.bg);               // standing layers, drawn even when frozen
+//     DrawSprite(s.backdrop);         // standing layers, drawn even when frozen
 //     if (s.frame.overlay == Overlay::None) {
 //       // the scene's own logic, navigation and drawing; timers and fades
 //       // advance only here, so an open overlay freezes the scene:
-//       if (FadeOutStep(s.frame.fade)) { ... }   // fade-in through the black layer
-//     } else if (s.frame.overlay == Overlay::SceneDialog) {
-//       // a question of the scene's own (also values >= 10 of its own)
-//       int32_t a = RunConfirmDialog(s.myDialog);
-//       if (a != 0) s.frame.overlay = Overlay::None;
+//       switch (s.page) {
+//         case SplashTextIn:          // fade-in through the black layer
+//           if (FadeOutStep(s.frame.fade)) { s.holdTimer = 120; s.page = SplashTextHold; }
+//           DrawCreditLines();
+//           break;
+//         ...
+//         default:
+//           EnterScene(SceneId::Title);
+//           return StepResult::HandedOver;
+//       }
 //     }
-//     switch (EndFrame(s.frame)) {    // shared overlays or the fade layer, pointer, flip, Esc
-//       case FrameQuit: return -1;    // "yes" to the quit question: free and return -1
-//       case FrameToTitle: ...        // "yes" to return-to-title: fade out, the title next, return 0
-//       default: break;
-//     }
-//     return 0;
-//   }
-//   void ReleaseSplash(SplashScene& s) { ReleaseSprite(s.bg); ReleaseSceneFrame(s.frame); }
-//
-//   int32_t SceneSplash() {
-//     SplashScene s; SetUpSplash(s);
-//     int32_t r;
-//     while ((r = StepSplash(s)) == 0) {}
-//     ReleaseSplash(s);
-//     return r == -1 ? -1 : 0;        // sceneId set by the scene before it returns 0
+//     // Shared overlays or the fade layer, pointer, flip, Esc; "yes" to the
+//     // quit question ends the game.
+//     if (EndFrame(s.frame) == FrameQuit) return StepResult::Quit;
+//     return StepResult::Continue;
 //   }
 //
-// Scene records are large: keep them static or on the heap rather than on the
-// stack when they hold many widgets.
+//   // The scene function the scene loop calls: RunScene sets the record up on
+//   // the heap, steps it until it is done and then releases it, whichever way
+//   // it ended.
+//   int32_t SceneSplash() { return RunScene(SetUpSplash, StepSplash, ReleaseSplash); }
+//
+// Scenes with the system menu also answer FrameToTitle from EndFrame ("yes"
+// to the return-to-title question: they fade out and the title follows), and
+// a scene with a question of its own opens Overlay::SceneDialog (or a value
+// from 10 on) and runs it in the `else` of the overlay test:
+//   int32_t a = RunConfirmDialog(s.myDialog); if (a != 0) s.frame.overlay = Overlay::None;
 //
 // What BeginFrame does (in this order):
 //   1. ProcessMessages(); an end request with no overlay opens the quit question.
 //   2. Scenes with the menu: a right click or start key left from the previous
-//      frame opens the system menu (effect 8) when nothing is open; both are
+//      frame opens the system menu (Se::MenuOpen) when nothing is open; both are
 //      cleared either way.
 //   3. ClearScreen().  4. SampleMouse(), SampleKeys().
 //   5. Key navigation of an open overlay: on a dialog (any overlay other than
@@ -70,9 +77,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ui/sprite.h"
 #include "ui/widgets.h"
+
+// What a scene's step function says after each frame.
+enum class StepResult : int32_t {
+  Continue = 0,    // the scene goes on
+  HandedOver = 1,  // the scene is done; it has set the scene that follows
+  Quit = -1,       // the player confirmed quitting the game
+};
+
+// A scene function of the scene loop: the record, zeroed, on the heap (scene
+// records are large), set up, stepped frame by frame until a step returns
+// other than Continue, then released. 0 when the scene handed over, -1 when
+// the player quit.
+template <typename Scene>
+int32_t RunScene(void (*setUp)(Scene&), StepResult (*step)(Scene&), void (*release)(Scene&)) {
+  auto scene = std::make_unique<Scene>();
+  setUp(*scene);
+  StepResult result;
+  while ((result = step(*scene)) == StepResult::Continue) {
+  }
+  release(*scene);
+  return result == StepResult::Quit ? -1 : 0;
+}
 
 // What covers a scene. Scenes may use values of their own from 10 on for
 // further yes/no questions; those are handled like SceneDialog.
@@ -96,6 +126,9 @@ struct CursorPoints {
 
 // The dialog answers: (370, 275), (484, 275).
 CursorPoints YesNoCursorPoints();
+// `count` points (at most 10) down the column x: (x, firstY), (x, firstY +
+// gap), ...; index 0.
+CursorPoints ColumnCursorPoints(int32_t x, int32_t firstY, int32_t gap, int32_t count);
 // The system menu items: (427, 35), (427, 135), ..., (427, 435).
 CursorPoints SystemMenuCursorPoints();
 
@@ -107,6 +140,9 @@ void MoveCursorByKeys();
 // index += delta with wrap-around; puts the pointer there unless it is
 // outside the window or the window is not active.
 void StepCursorPoints(CursorPoints& points, int32_t delta);
+// A press of the back key (Input.upPressed, say) steps one point back, of the
+// forward key one forward; each press is used up.
+void StepPointsByKeys(CursorPoints& points, int32_t& backPressed, int32_t& forwardPressed);
 // index = 0, pointer on point 0, next hover sound muted.
 void ResetCursorPoints(CursorPoints& points);
 

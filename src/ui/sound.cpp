@@ -41,3 +41,7 @@ void PlaySe(int32_t number, int32_t mode) {
     PlaySound(handle, 3, 1);
   }
 }
+
+void SkipNextSe(Se effect) { seSkipOnce[static_cast<int32_t>(effect) - 1] = 1; }
+
+bool SePlaying(Se effect) { return IsSoundPlaying(seHandle[static_cast<int32_t>(effect) - 1]) == 1; }

@@ -34,7 +34,7 @@ void SetButtonText(Button& button, const char* text, int32_t x, int32_t y, int32
                    int32_t halfHeight, int32_t fontIndex);
 // Draws the button. Returns 0 (pointer not over it, or disabled), 1 (pointer
 // over it) or 2 (clicked by the left button or the decide key this frame;
-// the click is consumed and effect 1 plays). Entering plays effect 4 once.
+// the click is consumed and Se::Decide plays). Entering plays Se::Hover once.
 int32_t UpdateButton(Button& button, int32_t disabled);
 // Frees the base and hover pictures.
 void ReleaseButton(Button& button);

@@ -152,9 +152,9 @@ void WordText(char* buffer, WordId id) { WordText(buffer, 16, id); }
 
 int32_t WordValue(WordId word, int32_t colour) {
   int32_t offset = 0;
-  if (colour == Red) offset = 100;
-  else if (colour == Green) offset = 200;
-  else if (colour == Blue) offset = 300;
+  if (colour == UfoColour::Red) offset = 100;
+  else if (colour == UfoColour::Green) offset = 200;
+  else if (colour == UfoColour::Blue) offset = 300;
   int32_t index = word + offset;
   // An id far outside the vocabulary would read past the table: it is worth 0.
   if (index < 0 || index >= 400) return 0;

@@ -6,7 +6,10 @@
 
 #include "words/word_types.h"
 
-enum UfoColour : int32_t { Red = 0, Green = 1, Blue = 2 };
+// The colours a UFO flies in, as its `colour` field holds them.
+namespace UfoColour {
+enum : int32_t { Red = 0, Green = 1, Blue = 2 };
+}
 
 // Any colour argument outside Red..Blue reads the plain value (the score of a
 // word alone in the bar).

@@ -21,6 +21,7 @@
 #include "screens/stage_select.h"
 #include "screens/title.h"
 #include "state/game_state.h"
+#include "support/kit_fixture.h"
 
 namespace {
 
@@ -35,17 +36,11 @@ class DecodeAheadTest : public testing::Test {
     if (access((std::string(ORBELLE_DATA_DIR) + "/KUVA").c_str(), R_OK) != 0) {
       GTEST_SKIP() << "no data set at " << ORBELLE_DATA_DIR;
     }
-    char pattern[] = "/tmp/orbelle-ahead-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    work_ = pattern;
-    ASSERT_EQ(chdir(work_.c_str()), 0);
+    ASSERT_TRUE(scratch_.Enter());  // SAVE.SYS lands there
   }
   void TearDown() override {
     headless::Reset();
-    if (!work_.empty()) {
-      unlink((work_ + "/SAVE.SYS").c_str());
-      rmdir(work_.c_str());
-    }
+    scratch_.Leave();
   }
 
   // Start, ask ahead, give the worker its time, then set up: nothing may be
@@ -68,7 +63,7 @@ class DecodeAheadTest : public testing::Test {
     c.release();
   }
 
-  std::string work_;
+  kittest::ScratchDir scratch_;
 };
 
 TEST_F(DecodeAheadTest, EveryMatchAndEventFindsItsPicturesDecoded) {
@@ -100,7 +95,8 @@ TEST_F(DecodeAheadTest, EveryMatchAndEventFindsItsPicturesDecoded) {
 
 TEST_F(DecodeAheadTest, TheMapTitleHubAndPrologueFindTheirPicturesDecoded) {
   auto map = std::make_unique<StageSelectScene>();
-  const int modes[][2] = {{Story, 0}, {Story, 3}, {Story, 5}, {Free, 5}, {Ex, 5}, {Final, 5}};
+  const int modes[][2] = {{HubMode::Story, 0}, {HubMode::Story, 3}, {HubMode::Story, 5},
+                          {HubMode::Free, 5},  {HubMode::Ex, 5},    {HubMode::Final, 5}};
   for (const auto& m : modes) {
     Check({"map, mode " + std::to_string(m[0]) + " progress " + std::to_string(m[1]),
            [&] { DecodeMapPicturesAhead(m[0], m[1]); },

@@ -67,7 +67,7 @@ TEST_F(GameFiles, EveryMatchOfTheStageTableFindsItsFiles) {
         if (i == 400) headless::Apply(headless::KeyDown, KEY_C);
         if (i == 401) headless::Apply(headless::KeyUp, KEY_C);
         if (i == 550) forcedMatchResult = 1;
-        if (StepBattle(*scene) != 0) break;
+        if (StepBattle(*scene) != StepResult::Continue) break;
       }
       ReleaseBattle(*scene);
       EXPECT_EQ(Missing(), std::set<std::string>{}) << "stage " << stage << " match " << round;

@@ -95,29 +95,35 @@ TEST_F(Reactions, Effect17IsNotRestartedWhileItPlays) {
   EXPECT_EQ(Effect17Starts(), 2);
 }
 
-TEST_F(Reactions, MascotHeadADefeatedShowsTwoRowsAndReturnsToRest) {
-  InitOpponentCharacter(c);
-  c.characterId = 8;
-  SetOpponentPicture(7, c);
-  EXPECT_EQ(Picture(), 1);
-  OpponentReact(c, 6);
-  EXPECT_EQ(Picture(), 3);
-  EXPECT_FALSE(Row(3).empty());
-  EXPECT_FALSE(Row(4).empty());
-  Frames(4 + 6000, false);
-  EXPECT_EQ(c.reactionState, 3);
-  EXPECT_EQ(Picture(), 1);
-}
-
-TEST_F(Reactions, TheCompanionAsFinalOpponentRestsOnPicture2) {
-  InitOpponentCharacter(c);
-  c.characterId = 7;
-  SetOpponentPicture(6, c);
-  EXPECT_EQ(Picture(), 1);
-  OpponentReact(c, 1);
-  EXPECT_EQ(Picture(), 3);  // her code 2 picture: the player scored against her
-  Frames(4 + 180, false);
-  EXPECT_EQ(Picture(), 2);
+// An opponent shows picture 1 on entry, picture 3 for the reaction, and
+// after the hold its rest picture.
+TEST_F(Reactions, OpponentReactionPictureThenItsRestPicture) {
+  struct Case {
+    const char* what;
+    int32_t characterId, stage, code, holdFrames, restPicture;
+    bool twoRows;
+  } cases[] = {
+      {"mascot head A, defeated", 8, 7, 6, 6000, 1, true},
+      // Her code 2 picture (the player scored against her), then she rests on 2.
+      {"the companion as final opponent", 7, 6, 1, 180, 2, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ReleaseBattleCharacter(c);
+    InitOpponentCharacter(c);
+    c.characterId = k.characterId;
+    SetOpponentPicture(k.stage, c);
+    EXPECT_EQ(Picture(), 1);
+    OpponentReact(c, k.code);
+    EXPECT_EQ(Picture(), 3);
+    if (k.twoRows) {
+      EXPECT_FALSE(Row(3).empty());
+      EXPECT_FALSE(Row(4).empty());
+    }
+    Frames(4 + k.holdFrames, false);
+    EXPECT_EQ(c.reactionState, 3);
+    EXPECT_EQ(Picture(), k.restPicture);
+  }
 }
 
 TEST_F(Reactions, AnUnknownCodeOpensAnEmptyBalloon) {

@@ -16,55 +16,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ShortWav() {
-  // 16-bit mono PCM, 22050 Hz, 1470 samples: 4 frames of sound.
-  const uint32_t samples = 1470, rate = 22050, dataBytes = samples * 2;
-  std::string w;
-  auto u32 = [&w](uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  auto u16 = [&w](uint16_t v) {
-    for (int i = 0; i < 2; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  w += "RIFF";
-  u32(36 + dataBytes);
-  w += "WAVE";
-  w += "fmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(dataBytes);
-  w.append(dataBytes, '\0');
-  return w;
-}
-
-}  // namespace
-
 void BattleKitTest::SetUp() {
-  char tmpl[] = "/tmp/orbelle_battle_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root_ = tmpl;
-  previousDir_ = fs::current_path().string();
-  fs::current_path(root_);
-  fs::create_directories(fs::path(root_) / "KUVA" / "SE");
-  const std::string wav = ShortWav();
-  for (int n = 1; n <= 24; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "se%02d.wav", n);
-    std::ofstream(fs::path(root_) / "KUVA" / "SE" / name, std::ios::binary) << wav;
-  }
+  ASSERT_TRUE(scratch_.Enter());
+  root_ = scratch_.path();
+  kittest::WriteEffects(root_, 1470);  // 4 frames of sound each
   // Any bytes serve as music for the headless device.
-  fs::create_directories(fs::path(root_) / "KUVA" / "BGM");
   for (const char* name : {"bgm03.mp3", "bgm07.mp3", "bgm08.mp3", "bgm09.mp3", "bgm10.mp3",
                            "bgm11.mp3", "bgm13.mp3"}) {
-    std::ofstream(fs::path(root_) / "KUVA" / "BGM" / name, std::ios::binary) << "ID3";
+    kittest::WriteDataFile(root_, std::string("KUVA/BGM/") + name, "ID3");
   }
   headless::Reset();
   headless::Select(true);
@@ -87,9 +46,7 @@ void BattleKitTest::TearDown() {
   headless::Reset();
   currentSlot = 0;
   forcedMatchResult = 0;
-  fs::current_path(previousDir_);
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  scratch_.Leave();
 }
 
 BattleScene& BattleKitTest::Enter(int32_t stage, int32_t round, int32_t difficulty, int32_t lifeCount,
@@ -115,7 +72,7 @@ void BattleKitTest::RunToPlay() {
 }
 
 int32_t BattleKitTest::Step() {
-  lastResult_ = StepBattle(*scene_);
+  lastResult_ = static_cast<int32_t>(StepBattle(*scene_));
   return lastResult_;
 }
 

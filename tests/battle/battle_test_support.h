@@ -11,6 +11,7 @@
 
 #include "battle/battle_scene.h"
 #include "platform/kit.h"
+#include "support/kit_fixture.h"
 
 class BattleKitTest : public ::testing::Test {
  protected:
@@ -47,6 +48,6 @@ class BattleKitTest : public ::testing::Test {
   std::unique_ptr<BattleScene> scene_;
   bool sceneSetUp_ = false;
   int32_t lastResult_ = 0;
-  std::string root_;
-  std::string previousDir_;
+  kittest::ScratchDir scratch_;
+  std::string root_;  // scratch_.path()
 };

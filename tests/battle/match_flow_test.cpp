@@ -8,12 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/kit_fixture.h"
+
 namespace {
 
 std::string Play(const std::string& args, const std::string& script) {
-  char tmpl[] = "/tmp/orbelle_match_flow_XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return "";
-  const std::string dir = tmpl;
+  const std::string dir = kittest::MakeTempDir();
+  if (dir.empty()) return "";
   std::ofstream(dir + "/script.txt") << script;
   const std::string cmd = std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " + dir +
                           " --script " + dir + "/script.txt " + args + " 2>&1";
@@ -24,7 +25,7 @@ std::string Play(const std::string& args, const std::string& script) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     pclose(p);
   }
-  std::system(("rm -rf " + dir).c_str());
+  kittest::RemoveTree(dir);
   return out;
 }
 

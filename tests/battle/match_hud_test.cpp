@@ -7,20 +7,21 @@
 #include "battle_test_support.h"
 #include "platform/device/headless.h"
 #include "state/game_state.h"
+#include "ui/sound.h"
 
 namespace {
 
 TEST_F(BattleKitTest, MatchTimerCountsDownAndTicksTheLastTenSeconds) {
   WordBar bar;
   InitWordBar(bar);
-  EXPECT_EQ(StepMatchTimer(10800, bar), 10800);
+  SetMatchTimer(bar, 10800);
   EXPECT_EQ(bar.timeLeft / 60, 180);
-  std::vector<int32_t> ticks;  // frames left when effect 12 sounded
+  std::vector<int32_t> ticks;  // frames left when the clock ticked
   for (int i = 0; i < 11000; ++i) {
     headless::ClearTrace();
-    const int32_t t = StepMatchTimer(0, bar);
+    const int32_t t = StepMatchTimer(bar);
     for (int e : EffectsPlayed()) {
-      if (e == 12) ticks.push_back(t);
+      if (e == static_cast<int>(Se::ClockTick)) ticks.push_back(t);
     }
   }
   EXPECT_EQ(bar.timeLeft, 0);

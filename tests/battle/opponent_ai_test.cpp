@@ -8,7 +8,7 @@ namespace {
 TEST(OpponentAi, PatrolWalksTheCircuitAndHoldsAtWaypoint13) {
   Field f;
   OpponentAi ai;
-  InitOpponentAi(ai, Patrol);
+  InitOpponentAi(ai, OpponentMode::Patrol);
   Racket& r = f.opponent;
   r.sprite.x = 604;
   r.sprite.y = 260;
@@ -37,7 +37,7 @@ TEST(OpponentAi, PatrolWalksTheCircuitAndHoldsAtWaypoint13) {
 TEST(OpponentAi, Waypoint13KeepsTheTargetAndWrapsToZero) {
   Field f;
   OpponentAi ai;
-  InitOpponentAi(ai, Patrol);
+  InitOpponentAi(ai, OpponentMode::Patrol);
   ai.waypoint = 12;
   PlanOpponentTarget(ai, f.ufos, 612);
   SteerOpponent(ai, 612, 140);  // arrived: 13
@@ -57,7 +57,7 @@ TEST(OpponentAi, Waypoint13KeepsTheTargetAndWrapsToZero) {
 TEST(OpponentAi, ChaseTakesTheRightmostUfoFlyingRight) {
   Field f;
   OpponentAi ai;
-  InitOpponentAi(ai, Chase);
+  InitOpponentAi(ai, OpponentMode::Chase);
   f.ufos[0] = FlyingUfo(650, 100, -1, 0, 4);  // flying left: ignored
   ai.targetX = 1;
   PlanOpponentTarget(ai, f.ufos, 604);
@@ -74,7 +74,7 @@ TEST(OpponentAi, ChaseTakesTheRightmostUfoFlyingRight) {
 TEST(OpponentAi, InterceptPredictsTheMeetingPoint) {
   Field f;
   OpponentAi ai;
-  InitOpponentAi(ai, Intercept);
+  InitOpponentAi(ai, OpponentMode::Intercept);
   f.ufos[2] = FlyingUfo(300, 200, 0.5, 0.5, 4);
   PlanOpponentTarget(ai, f.ufos, 604);  // m = 304 / 6 = 50.67
   EXPECT_EQ(ai.targetX, 401);
@@ -98,7 +98,7 @@ TEST(OpponentAi, InterceptReflectsAtTheFieldEdges) {
   for (const Case& c : cases) {
     Field f;
     OpponentAi ai;
-    InitOpponentAi(ai, Intercept);
+    InitOpponentAi(ai, OpponentMode::Intercept);
     // m = (604 - 300) / (4 * 0.5 + 4) = 50.67; the offset is 4 * 0.5 * m = 101.33.
     f.ufos[0] = FlyingUfo(300, c.uy, 0.5, c.dirY, 4);
     PlanOpponentTarget(ai, f.ufos, 604);
@@ -109,7 +109,7 @@ TEST(OpponentAi, InterceptReflectsAtTheFieldEdges) {
 TEST(OpponentAi, InterceptPicksTheEarliestArrivalAndFallsBackToTheDefault) {
   Field f;
   OpponentAi ai;
-  InitOpponentAi(ai, Intercept);
+  InitOpponentAi(ai, OpponentMode::Intercept);
   ai.targetX = 0;
   PlanOpponentTarget(ai, f.ufos, 604);
   EXPECT_EQ(ai.targetX, 604);
@@ -131,7 +131,7 @@ TEST(OpponentAi, SteeringStopsWithinFourPixels) {
   };
   for (const Case& c : cases) {
     OpponentAi ai;
-    InitOpponentAi(ai, Chase);
+    InitOpponentAi(ai, OpponentMode::Chase);
     SteerOpponent(ai, 604 + c.dx, 260 + c.dy);
     EXPECT_EQ(aiUp, c.up);
     EXPECT_EQ(aiDown, c.down);

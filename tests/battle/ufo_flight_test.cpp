@@ -100,6 +100,7 @@ TEST(UfoFlight, WallBlockReflectsInBothAxesAwayFromItsCentre) {
 }
 
 TEST(UfoFlight, ProbeFlagsOfAWall) {
+  using namespace UfoContact;
   Field f;
   f.walls[2].active = 1;
   PlaceWall(f.walls[2], 0);  // (465, 240)

@@ -33,6 +33,7 @@ struct WordUfos : ::testing::Test {
 const std::set<std::vector<WordId>> kSet0Sequences = {{1, 2, 7}, {1, 3, 7}, {8, 9, 7}, {8, 3, 7}};
 
 TEST_F(WordUfos, ColoursCycleFromRedAndValuesFollowTheColour) {
+  using namespace UfoColour;
   const int32_t expected[] = {Red, Green, Blue, Red, Green};
   for (int32_t colour : expected) {
     Launch();
@@ -45,10 +46,10 @@ TEST_F(WordUfos, ColoursCycleFromRedAndValuesFollowTheColour) {
 }
 
 TEST_F(WordUfos, ActivatedBlueWord3HoldsValue800) {
-  ActivateUfo(ufo, 3, Blue);
+  ActivateUfo(ufo, 3, UfoColour::Blue);
   EXPECT_EQ(ufo.value, 800);
-  ActivateUfo(ufo, 3, 5);  // clamped to Blue
-  EXPECT_EQ(ufo.colour, Blue);
+  ActivateUfo(ufo, 3, 5);  // clamped to blue
+  EXPECT_EQ(ufo.colour, UfoColour::Blue);
   EXPECT_EQ(ufo.value, 800);
 }
 
@@ -114,7 +115,7 @@ TEST_F(WordUfos, OutOfRangeWordSetYieldsWord7) {
 }
 
 TEST_F(WordUfos, ResetKeepsColourValueAndReveal) {
-  ActivateUfo(ufo, 50, Green);
+  ActivateUfo(ufo, 50, UfoColour::Green);
   ufo.revealFlag = 1;
   ufo.revealTimer = 77;
   ufo.wordShown = 1;
@@ -123,7 +124,7 @@ TEST_F(WordUfos, ResetKeepsColourValueAndReveal) {
   EXPECT_EQ(ufo.word, -1);
   EXPECT_EQ(ufo.wordShown, 0);
   EXPECT_EQ(ufo.value, 700);
-  EXPECT_EQ(ufo.colour, Green);
+  EXPECT_EQ(ufo.colour, UfoColour::Green);
   EXPECT_EQ(ufo.revealFlag, 1);
   EXPECT_EQ(ufo.revealTimer, 77);
   EXPECT_EQ(ufo.speed, 0);
@@ -131,7 +132,7 @@ TEST_F(WordUfos, ResetKeepsColourValueAndReveal) {
 }
 
 TEST_F(WordUfos, AnimationCyclesEveryFiveFrames) {
-  ActivateUfo(ufo, 3, Red);
+  ActivateUfo(ufo, 3, UfoColour::Red);
   std::vector<int32_t> frames;
   for (int i = 0; i < 16; ++i) {
     UpdateAndDrawUfo(ufo);

@@ -39,12 +39,13 @@ class EventSceneTest : public EventKitTest {
     auto scene = std::make_unique<EventScene>();
     SetUpEventScene(*scene);
     int frames = 0;
-    int32_t result = 0;
-    while (result == 0 && frames < 5000) {
+    StepResult result = StepResult::Continue;
+    while (result == StepResult::Continue && frames < 5000) {
       result = StepEventScene(*scene);
       ++frames;
     }
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, StepResult::HandedOver);
+    ReleaseEventScene(*scene);
     return frames;
   }
 };

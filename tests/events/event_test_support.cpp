@@ -14,12 +14,9 @@
 namespace fs = std::filesystem;
 
 void EventKitTest::SetUp() {
-  char tmpl[] = "/tmp/orbelle_events_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root_ = tmpl;
-  previousDir_ = fs::current_path().string();
   // SAVE.SYS lands in the working directory.
-  fs::current_path(root_);
+  ASSERT_TRUE(scratch_.Enter());
+  root_ = scratch_.path();
   headless::Reset();
   headless::Select(true);
   headless::SetDataRoot(root_.c_str());
@@ -30,20 +27,11 @@ void EventKitTest::SetUp() {
 void EventKitTest::TearDown() {
   KitEnd();
   headless::Reset();
-  fs::current_path(previousDir_);
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  scratch_.Leave();
 }
 
 void EventKitTest::WriteDataFile(const std::string& path, const std::string& bytes) {
-  std::string native = path;
-  for (char& c : native) {
-    if (c == '\\') c = '/';
-  }
-  const fs::path full = fs::path(root_) / native;
-  fs::create_directories(full.parent_path());
-  std::ofstream out(full, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  kittest::WriteDataFile(root_, path, bytes);
 }
 
 void EventKitTest::WriteEventText(int n, const std::string& bytes) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "events/event_text.h"
+#include "support/kit_fixture.h"
 
 class EventKitTest : public ::testing::Test {
  protected:
@@ -22,8 +23,8 @@ class EventKitTest : public ::testing::Test {
   // The data paths that failed to load since the last ClearTrace, in order.
   static std::vector<std::string> MissingPaths();
 
-  std::string root_;
-  std::string previousDir_;
+  kittest::ScratchDir scratch_;
+  std::string root_;  // scratch_.path()
 };
 
 // Puts `bytes` into a script that is ready to run (as if just loaded).

@@ -256,28 +256,7 @@ TEST_F(ScriptPlayerTest, PictureCommandsBuildTheirNames) {
 }
 
 TEST_F(ScriptPlayerTest, EffectsAndMusic) {
-  // A tiny 16-bit mono WAV as effect 5.
-  std::string wav = "RIFF";
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 255));
-  };
-  auto put16 = [&](uint16_t v) {
-    wav.push_back(static_cast<char>(v & 255));
-    wav.push_back(static_cast<char>(v >> 8));
-  };
-  put32(36 + 200);
-  wav += "WAVEfmt ";
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(22050);
-  put32(44100);
-  put16(2);
-  put16(16);
-  wav += "data";
-  put32(200);
-  wav += std::string(200, '\0');
-  WriteDataFile("KUVA\\SE\\se05.wav", wav);
+  kittest::WriteWav(root_, "KUVA/SE/se05.wav", 100);  // a tiny effect 5
   LoadSoundEffects();
   headless::ClearTrace();
 

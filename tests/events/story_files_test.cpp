@@ -16,6 +16,7 @@
 #include "platform/device/headless.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
+#include "support/kit_fixture.h"
 
 namespace {
 
@@ -236,7 +237,8 @@ TEST_F(StoryPlayTest, EveryStoryEventPlaysWithTheDataSet) {
     SetUpEventScene(*scene);
     int frames = 0;
     bool musicStarted = false;
-    while (StepEventScene(*scene) == 0 && frames < 20000) ++frames;
+    while (StepEventScene(*scene) == StepResult::Continue && frames < 20000) ++frames;
+    ReleaseEventScene(*scene);
     for (const headless::TraceEntry& e : headless::Trace()) {
       if (e.kind == headless::TraceKind::MusicStart) musicStarted = true;
     }
@@ -254,9 +256,8 @@ TEST(StoryRunnerTest, StageFiveEndingReachesTheStaffRoll) {
   const fs::path runner = fs::path(ORBELLE_BIN_DIR) / "orbelle-play";
   const fs::path dataSet = fs::path(ORBELLE_DATA_DIR);
   if (!fs::exists(runner) || !fs::is_directory(dataSet / "TOLE")) GTEST_SKIP() << "no runner or data";
-  char tmpl[] = "/tmp/orbelle_story_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
+  const fs::path dir = kittest::MakeTempDir();
+  ASSERT_FALSE(dir.empty());
   {
     std::ofstream script(dir / "taps.txt");
     for (int f = 40; f < 6000; f += 8) script << f << " tap Z\n";

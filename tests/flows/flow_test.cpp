@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "save/save_data.h"
+#include "support/kit_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -231,9 +232,8 @@ std::vector<FlowCase> AllFlows() {
 class FlowTest : public testing::TestWithParam<FlowCase> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orbelle-flow-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = kittest::MakeTempDir();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     if (!HasFailure()) {

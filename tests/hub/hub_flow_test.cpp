@@ -10,6 +10,7 @@
 #include <string>
 
 #include "save/save_data.h"
+#include "support/kit_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -50,9 +51,8 @@ std::string Play(const fs::path& workdir, const fs::path& script, int frames) {
 }
 
 TEST(HubFlow, UsedSlotToHardAndBackToTitle) {
-  char tmpl[] = "/tmp/orbelle_hubflow_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
+  const fs::path dir = kittest::MakeTempDir();
+  ASSERT_FALSE(dir.empty());
 
   // START and slot 0 by key; in the hub, clicks that read the talks on and
   // alternately pick the difficulty item and "Hard" (each harmless where the

@@ -74,9 +74,12 @@ TEST_F(HubSceneTest, EveryItemTalksThenActs) {
     int32_t mode;  // -1: not a map item
   };
   const Case cases[] = {
-      {0, SolveItem, 103, HubMapFadeOut, Story},  {5, SolveItem, 105, HubMapFadeOut, Free},
-      {6, ProposalItem, 109, HubMapFadeOut, Final}, {5, ExItem, 115, HubMapFadeOut, Ex},
-      {0, DifficultyItem, 111, HubDifficulty, -1}, {0, KeyConfigItem, 117, HubKeyConfig, -1},
+      {0, SolveItem, 103, HubMapFadeOut, HubMode::Story},
+      {5, SolveItem, 105, HubMapFadeOut, HubMode::Free},
+      {6, ProposalItem, 109, HubMapFadeOut, HubMode::Final},
+      {5, ExItem, 115, HubMapFadeOut, HubMode::Ex},
+      {0, DifficultyItem, 111, HubDifficulty, -1},
+      {0, KeyConfigItem, 117, HubKeyConfig, -1},
   };
   for (const Case& c : cases) {
     WriteTalk(c.talk, "@w020");

@@ -16,35 +16,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ShortWav() {
-  // 16-bit mono PCM, 22050 Hz, 1470 samples: 4 frames of sound.
-  const uint32_t samples = 1470, rate = 22050, dataBytes = samples * 2;
-  std::string w;
-  auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i))); };
-  auto u16 = [&w](uint16_t v) { for (int i = 0; i < 2; ++i) w.push_back(static_cast<char>(v >> (8 * i))); };
-  w += "RIFF"; u32(36 + dataBytes); w += "WAVE";
-  w += "fmt "; u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-  w += "data"; u32(dataBytes);
-  w.append(dataBytes, '\0');
-  return w;
-}
-
-}  // namespace
-
 void HubKitTest::SetUp() {
-  char tmpl[] = "/tmp/orbelle_hub_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root_ = tmpl;
-  previousDir_ = fs::current_path().string();
-  fs::current_path(root_);
-  const std::string wav = ShortWav();
-  for (int n = 1; n <= 24; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "KUVA\\SE\\se%02d.wav", n);
-    WriteDataFile(name, wav);
-  }
+  ASSERT_TRUE(scratch_.Enter());
+  root_ = scratch_.path();
+  kittest::WriteEffects(root_, 1470);  // 4 frames of sound each
   StartKit({2026, 3, 10, 12, 0, 0});
   InitSave();
   SaveData.slotUsed[0] = 1;
@@ -75,19 +50,11 @@ void HubKitTest::TearDown() {
   headless::Reset();
   newGameFlag = 0;
   currentSlot = 0;
-  fs::current_path(previousDir_);
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  scratch_.Leave();
 }
 
 void HubKitTest::WriteDataFile(const std::string& path, const std::string& bytes) {
-  std::string native = path;
-  for (char& c : native)
-    if (c == '\\') c = '/';
-  const fs::path full = fs::path(root_) / native;
-  fs::create_directories(full.parent_path());
-  std::ofstream out(full, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  kittest::WriteDataFile(root_, path, bytes);
 }
 
 void HubKitTest::WriteTalk(int n, const std::string& bytes) {
@@ -107,7 +74,7 @@ HubScene& HubKitTest::EnterHub(int32_t progress) {
 }
 
 int32_t HubKitTest::Step() {
-  lastResult_ = StepHub(*hub_);
+  lastResult_ = static_cast<int32_t>(StepHub(*hub_));
   return lastResult_;
 }
 

@@ -11,6 +11,7 @@
 
 #include "hub/hub_scene.h"
 #include "platform/kit.h"
+#include "support/kit_fixture.h"
 
 class HubKitTest : public ::testing::Test {
  protected:
@@ -61,8 +62,8 @@ class HubKitTest : public ::testing::Test {
   std::unique_ptr<HubScene> hub_;
   bool hubSetUp_ = false;
   int32_t lastResult_ = 0;
-  std::string root_;
-  std::string previousDir_;
+  kittest::ScratchDir scratch_;
+  std::string root_;  // scratch_.path()
 };
 
 // The real pointer position is (x, y).

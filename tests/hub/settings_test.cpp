@@ -64,7 +64,7 @@ TEST_F(SettingsTest, DifficultyScreenOpensOnTheSavedDifficulty) {
     ExpectPointerAt(347, 90 + 100 * index[i]);
     EXPECT_EQ(s.markerUfo.sprite.x, 232);
     EXPECT_EQ(s.markerUfo.sprite.y, 100 + 100 * index[i]);
-    EXPECT_EQ(s.markerUfo.colour, Blue);
+    EXPECT_EQ(s.markerUfo.colour, UfoColour::Blue);
     EXPECT_EQ(s.markerUfo.wordShown, 1);
     const std::vector<int> effects = EffectsPlayed();
     EXPECT_EQ(Count(effects, 7), 1);

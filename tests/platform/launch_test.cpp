@@ -13,6 +13,7 @@
 #include "platform/kit_core.h"
 #include "platform/launch.h"
 #include "platform/window_settings.h"
+#include "support/kit_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +22,8 @@ namespace {
 class TempTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orbelle-launch-XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = kittest::MakeTempDir();
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override { fs::remove_all(root_); }
   std::string Dir(const std::string& rel) {

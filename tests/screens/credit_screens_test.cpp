@@ -11,20 +11,7 @@
 
 namespace {
 
-class SplashTest : public ScreenTest {
- protected:
-  std::unique_ptr<SplashScene> scene = std::make_unique<SplashScene>();
-  std::function<int32_t()> step = [this] { return StepSplash(*scene); };
-  void SetUp() override {
-    ScreenTest::SetUp();
-    sceneId = 1;
-    SetUpSplash(*scene);
-  }
-  void TearDown() override {
-    if (lastResult == 0) ReleaseSplash(*scene);
-    ScreenTest::TearDown();
-  }
-};
+using SplashTest = SceneTest<SplashScene, SceneId::Splash, SetUpSplash, StepSplash, ReleaseSplash, true>;
 
 TEST_F(SplashTest, Lasts496FramesWithoutInput) {
   EXPECT_EQ(RunFrames(step, 1000), 497);  // 496 frames shown, the next one leaves
@@ -35,7 +22,7 @@ TEST_F(SplashTest, Lasts496FramesWithoutInput) {
 
 TEST_F(SplashTest, DecideKeySkipsAtOnceButAClickDoesNot) {
   RunFrames(step, 320);  // holding the picture screen
-  EXPECT_EQ(scene->page, 4);
+  EXPECT_EQ(scene->page, SplashPictureHold);
   Click(400, 240, 1, step);
   EXPECT_EQ(lastResult, 0);
   const int shown = headless::FrameNumber();
@@ -74,20 +61,8 @@ TEST_F(SplashTest, YesToTheQuitQuestionEndsTheGame) {
   EXPECT_TRUE(saves.empty());
 }
 
-class PrologueTest : public ScreenTest {
- protected:
-  std::unique_ptr<PrologueScene> scene = std::make_unique<PrologueScene>();
-  std::function<int32_t()> step = [this] { return StepPrologue(*scene); };
-  void SetUp() override {
-    ScreenTest::SetUp();
-    sceneId = 7;
-    SetUpPrologue(*scene);
-  }
-  void TearDown() override {
-    if (lastResult == 0) ReleasePrologue(*scene);
-    ScreenTest::TearDown();
-  }
-};
+using PrologueTest =
+    SceneTest<PrologueScene, SceneId::Prologue, SetUpPrologue, StepPrologue, ReleasePrologue, true>;
 
 TEST_F(PrologueTest, Lasts64Plus4200Plus64Frames) {
   EXPECT_EQ(RunFrames(step, 10000), 64 + 4200 + 64 + 1);
@@ -175,20 +150,8 @@ TEST(PrologueTextTest, SeventeenLinesEachFittingTheScreen) {
   }
 }
 
-class StaffRollTest : public ScreenTest {
- protected:
-  std::unique_ptr<StaffRollScene> scene = std::make_unique<StaffRollScene>();
-  std::function<int32_t()> step = [this] { return StepStaffRoll(*scene); };
-  void SetUp() override {
-    ScreenTest::SetUp();
-    sceneId = 8;
-    SetUpStaffRoll(*scene);
-  }
-  void TearDown() override {
-    if (lastResult == 0) ReleaseStaffRoll(*scene);
-    ScreenTest::TearDown();
-  }
-};
+using StaffRollTest =
+    SceneTest<StaffRollScene, SceneId::StaffRoll, SetUpStaffRoll, StepStaffRoll, ReleaseStaffRoll, true>;
 
 TEST_F(StaffRollTest, RollsFifteenPagesStopsAtTheLastAndReturnsToTheSplash) {
   RunFrames(step, 64);

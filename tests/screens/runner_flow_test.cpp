@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/kit_fixture.h"
+
 namespace {
 
 std::string RunCommand(const std::string& command) {
@@ -22,9 +24,8 @@ std::string RunCommand(const std::string& command) {
 }
 
 TEST(StartFlowTest, SplashTitleNewGamePrologueSkippedThenHub) {
-  char pattern[] = "/tmp/orbelle-flow-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const std::string dir = kittest::MakeTempDir();
+  ASSERT_FALSE(dir.empty());
   {
     std::ofstream script(dir + "/start.txt");
     script << "10 tap Z       # skip the splash\n"
@@ -50,7 +51,7 @@ TEST(StartFlowTest, SplashTitleNewGamePrologueSkippedThenHub) {
   EXPECT_EQ(file[23], 1);  // slot 0 in use
   EXPECT_EQ(file[56], 0);
   EXPECT_EQ(file[89], 0);
-  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+  kittest::RemoveTree(dir);
 }
 
 TEST(StageMapFlowTest, EachModeHandsOverThroughTheRunner) {
@@ -68,9 +69,8 @@ TEST(StageMapFlowTest, EachModeHandsOverThroughTheRunner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    char pattern[] = "/tmp/orbelle-map-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const std::string dir = kittest::MakeTempDir();
+    ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/map.txt") << c.script;
     const std::string out = RunCommand(std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " +
                                        dir + " --start 4 --set lives=1 --set hubmode=" +
@@ -78,7 +78,7 @@ TEST(StageMapFlowTest, EachModeHandsOverThroughTheRunner) {
                                        "/map.txt --frames 500");
     EXPECT_NE(out.find(c.expected), std::string::npos) << out;
     EXPECT_NE(out.find(c.scenes), std::string::npos) << out;
-    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    kittest::RemoveTree(dir);
   }
 }
 

@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
+#include "state/game_state.h"
+#include "ui/frame.h"
 #include "ui/shell_test_env.h"
 
 class ScreenTest : public shelltest::ShellTest {
@@ -31,6 +34,46 @@ class ScreenTest : public shelltest::ShellTest {
   // Slot arguments of the save-file writes since SetUp.
   static std::vector<int32_t> saves;
   int32_t lastResult = 0;
+};
+
+// One scene's record driven frame by frame: `sceneId` is `Id` from SetUp on;
+// Enter() sets the record up (SetUp does when EnterAtStart), and TearDown
+// releases it. `step` gives the step's result as its number (0 go on, 1
+// handed over, -1 quit).
+template <typename Scene, SceneId Id, void (*SetUpScene)(Scene&), StepResult (*StepScene)(Scene&),
+          void (*ReleaseScene)(Scene&), bool EnterAtStart>
+class SceneTest : public ScreenTest {
+ protected:
+  std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+  std::function<int32_t()> step = [this] { return static_cast<int32_t>(StepScene(*scene)); };
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    EnterScene(Id);
+    if (EnterAtStart) Enter();
+  }
+  void TearDown() override {
+    if (entered_) ReleaseScene(*scene);
+    ScreenTest::TearDown();
+  }
+  void Enter() {
+    SetUpScene(*scene);
+    entered_ = true;
+  }
+  // What the scene runner does once the scene is done.
+  void Release() {
+    ReleaseScene(*scene);
+    entered_ = false;
+  }
+  // A fresh record for the next case of a table (the last one released).
+  void Renew() {
+    if (entered_) Release();
+    scene = std::make_unique<Scene>();
+    lastResult = 0;
+  }
+
+ private:
+  bool entered_ = false;
 };
 
 // True when the frame holds a pixel other than black in rows [top, bottom).

@@ -7,27 +7,21 @@
 
 namespace {
 
-class StageSelectTest : public ScreenTest {
+class StageSelectTest : public SceneTest<StageSelectScene, SceneId::StageMap, SetUpStageSelect,
+                                         StepStageSelect, ReleaseStageSelect, false> {
  protected:
-  std::unique_ptr<StageSelectScene> scene = std::make_unique<StageSelectScene>();
-  std::function<int32_t()> step = [this] { return StepStageSelect(*scene); };
   int base = 0;
 
   void SetUp() override {
-    ScreenTest::SetUp();
-    sceneId = 4;
+    SceneTest::SetUp();
     lives = 1;
     eventNo = 99;
     stageNo = 0;
     roundNo = 0;
   }
-  void TearDown() override {
-    if (lastResult == 0) ReleaseStageSelect(*scene);
-    ScreenTest::TearDown();
-  }
   void Enter(int32_t mode) {
     hubMode = mode;
-    SetUpStageSelect(*scene);
+    SceneTest::Enter();
     base = headless::FrameNumber();
   }
   // Frame (1 = the first step) at which each effect last started.
@@ -61,9 +55,8 @@ TEST_F(StageSelectTest, StoryWalksToTheNextPointZoomsAndStartsItsFirstMatch) {
     SCOPED_TRACE(progress);
     SaveData.progress[0] = progress;
     headless::ClearTrace();
-    scene = std::make_unique<StageSelectScene>();
-    lastResult = 0;
-    Enter(Story);
+    Renew();
+    Enter(HubMode::Story);
     char name[64];
     snprintf(name, sizeof name, "KUVA\\BG\\%02dstage.png", progress);
     EXPECT_TRUE(Has(Missing(), name));
@@ -93,13 +86,14 @@ TEST_F(StageSelectTest, StoryWalksToTheNextPointZoomsAndStartsItsFirstMatch) {
     EXPECT_EQ(roundNo, 1);
     EXPECT_EQ(eventNo, 99);
     EXPECT_EQ(lives, 3);
+    Release();
     EXPECT_EQ(headless::LiveImages(), 0);
   }
 }
 
 TEST_F(StageSelectTest, StoryAtProgressFiveGoesToTheLastPointSlowlyAndToItsEvent) {
   SaveData.progress[0] = 5;
-  Enter(Story);
+  Enter(HubMode::Story);
   EXPECT_EQ(RunFrames(step, 2000), 128 + 10 + 120 + 255 + 1);
   const std::map<int, int> at = EffectFrames();
   EXPECT_EQ(at.at(24), 128 + 10 + 120);
@@ -113,7 +107,7 @@ TEST_F(StageSelectTest, StoryAtProgressFiveGoesToTheLastPointSlowlyAndToItsEvent
 
 TEST_F(StageSelectTest, OutOfRangeSlotShowsSaveNumOverAndStartsAtPointZero) {
   currentSlot = 3;
-  Enter(Story);
+  Enter(HubMode::Story);
   EXPECT_EQ(Boxes(), std::vector<std::string>({"Save Num Over"}));
   EXPECT_EQ(scene->marker.point, 0);
   EXPECT_EQ(scene->marker.sprite.x, kMapPointX[0]);
@@ -123,7 +117,7 @@ TEST_F(StageSelectTest, OutOfRangeSlotShowsSaveNumOverAndStartsAtPointZero) {
 }
 
 TEST_F(StageSelectTest, MarkerKeysFollowThePath) {
-  Enter(Free);
+  Enter(HubMode::Free);
   struct Case {
     int32_t point;
     int32_t* back;     // held field of the back key, null for none
@@ -142,7 +136,7 @@ TEST_F(StageSelectTest, MarkerKeysFollowThePath) {
     m.moveState = MarkerStill;
     for (int32_t* f : all) *f = 0;
     for (int32_t* f : held) *f = 1;
-    return StepMarker(Free, m);
+    return StepMarker(HubMode::Free, m);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
@@ -165,29 +159,29 @@ TEST_F(StageSelectTest, MarkerKeysFollowThePath) {
 }
 
 TEST_F(StageSelectTest, MarkerWalkFadesOutJumpsAndFadesIn) {
-  Enter(Free);
+  Enter(HubMode::Free);
   MapMarker& m = scene->marker;
   Input.downHeld = 1;
   headless::ClearTrace();
-  EXPECT_EQ(StepMarker(Free, m), 1);
+  EXPECT_EQ(StepMarker(HubMode::Free, m), 1);
   Input.downHeld = 0;
   EXPECT_EQ(EffectsStarted(), std::vector<int>({13}));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(StepMarker(Free, m), 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(StepMarker(HubMode::Free, m), 1);
   EXPECT_EQ(m.sprite.x, kMapPointX[0]);  // still at the old point, faded out
-  EXPECT_EQ(StepMarker(Free, m), 1);
+  EXPECT_EQ(StepMarker(HubMode::Free, m), 1);
   EXPECT_EQ(m.sprite.alpha, 0);
   EXPECT_EQ(m.sprite.x, kMapPointX[1]);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(StepMarker(Free, m), 1);
-  EXPECT_EQ(StepMarker(Free, m), -1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(StepMarker(HubMode::Free, m), 1);
+  EXPECT_EQ(StepMarker(HubMode::Free, m), -1);
   EXPECT_EQ(m.sprite.alpha, 255);
   // Story, EX and final maps never walk by the keys.
   Input.downHeld = 1;
-  for (int32_t mode : {Story, Ex, Final}) EXPECT_EQ(StepMarker(mode, m), -1);
+  for (int32_t mode : {HubMode::Story, HubMode::Ex, HubMode::Final}) EXPECT_EQ(StepMarker(mode, m), -1);
   Input.downHeld = 0;
 }
 
 TEST_F(StageSelectTest, FreeModeDecideOnPointsOneToFiveLeadsToTheEventThenTheOpponent) {
-  Enter(Free);
+  Enter(HubMode::Free);
   RunFrames(step, 65);
   ASSERT_EQ(scene->step, MapWalk);
   for (int32_t point : {0, 6}) {  // no stage to pick there
@@ -213,9 +207,8 @@ TEST_F(StageSelectTest, FreeModeCancelAtAnyStepFadesBackToTheHub) {
   // Frames run before X: the fade-in, the walk, and the zoom after Z on point 2.
   for (int before : {10, 70, -20}) {
     SCOPED_TRACE(before);
-    scene = std::make_unique<StageSelectScene>();
-    lastResult = 0;
-    Enter(Free);
+    Renew();
+    Enter(HubMode::Free);
     if (before > 0) {
       RunFrames(step, before);
     } else {
@@ -238,7 +231,7 @@ TEST_F(StageSelectTest, FreeModeCancelAtAnyStepFadesBackToTheHub) {
 }
 
 TEST_F(StageSelectTest, StoryModeIgnoresCancel) {
-  Enter(Story);
+  Enter(HubMode::Story);
   RunFrames(step, 70);
   TapKey(KEY_X, step);
   EXPECT_EQ(scene->step, MapHighlight);
@@ -254,15 +247,14 @@ TEST_F(StageSelectTest, ExAndFinalStartTheirStageWhereverTheMarkerStands) {
     int32_t stage, event, scene;
   };
   const Case cases[] = {
-      {Ex, -1, "KUVA\\BG\\00point.png", 14, 64, 6, 6, 6},
-      {Ex, 4, "KUVA\\BG\\00point.png", 14, 64, 6, 6, 6},
-      {Final, -1, "KUVA\\BG\\06point.png", 24, 255, 7, 99, 5},
-      {Final, 2, "KUVA\\BG\\06point.png", 14, 64, 7, 99, 5},
+      {HubMode::Ex, -1, "KUVA\\BG\\00point.png", 14, 64, 6, 6, 6},
+      {HubMode::Ex, 4, "KUVA\\BG\\00point.png", 14, 64, 6, 6, 6},
+      {HubMode::Final, -1, "KUVA\\BG\\06point.png", 24, 255, 7, 99, 5},
+      {HubMode::Final, 2, "KUVA\\BG\\06point.png", 14, 64, 7, 99, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " on " << c.markerOn);
-    scene = std::make_unique<StageSelectScene>();
-    lastResult = 0;
+    Renew();
     lives = 1;
     eventNo = 99;
     headless::ClearTrace();
@@ -281,7 +273,7 @@ TEST_F(StageSelectTest, ExAndFinalStartTheirStageWhereverTheMarkerStands) {
 }
 
 TEST_F(StageSelectTest, SystemMenuReturnToTitleFadesOutToTheTitle) {
-  Enter(Free);
+  Enter(HubMode::Free);
   RunFrames(step, 70);
   TapKey(KEY_RETURN, step);  // the menu opens on the next frame
   ASSERT_EQ(scene->frame.overlay, Overlay::SystemMenu);

@@ -6,26 +6,18 @@
 
 namespace {
 
-class TitleTest : public ScreenTest {
+class TitleTest : public SceneTest<TitleScene, SceneId::Title, SetUpTitle, StepTitle, ReleaseTitle, false> {
  protected:
-  std::unique_ptr<TitleScene> scene = std::make_unique<TitleScene>();
-  std::function<int32_t()> step = [this] { return StepTitle(*scene); };
-
   void SetUp() override {
-    ScreenTest::SetUp();
-    sceneId = 2;
+    SceneTest::SetUp();
     WritePictures({"KUVA/BG/black_back.png", "KUVA/BG/title_bg_04.png", "KUVA/window/START.png",
                    "KUVA/window/END.png", "KUVA/window/frame.png", "KUVA/window/save_854_160.png",
                    "KUVA/window/wi_question.bmp", "KUVA/window/wi110_30.bmp"});
   }
-  void TearDown() override {
-    if (lastResult == 0) ReleaseTitle(*scene);
-    ScreenTest::TearDown();
-  }
 
   // Set-up and the 128 frames of fade-in and logo: START/END is on.
   void OpenMenu() {
-    SetUpTitle(*scene);
+    Enter();
     ASSERT_EQ(RunFrames(step, 128), 128);
     ASSERT_EQ(scene->page, TitleMenu);
   }
@@ -44,7 +36,7 @@ class TitleTest : public ScreenTest {
 };
 
 TEST_F(TitleTest, FadesInThenLogoThenStartEndWithThePointerOnStart) {
-  SetUpTitle(*scene);
+  Enter();
   EXPECT_EQ(RunFrames(step, 63), 63);
   EXPECT_EQ(scene->page, TitleFadeIn);
   step();
@@ -129,7 +121,8 @@ TEST_F(TitleTest, NewGameInAnEmptySlotIsWrittenAtOnceAndLeadsToThePrologue) {
   EXPECT_EQ(lastResult, 1);
   EXPECT_EQ(sceneId, 7);
   EXPECT_EQ(saves.size(), 1u);
-  EXPECT_EQ(headless::LiveImages(), 0);  // the scene freed every picture it loaded
+  Release();
+  EXPECT_EQ(headless::LiveImages(), 0);  // the release freed every picture the scene loaded
 }
 
 TEST_F(TitleTest, UsedSlotResumesWithoutWritingAndLeadsToTheHub) {
@@ -217,6 +210,7 @@ TEST_F(TitleTest, QuittingWritesNothing) {
   step();
   Click(370, 275, 1, step);
   EXPECT_EQ(lastResult, -1);
+  Release();
   EXPECT_EQ(headless::LiveImages(), 0);
   EXPECT_TRUE(saves.empty());
   EXPECT_FALSE(shelltest::Exists("SAVE.SYS"));

@@ -30,6 +30,20 @@ void RemoveTree(const std::string& path) {
       FTW_DEPTH | FTW_PHYS);
 }
 
+bool ScratchDir::Enter() {
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return false;
+  previous_ = cwd;
+  path_ = MakeTempDir();
+  return !path_.empty() && chdir(path_.c_str()) == 0;
+}
+
+void ScratchDir::Leave() {
+  if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::perror("chdir");
+  RemoveTree(path_);
+  path_.clear();
+}
+
 namespace {
 // Creates the directories leading to `file`; returns the full path.
 std::string Prepare(const std::string& root, const std::string& relative) {
@@ -47,6 +61,14 @@ void WriteBytes(const std::string& root, const std::string& relative, const std:
   ASSERT_NE(f, nullptr) << p;
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
+}
+
+void WriteDataFile(const std::string& root, const std::string& path, const std::string& bytes) {
+  std::string native = path;
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  WriteBytes(root, native, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 void WritePng(const std::string& root, const std::string& relative, int width, int height,
@@ -84,6 +106,14 @@ void WriteWav(const std::string& root, const std::string& relative, int samples,
   u32(dataBytes);
   for (int i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i % 50) * 200));
   WriteBytes(root, relative, b);
+}
+
+void WriteEffects(const std::string& root, int samples, int rate) {
+  for (int n = 1; n <= 24; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "KUVA/SE/se%02d.wav", n);
+    WriteWav(root, name, samples, rate);
+  }
 }
 
 std::vector<int> EffectsPlayed() {

@@ -16,13 +16,32 @@ namespace kittest {
 std::string MakeTempDir();
 void RemoveTree(const std::string& path);
 
+// A fresh temporary directory made the working directory (where SAVE.SYS
+// lands) until Leave, which returns to the previous one and removes it.
+class ScratchDir {
+ public:
+  // False when no directory could be made or entered.
+  bool Enter();
+  void Leave();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
 // Files written under `root`; `relative` uses '/' (native, UTF-8).
 void WriteBytes(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes);
+// The same for a data path as the game writes it ('\' or '/' between parts).
+void WriteDataFile(const std::string& root, const std::string& path, const std::string& bytes);
 // ARGB pixels (straight alpha), row by row.
 void WritePng(const std::string& root, const std::string& relative, int width, int height,
               const std::vector<uint32_t>& argb);
 // 16-bit mono PCM of `samples` samples at `rate` Hz.
 void WriteWav(const std::string& root, const std::string& relative, int samples, int rate = 22050);
+// The game's 24 sound effects, KUVA/SE/se01.wav .. se24.wav, each one
+// WriteWav(samples, rate).
+void WriteEffects(const std::string& root, int samples, int rate = 22050);
 
 // Sound effects started so far, by number ("KUVA\\SE\\seNN.wav" is NN), in order.
 std::vector<int> EffectsPlayed();

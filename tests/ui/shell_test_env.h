@@ -17,6 +17,7 @@
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
+#include "support/kit_fixture.h"
 #include "ui/input.h"
 #include "ui/sound.h"
 
@@ -65,26 +66,6 @@ inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
   Put16(b, v >> 16);
 }
 
-// A silent 8-bit mono WAV lasting `frames` game frames (at 60 per second).
-inline std::vector<uint8_t> Wav(int frames) {
-  const uint32_t rate = 6000;
-  const uint32_t samples = rate * frames / 60;
-  std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
-  Put32(b, 36 + samples);
-  for (char c : std::string("WAVEfmt ")) b.push_back(c);
-  Put32(b, 16);
-  Put16(b, 1);
-  Put16(b, 1);
-  Put32(b, rate);
-  Put32(b, rate);
-  Put16(b, 1);
-  Put16(b, 8);
-  for (char c : std::string("data")) b.push_back(c);
-  Put32(b, samples);
-  b.insert(b.end(), samples, 128);
-  return b;
-}
-
 // A 24-bit BMP of one colour.
 inline std::vector<uint8_t> Bmp(int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
   const int row = (w * 3 + 3) & ~3;
@@ -121,21 +102,15 @@ class ShellTest : public ::testing::Test {
   std::string dir;
 
   void SetUp() override {
-    char pattern[] = "/tmp/orbelle-shell-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(scratch.Enter());
+    dir = scratch.path();
     headless::Reset();
     headless::Select(true);
     headless::SetDataRoot(dir.c_str());
     headless::SetStartTime(KitDateTime{2026, 3, 4, 5, 6, 7});
     ResetInput();
     SaveData = SaveRecord{};
-    SaveData.keyBinding[0] = 16;
-    SaveData.keyBinding[1] = 32;
-    SaveData.keyBinding[2] = 64;
-    SaveData.keyBinding[3] = 4096;
+    for (int i = 0; i < 4; ++i) SaveData.keyBinding[i] = kDefaultKeyBinding[i];
     for (int i = 0; i < 24; ++i) {
       seHandle[i] = 0;
       seSkipOnce[i] = 0;
@@ -147,20 +122,14 @@ class ShellTest : public ::testing::Test {
 
   void TearDown() override {
     headless::Reset();
-    if (chdir(oldCwd) != 0) perror("chdir");
-    const std::string rm = "rm -rf '" + dir + "'";
-    if (system(rm.c_str()) != 0) perror("rm");
+    scratch.Leave();
   }
 
   void StartKit() { ASSERT_EQ(KitInit(), 0); }
 
   // Writes the 24 effects (each lasting `frames`) and loads them.
   void LoadEffects(int frames = 30) {
-    for (int n = 1; n <= 24; ++n) {
-      char name[64];
-      snprintf(name, sizeof name, "KUVA/SE/se%02d.wav", n);
-      WriteFile(dir + "/" + name, Wav(frames));
-    }
+    kittest::WriteEffects(dir, 100 * frames, 6000);
     LoadSoundEffects();
   }
 
@@ -185,7 +154,7 @@ class ShellTest : public ::testing::Test {
   }
 
  private:
-  char oldCwd[4096];
+  kittest::ScratchDir scratch;
 };
 
 }  // namespace shelltest

@@ -46,7 +46,7 @@ TEST_F(SoundTest, EffectsOffStillStopsAPlayingEffect) {
 }
 
 TEST_F(SoundTest, SkipOnceSwallowsOnePlay) {
-  seSkipOnce[4 - 1] = 1;
+  SkipNextSe(Se::Hover);
   PlaySe(4, 1);
   EXPECT_EQ(seSkipOnce[4 - 1], 0);
   PlaySe(4, 1);

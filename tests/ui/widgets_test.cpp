@@ -61,7 +61,7 @@ TEST_F(WidgetTest, HoverSoundsOncePerEntry) {
   UpdateButton(b, 0);
   PointAt(10, 10);
   UpdateButton(a, 0);
-  seSkipOnce[4 - 1] = 1;
+  SkipNextSe(Se::Hover);
   PointAt(110, 10);
   UpdateButton(b, 0);
   PointAt(500, 500);

@@ -5,20 +5,19 @@
 namespace {
 
 TEST(WordTable, Texts) {
-  char text[32];
-  WordText(text, 30);
-  EXPECT_STREQ(text, "Err 30");
-  WordText(text, 53);
-  EXPECT_STREQ(text, "Err 53");
-  WordText(text, -1);
-  EXPECT_STREQ(text, "");
-  WordText(text, 0);
-  EXPECT_STREQ(text, "Now");
-  WordText(text, 3);
-  EXPECT_STREQ(text, "しね");  // CP932 bytes, as the game stores them
-  EXPECT_EQ(std::string(text), std::string("\x82\xb5\x82\xcb"));
-  WordText(text, 7);
-  EXPECT_STREQ(text, "！！！");
+  struct Case {
+    WordId word;
+    const char* text;
+  } cases[] = {
+      {0, "Now"}, {3, "しね"}, {7, "！！！"},
+      {3, "\x82\xb5\x82\xcb"},  // the same word as the CP932 bytes the game stores
+      {30, "Err 30"}, {53, "Err 53"}, {-1, ""},
+  };
+  for (const Case& c : cases) {
+    char text[32];
+    WordText(text, c.word);
+    EXPECT_STREQ(text, c.text) << c.word;
+  }
 }
 
 TEST(WordTable, ValuesByColour) {
@@ -26,9 +25,11 @@ TEST(WordTable, ValuesByColour) {
     WordId word;
     int32_t colour, value;
   } cases[] = {
-      {3, Blue, 800},   {3, Red, 300},    {3, Green, 500},  {3, NoColour, 200}, {3, 7, 200},
-      {10, Red, -800},  {12, NoColour, 1000}, {22, NoColour, -200}, {30, Blue, 0}, {0, Red, 0},
-      {52, Blue, 300},  {-1, NoColour, 0},  {500, Red, 0},
+      {3, UfoColour::Blue, 800},     {3, UfoColour::Red, 300},      {3, UfoColour::Green, 500},
+      {3, NoColour, 200},            {3, 7, 200},                   {10, UfoColour::Red, -800},
+      {12, NoColour, 1000},          {22, NoColour, -200},          {30, UfoColour::Blue, 0},
+      {0, UfoColour::Red, 0},        {52, UfoColour::Blue, 300},    {-1, NoColour, 0},
+      {500, UfoColour::Red, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WordValue(c.word, c.colour), c.value) << c.word << " " << c.colour;
