@@ -104,8 +104,11 @@ web/test/node_modules: web/test/package.json web/test/package-lock.json
 test-web: web web/test/node_modules build
 	node web/test/test-web.js $(WEB_OUT) $(BUILD)
 
+# The heaviest match frame's benchmark is built for the browser beside the
+# page (not into it): $(WEB_BUILD)/bench-page.
 bench-web: web web/test/node_modules build
-	node web/test/bench-web.js $(WEB_OUT) $(BUILD)
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target scene_bench
+	node web/test/bench-web.js $(WEB_OUT) $(BUILD) $(WEB_BUILD)/bench-page
 
 # Installs the game, its tools, data, desktop entry, icons, metadata and
 # manual pages below $(DESTDIR)$(PREFIX); `make uninstall` takes them away.

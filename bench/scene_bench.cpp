@@ -66,8 +66,13 @@ double ClockMs(clockid_t clock) {
 }
 
 // Frames and set-up are timed on the thread's own CPU clock: the cost on one
-// core, whatever else the machine runs at the time.
+// core, whatever else the machine runs at the time. The browser has no CPU
+// clock: there the page's monotonic clock (performance.now()) times them.
+#ifdef __EMSCRIPTEN__
+double CpuMs() { return ClockMs(CLOCK_MONOTONIC); }
+#else
 double CpuMs() { return ClockMs(CLOCK_THREAD_CPUTIME_ID); }
+#endif
 double WallMs() { return ClockMs(CLOCK_MONOTONIC); }
 
 // With ORBELLE_BENCH_FRAMES set to a directory, each frame benchmark leaves

@@ -35,6 +35,18 @@
          '新しいブラウザでお試しください。');
     return;
   }
+  // Creating the audio context can take long (half a second in headless
+  // chromium here, where the browser starts its audio service): it is made
+  // now, while the data comes, and handed to SDL, which uses the one it
+  // finds. The browser keeps it suspended until the player's first key
+  // press, click or touch.
+  let audio = null;
+  try { audio = new (window.AudioContext || window.webkitAudioContext)(); } catch (e) { audio = null; }
+  if (audio) {
+    const resume = () => { if (audio.state === 'suspended') audio.resume().catch(() => {}); };
+    for (const type of ['keydown', 'mousedown', 'touchstart']) document.addEventListener(type, resume, true);
+  }
+
   let storage = false;
   try { storage = !!window.indexedDB; } catch (e) { storage = false; }
 
@@ -103,6 +115,7 @@
 
   const Module = window.Module = Object.assign({
     canvas: canvas,
+    SDL2: audio ? { audioContext: audio } : undefined,
     print: text => console.log(text),
     printErr: text => console.warn(text),
     preRun: [() => {
@@ -116,7 +129,7 @@
             dir += '/' + p;
             try { FS.mkdir(dir); } catch (e) { /* exists */ }
           }
-          FS.writeFile(f.path, f.bytes);
+          FS.writeFile(f.path, f.bytes, { canOwn: true });  // the bytes become the file's, uncopied
         }
         Module.removeRunDependency('orbelle-data');
       }, () => {});

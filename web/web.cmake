@@ -35,19 +35,36 @@ function(orbelle_web_page)
     endif()
   endforeach()
 
-  add_executable(orbelle ${CMAKE_SOURCE_DIR}/web/main_web.cpp)
-  target_link_libraries(orbelle PRIVATE orbelle_game)
-  set_target_properties(orbelle PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ORBELLE_WEB_OUT})
-  target_link_options(orbelle PRIVATE
+  # What every program for the browser is linked with: the game and the
+  # benchmark below get the same code generation, Asyncify included.
+  set(link_options
       -fexceptions
       -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
       -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
       -sENVIRONMENT=web
-      -sFORCE_FILESYSTEM=1 -lidbfs.js
+      -sFORCE_FILESYSTEM=1
       -sEXIT_RUNTIME=0
-      "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','HEAPU8']"
-      "-sEXPORTED_FUNCTIONS=['_main','_orbelle_frame_pixels','_orbelle_apply']"
       # SDL's audio needs these or opening it fails before the first frame;
       # from a file, as the build tools would mangle their "$".
       -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json)
+
+  add_executable(orbelle ${CMAKE_SOURCE_DIR}/web/main_web.cpp)
+  target_link_libraries(orbelle PRIVATE orbelle_game)
+  set_target_properties(orbelle PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ORBELLE_WEB_OUT})
+  target_link_options(orbelle PRIVATE ${link_options} -lidbfs.js
+      "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','HEAPU8']"
+      "-sEXPORTED_FUNCTIONS=['_main','_orbelle_frame_pixels','_orbelle_apply']")
+
+  # The native frame benchmark (bench/scene_bench.cpp) for the browser, on a
+  # stand-in for Google Benchmark's runner; make bench-web runs it from
+  # web/bench/index.html. Not part of the page.
+  add_executable(scene_bench ${CMAKE_SOURCE_DIR}/bench/scene_bench.cpp ${CMAKE_SOURCE_DIR}/web/bench/benchmark.cpp)
+  target_include_directories(scene_bench PRIVATE ${CMAKE_SOURCE_DIR}/web/bench)
+  target_compile_definitions(scene_bench PRIVATE ORBELLE_DATA_DIR="/game" ORBELLE_BIN_DIR="/no-programs")
+  target_link_libraries(scene_bench PRIVATE orbelle_game)
+  set_target_properties(scene_bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-page)
+  target_link_options(scene_bench PRIVATE ${link_options}
+      "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
+  add_custom_command(TARGET scene_bench POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/bench/index.html ${CMAKE_BINARY_DIR}/bench-page/index.html)
 endfunction()

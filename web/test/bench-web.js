@@ -1,7 +1,15 @@
 // make bench-web: figures of the web build in headless chromium, beside the
 // native ones.
-//   node web/test/bench-web.js WEB_DIR BUILD_DIR
+//   node web/test/bench-web.js WEB_DIR BUILD_DIR BENCH_PAGE_DIR
 // stdout: one figure a line, NAME VALUE UNIT (as bench/run prints them).
+//   web_frame_ms_battle[_p99]  the heaviest match frame of
+//                        bench/scene_bench.cpp (BM_MatchFrame) built for the
+//                        browser and run there: the same replayed frame, the
+//                        same 1500 repetitions, timed with performance.now()
+//                        (the page cross-origin isolated, 5 us steps)
+//   web_vs_native_battle  web_frame_ms_battle over native_frame_ms_battle
+//   web_frame_battle_pixels_differing  pixels in which the browser's frame
+//                        differs from the native one (0: the same picture)
 //   web_frame_ms_match_p99 / _max / _median  working time of the frames of
 //                        20 s of a real match (stage 1, round 1) in the
 //                        browser, wall clock from the display's refresh to
@@ -15,17 +23,73 @@
 //   web_download_mb / _gzip_mb  everything the page fetches, raw and gzip -9
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const h = require('./harness');
 
-const [webDir, buildDir] = process.argv.slice(2).map(p => path.resolve(p));
+const [webDir, buildDir, benchDir] = process.argv.slice(2).map(p => path.resolve(p));
 const rows = [];
 const row = (name, value, unit, digits = 2) =>
   rows.push(`${name} ${value == null || Number.isNaN(value) ? '-' : value.toFixed(digits)} ${unit}`);
 const note = text => process.stderr.write('bench-web: ' + text + '\n');
 const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+
+// The benchmark page (web/bench/index.html, scene_bench.js and .wasm) with
+// the archives and the face of the web build beside it, served isolated;
+// resolves to the benchmark's JSON entry for `name`.
+async function browserBenchmark(browser, name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-bench-page-'));
+  for (const f of ['index.html', 'scene_bench.js', 'scene_bench.wasm']) fs.symlinkSync(path.join(benchDir, f), path.join(dir, f));
+  for (const f of ['KUVA.PSF', 'TOLE.PSF', 'fonts']) fs.symlinkSync(path.join(webDir, f), path.join(dir, f));
+  const server = await h.serve(dir, { isolated: true });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.on('console', m => { if (m.type() === 'error') note('benchmark page: ' + m.text()); });
+    await page.goto(server.url + '?--benchmark_filter=^' + name + '/', { waitUntil: 'load' });
+    if (!await page.evaluate(() => self.crossOriginIsolated)) note('the benchmark page is not isolated: 100 us clock steps');
+    await page.waitForFunction(() => window.benchResult || window.benchError, { timeout: 600000, polling: 1000 });
+    const { result, error } = await page.evaluate(() => ({ result: window.benchResult, error: window.benchError }));
+    if (error) throw new Error('the benchmark page failed: ' + error);
+    const b = result.benchmarks.find(x => x.name.startsWith(name + '/'));
+    if (!b || b.error_occurred) throw new Error(name + ' in the browser: ' + (b ? b.error_message : 'not run'));
+    // The picture of the frame it timed, as a PNG file's bytes.
+    const png = await page.evaluate(file => {
+      const bytes = window.benchFrame(file);
+      return bytes && btoa(Array.from(bytes, c => String.fromCharCode(c)).join(''));
+    }, b.label ? path.basename(b.label) : '');
+    b.png = png && Buffer.from(png, 'base64');
+    return b;
+  } finally {
+    await context.close();
+    await server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The native figure: scene_bench's BM_MatchFrame on one core, with the
+// picture of its frame (the file's path in `label`).
+function nativeMatchFrame(framesDir) {
+  const bench = path.join(buildDir, 'bin', 'scene_bench');
+  if (!fs.existsSync(bench)) {
+    note('scene_bench is not built: the native figure is left out');
+    return null;
+  }
+  const out = execFileSync('taskset', ['-c', '0', bench, '--benchmark_filter=^BM_MatchFrame/', '--benchmark_format=json'],
+    { env: Object.assign({}, process.env, { ORBELLE_DATA_DIR: path.join(buildDir, 'game'), ORBELLE_BENCH_FRAMES: framesDir }),
+      cwd: buildDir, encoding: 'utf8' });
+  return JSON.parse(out).benchmarks.find(x => x.name.startsWith('BM_MatchFrame')) || null;
+}
+
+// Pixels that differ between the native frame's picture and the browser's.
+function framesDiffer(nativeBench, webBench) {
+  if (!nativeBench || !nativeBench.label || !webBench.png) return null;
+  const file = path.join(path.dirname(nativeBench.label), 'web_' + path.basename(nativeBench.label));
+  fs.writeFileSync(file, webBench.png);
+  return h.compare(h.readPng(nativeBench.label).rgba, h.readPng(file).rgba).pixels;
+}
 
 (async () => {
   // Download sizes.
@@ -46,6 +110,21 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sor
   const server = await h.serve(webDir);
   const browser = await h.launch();
   try {
+    // The heaviest match frame, the same benchmark on both sides.
+    const framesDir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-bench-frames-'));
+    const nativeBench = nativeMatchFrame(framesDir);
+    const native = nativeBench && nativeBench.median_ms;
+    const web = await browserBenchmark(browser, 'BM_MatchFrame');
+    row('web_frame_ms_battle', web.median_ms, 'ms', 3);
+    row('web_frame_ms_battle_p99', web.p99_ms, 'ms', 3);
+    row('native_frame_ms_battle', native, 'ms', 3);
+    row('web_vs_native_battle', native ? web.median_ms / native : null, 'x', 2);
+    // The two frames are the same picture, pixel for pixel.
+    const differ = framesDiffer(nativeBench, web);
+    if (differ) note(`the browser's match frame differs from the native one in ${differ} pixels`);
+    row('web_frame_battle_pixels_differing', differ, 'px', 0);
+    fs.rmSync(framesDir, { recursive: true, force: true });
+
     // Start-up: three fresh loads, the median.
     const firsts = [];
     for (let i = 0; i < 3; ++i) {
@@ -90,16 +169,6 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sor
     row('web_frame_ms_match_max', work[work.length - 1], 'ms');
     row('web_fps_match', m.frames * 1000 / m.ms, 'fps', 1);
 
-    // The native figure.
-    let native = null;
-    const bench = path.join(buildDir, 'bin', 'scene_bench');
-    if (fs.existsSync(bench)) {
-      const out = execFileSync('taskset', ['-c', '0', bench, '--benchmark_filter=^BM_MatchFrame/', '--benchmark_format=json'],
-        { env: Object.assign({}, process.env, { ORBELLE_DATA_DIR: path.join(buildDir, 'game') }), cwd: buildDir, encoding: 'utf8' });
-      const b = JSON.parse(out).benchmarks.find(x => x.name.startsWith('BM_MatchFrame'));
-      native = b && b.median_ms;
-    } else note('scene_bench is not built: the native figure is left out');
-    row('native_frame_ms_battle', native, 'ms');
     row('web_vs_native_match', native ? pct(work, 0.99) / native : null, 'x', 1);
   } finally {
     await browser.close();

@@ -18,8 +18,10 @@ const TYPES = {
 };
 
 // Serves dir on 127.0.0.1 (a free port); gzip when `gzip` is set and the
-// browser asks for it. Resolves to { url, close, bytesSent }.
-function serve(dir, { gzip = false } = {}) {
+// browser asks for it; with `isolated`, the headers that make the page
+// cross-origin isolated, where performance.now() is finer (5 us, not 100).
+// Resolves to { url, close, bytesSent }.
+function serve(dir, { gzip = false, isolated = false } = {}) {
   dir = path.resolve(dir);
   const stats = { bytesSent: 0 };
   const cache = new Map();
@@ -33,6 +35,10 @@ function serve(dir, { gzip = false } = {}) {
     }
     let body = fs.readFileSync(file);
     const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    if (isolated) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
     if (gzip && /gzip/.test(req.headers['accept-encoding'] || '')) {
       if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 9 }));
       body = cache.get(file);

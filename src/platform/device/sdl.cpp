@@ -43,6 +43,14 @@ EM_ASYNC_JS(void, WebWaitForFrame, (), {
   Module.orbelleFrameDue = due;
   Module.orbelleResumed = performance.now();
 });
+
+// The frame, already in canvas byte order (RGBA), straight onto the canvas:
+// one copy, by the browser, with no renderer in between.
+EM_JS(void, WebPutFrame, (const uint32_t* rgba, int width, int height), {
+  if (!Module.orbelleCanvas2d) Module.orbelleCanvas2d = Module.canvas.getContext('2d');
+  const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  Module.orbelleCanvas2d.putImageData(new ImageData(bytes, width, height), 0, 0);
+});
 #endif
 
 // Keyboard scan codes as the game numbers them.
@@ -437,6 +445,20 @@ class SdlDevice : public Device {
  private:
   bool Valid(int slot) const { return slot >= 0 && slot < static_cast<int>(sounds_.size()) && sounds_[slot].used; }
 
+#ifdef __EMSCRIPTEN__
+  // The frame's ARGB words become the canvas's R, G, B, A bytes (opaque) in
+  // a loop the compiler turns into SIMD, then go to the canvas directly.
+  void Show(const uint32_t* pixels) {
+    if (!pixels) return;  // the canvas keeps the last frame
+    canvasPixels_.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight);
+    uint32_t* out = canvasPixels_.data();
+    for (size_t i = 0; i < canvasPixels_.size(); ++i) {
+      const uint32_t v = pixels[i];
+      out[i] = 0xFF000000u | (v & 0x0000FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    }
+    WebPutFrame(out, kFrameWidth, kFrameHeight);
+  }
+#else
   void Show(const uint32_t* pixels) {
     if (!renderer_) return;
     if (pixels) SDL_UpdateTexture(texture_, nullptr, pixels, kFrameWidth * 4);
@@ -445,6 +467,7 @@ class SdlDevice : public Device {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
   }
+#endif
 
   void AddPad(int index) {
     if (!SDL_IsGameController(index)) return;
@@ -598,6 +621,7 @@ class SdlDevice : public Device {
   SDL_Window* window_ = nullptr;
 #ifdef __EMSCRIPTEN__
   bool pointerMoved_ = false;
+  std::vector<uint32_t> canvasPixels_;
 #endif
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
