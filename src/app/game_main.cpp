@@ -44,7 +44,7 @@ void DecodeSceneAhead(SceneId scene, int32_t stage, int32_t round, int32_t event
     case SceneId::Prologue: DecodeProloguePicturesAhead(); break;
     case SceneId::Battle: DecodeMatchPicturesAhead(stage, round); break;
     case SceneId::Event: DecodeEventPicturesAhead(event); break;
-    case SceneId::StaffRoll: break;
+    case SceneId::StaffRoll: DecodeStaffRollPicturesAhead(); break;
   }
 }
 

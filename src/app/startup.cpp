@@ -2,7 +2,6 @@
 
 #include "platform/kit.h"
 #include "save/save_data.h"
-#include "screens/splash.h"
 #include "state/game_state.h"
 #include "ui/fonts.h"
 #include "ui/sound.h"
@@ -39,10 +38,6 @@ int32_t StartUpGame(const char* archiveKey) {
   SetArchiveExtension("PSF");
   SetArchiveKey(archiveKey);
   SetArchiveEnabled(1);
-  // The splash's pictures (its quit question's among them) decode in the
-  // background while the rest of the start-up runs; the splash asks for the
-  // title's itself.
-  DecodeSplashPicturesAhead();
 
   if (cursorImage != 0) DeleteImage(cursorImage);
   cursorImage = LoadImage("KUVA\\window\\crsl_yubi.png", 0);

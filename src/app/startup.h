@@ -9,8 +9,7 @@ using SceneFunction = int32_t (*)();
 // What GameMain does after loading the save file: the splash first, the kit set up
 // (window "Orbelle ver " and the version, 854 x 480), the shared fonts, the random seed
 // from the date and time, the start values of GameState, archive access with
-// `archiveKey`, the splash's pictures asked for ahead, the pointer picture and the
-// 24 sound effects. Returns -1 when
+// `archiveKey`, the pointer picture and the 24 sound effects. Returns -1 when
 // KitInit fails (nothing else is done then), else 0.
 int32_t StartUpGame(const char* archiveKey);
 

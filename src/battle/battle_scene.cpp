@@ -581,6 +581,7 @@ void DecodeMatchPicturesAhead(int32_t stage, int32_t round) {
   };
   DecodeDialogPicturesAhead();
   for (const char* path : kSetUp) DecodeImageAhead(path);
+  PrepareMatchTexts(stage, round);
   const StageRow* row = FindStage(stage, round);
   if (row != nullptr) DecodeOpponentPictureAhead(row->character);
   for (const char* path : kSetUpAfterOpponent) DecodeImageAhead(path);

@@ -14,6 +14,16 @@ void DrawCentred(const char* text, int32_t y, uint32_t colour) {
   DrawText((kFrameWidth - w) / 2, y, text, colour, fontHandle[7], MakeColor(255, 255, 255));
 }
 
+void StageTitle(char* out, size_t size, int32_t stage, int32_t round) {
+  if (stage == 6) {
+    snprintf(out, size, "EX Stage");
+  } else if (stage == 7) {
+    snprintf(out, size, "Last Stage");
+  } else {
+    snprintf(out, size, "Stage %d-%d", stage, round);
+  }
+}
+
 }  // namespace
 
 void SetMatchTimer(WordBar& bar, int32_t frames) { bar.timeLeft = bar.timeLeftPrev = frames; }
@@ -76,13 +86,7 @@ void InitStageBanner(StageBanner& b, int32_t stage, int32_t round) {
   InitSprite(b.sprite);
   b.sprite.image = LoadImage("KUVA\\BG\\black_back.png", 0);
   b.sprite.alpha = 192;
-  if (stage == 6) {
-    snprintf(b.title, sizeof b.title, "EX Stage");
-  } else if (stage == 7) {
-    snprintf(b.title, sizeof b.title, "Last Stage");
-  } else {
-    snprintf(b.title, sizeof b.title, "Stage %d-%d", stage, round);
-  }
+  StageTitle(b.title, sizeof b.title, stage, round);
   snprintf(b.subtitle, sizeof b.subtitle, "Start");
   b.subtitleDelay = 0;
   b.subtitleDelayPrev = 0;
@@ -110,6 +114,17 @@ void InitLivesIcon(LivesIcon& i) {
   i.sprite.y = 340;
   i.sprite.alpha = 180;
   i.livesShown = lives;
+}
+
+void PrepareMatchTexts(int32_t stage, int32_t round) {
+  char text[64];
+  StageTitle(text, sizeof text, stage, round);
+  PrepareText(text, fontHandle[7]);
+  PrepareText("Start", fontHandle[7]);
+  snprintf(text, sizeof text, "×%d", lives);
+  PrepareText(text, fontHandle[7]);
+  // Every digit once: the clock, the gauges and the counters are made of them.
+  PrepareText("0123456789", fontHandle[7]);
 }
 
 void DrawLivesIcon(const LivesIcon& i) {

@@ -47,6 +47,9 @@ void StepSpCounter(SpCounter& counter);
 void DrawSpCounter(const SpCounter& counter);
 
 void InitStageBanner(StageBanner& banner, int32_t stage, int32_t round);
+// The texts of a match's first frame (banner, clock, gauges, lives) rendered
+// ahead, while the map zooms or a scene fades out.
+void PrepareMatchTexts(int32_t stage, int32_t round);
 // True in the one draw after the subtitle has appeared.
 bool DrawStageBanner(StageBanner& banner);
 

@@ -220,6 +220,8 @@ StepResult StepEventScene(EventScene& s) {
       // The map's, with the progress the event earns.
       const int32_t progress = MapProgressAfter(s.eventNo);
       if (progress >= 0) AnnounceScene(SceneId::StageMap, progress, roundNo, s.eventNo);
+      // The staff roll's, after the last event.
+      if (s.eventNo == 57) AnnounceScene(SceneId::StaffRoll, stageNo, roundNo, s.eventNo);
     }
   }
   if (s.frame.overlay == Overlay::None) DrawSprite(s.curtain);

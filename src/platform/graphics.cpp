@@ -462,9 +462,6 @@ int DecodeImageAhead(const char* path) {
     if (r.key == key) return 0;
   }
   g.pendingReads.push_back({key, path, g.keyColour});
-  // Before the first frame no frame waits on the reads: the worker starts
-  // on the picture at once, while the start-up goes on.
-  if (State().frame == 0) ReadAheadFiles(SIZE_MAX);
   return 0;
 }
 

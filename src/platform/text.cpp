@@ -296,6 +296,12 @@ int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t
   return 0;
 }
 
+int PrepareText(const char* text, int font) {
+  if (!GetFont(font)) return -1;
+  Lookup(font, text, -1, true);
+  return 0;
+}
+
 int MeasureText(const char* text, int font, int length) {
   Rendered* r = Lookup(font, text, length, false);
   return r ? r->width : 0;

@@ -15,7 +15,7 @@ int32_t PrologueLineTop(int32_t baseY, int32_t line) {
 
 void DecodeProloguePicturesAhead() {
   DecodeDialogPicturesAhead();
-  DecodeImageAhead("KUVA\\BG\\道中画面・背景B.png");
+  DecodeDimmedBackdropAhead();
 }
 
 void SetUpPrologue(PrologueScene& s) {

@@ -15,6 +15,11 @@ void DrawCreditText(const char* text, int32_t shiftX, int32_t y, int32_t fontInd
   DrawText(x, y, text, MakeColor(30, 60, 255), fontHandle[fontIndex], MakeColor(255, 255, 255));
 }
 
+void DecodeDimmedBackdropAhead() {
+  DecodeImageAhead("KUVA\\BG\\道中画面・背景B.png");
+  DecodeImageAhead("KUVA\\BG\\black_back.png");
+}
+
 void SetUpDimmedBackdrop(DimmedBackdrop& b) {
   InitBgSprite(b.picture);
   LoadSpriteImage(b.picture, "道中画面・背景B.png");

@@ -19,6 +19,8 @@ struct DimmedBackdrop {
   BgSprite picture;  // "道中画面・背景B.png"
   BgSprite dim;      // "black_back.png", alpha 200
 };
+// The backdrop's pictures decoded in the background, for a set-up a while later.
+void DecodeDimmedBackdropAhead();
 void SetUpDimmedBackdrop(DimmedBackdrop& backdrop);
 void DrawDimmedBackdrop(const DimmedBackdrop& backdrop);
 void ReleaseDimmedBackdrop(DimmedBackdrop& backdrop);

@@ -6,6 +6,7 @@
 #include "screens/screen_texts.h"
 #include "state/game_state.h"
 #include "ui/sound.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -21,7 +22,32 @@ void DrawRoll(int32_t scrollX) {
   }
 }
 
+// One more of the roll's texts rendered ahead, in the order they come into
+// view: a page's heading and four lines would otherwise all be rendered in
+// the frame the page appears.
+void PrepareNextText(StaffRollScene& s) {
+  if (s.prepared < 0) {  // not in the set-up's own frame
+    s.prepared = 0;
+    return;
+  }
+  for (; s.prepared < kStaffPageCount * 5; ++s.prepared) {
+    const StaffPage& page = kStaffPages[s.prepared / 5];
+    const int32_t row = s.prepared % 5;
+    const char* text = row == 0 ? page.heading : page.lines[row - 1];
+    if (text != nullptr) {
+      PrepareText(text, fontHandle[row == 0 ? 6 : 7]);
+      ++s.prepared;
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+void DecodeStaffRollPicturesAhead() {
+  DecodeDialogPicturesAhead();
+  DecodeDimmedBackdropAhead();
+}
 
 void SetUpStaffRoll(StaffRollScene& s) {
   PlayBgm("bgm06.mp3");
@@ -34,6 +60,7 @@ void SetUpStaffRoll(StaffRollScene& s) {
   // meanwhile.
   AnnounceScene(SceneId::Splash, stageNo, roundNo, eventNo);
   s.scrollX = 900;
+  s.prepared = -1;
 }
 
 void ReleaseStaffRoll(StaffRollScene& s) {
@@ -46,6 +73,7 @@ StepResult StepStaffRoll(StaffRollScene& s) {
   DrawDimmedBackdrop(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
     BgSprite& fade = s.frame.fade;
+    PrepareNextText(s);
     switch (s.page) {
       case RollFadeIn:
         if (FadeOutStep(fade)) {

@@ -18,6 +18,7 @@
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/prologue.h"
+#include "screens/staff_roll.h"
 #include "screens/stage_select.h"
 #include "screens/title.h"
 #include "state/game_state.h"
@@ -93,7 +94,7 @@ TEST_F(DecodeAheadTest, EveryMatchAndEventFindsItsPicturesDecoded) {
   }
 }
 
-TEST_F(DecodeAheadTest, TheMapTitleHubAndPrologueFindTheirPicturesDecoded) {
+TEST_F(DecodeAheadTest, TheMapTitleHubPrologueAndStaffRollFindTheirPicturesDecoded) {
   auto map = std::make_unique<StageSelectScene>();
   const int modes[][2] = {{HubMode::Story, 0}, {HubMode::Story, 3}, {HubMode::Story, 5},
                           {HubMode::Free, 5},  {HubMode::Ex, 5},    {HubMode::Final, 5}};
@@ -117,6 +118,9 @@ TEST_F(DecodeAheadTest, TheMapTitleHubAndPrologueFindTheirPicturesDecoded) {
   auto prologue = std::make_unique<PrologueScene>();
   Check({"prologue", [] { DecodeProloguePicturesAhead(); }, [&] { SetUpPrologue(*prologue = PrologueScene{}); },
          [&] { ReleasePrologue(*prologue); }});
+  auto roll = std::make_unique<StaffRollScene>();
+  Check({"staff roll", [] { DecodeStaffRollPicturesAhead(); }, [&] { SetUpStaffRoll(*roll = StaffRollScene{}); },
+         [&] { ReleaseStaffRoll(*roll); }});
 }
 
 }  // namespace
