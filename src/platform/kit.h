@@ -85,9 +85,10 @@ int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t
 // without an outline (IPAGothic: half-width characters size / 2, full-width
 // size). length -1 measures up to the terminator.
 int MeasureText(const char* text, int font, int length = -1);
-// Renders `text` into the kit's text cache without drawing it, so that its
-// first DrawText costs no more than any other: a scene asks for the texts of
-// its first frame ahead, as for its pictures. 0, or -1 for no such font.
+// Asks for `text` to be rendered into the kit's text cache ahead, one text
+// after each frame, so that its first DrawText costs no more than any other:
+// a scene asks for the texts of its first frame ahead, as for its pictures.
+// Draws nothing. 0, or -1 for no such font.
 int PrepareText(const char* text, int font);
 
 // ---- sound ----------------------------------------------------------------

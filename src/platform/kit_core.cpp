@@ -154,6 +154,7 @@ void FrameAdvanced() {
   // The files of pictures asked for ahead, a few a frame, once the frame
   // has been shown.
   ReadAheadFiles(4);
+  PrepareTextsAhead(1);
 }
 
 }  // namespace kit

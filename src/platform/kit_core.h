@@ -134,6 +134,8 @@ void DecodeAheadEnd();  // stops the worker, drops what was not taken
 // Reads the files of up to `most` pictures asked for ahead and hands them to
 // the worker (graphics.cpp; a few every frame).
 void ReadAheadFiles(size_t most);
+// Renders up to `most` of the texts asked for ahead (text.cpp; one every frame).
+void PrepareTextsAhead(size_t most);
 size_t PendingAheadReads();
 int PicturesDecodedHere();  // on the game's thread, since the kit started
 

@@ -14,6 +14,7 @@
 #endif
 
 #include <cstring>
+#include <deque>
 #include <future>
 #include <string>
 #include <unordered_map>
@@ -63,6 +64,8 @@ struct TextState {
   int live = 0;
   int defaultSize = 16, defaultThickness = 1;
   std::unordered_map<std::string, Rendered> cache;
+  // Texts asked for ahead (PrepareText), rendered one a frame.
+  std::deque<std::pair<int, std::string>> prepare;
 };
 
 TextState& T() {
@@ -216,8 +219,18 @@ bool TextInit() {
   return t.ttfReady;
 }
 
+void PrepareTextsAhead(size_t most) {
+  TextState& t = T();
+  for (; most > 0 && !t.prepare.empty(); --most) {
+    const auto [font, text] = std::move(t.prepare.front());
+    t.prepare.pop_front();
+    Lookup(font, text.c_str(), -1, true);
+  }
+}
+
 void TextEnd() {
   TextState& t = T();
+  t.prepare.clear();
 #if ORBELLE_FACE_SEARCH_ASIDE
   if (t.faceSearch.valid()) Face();  // the search's thread ends here at the latest
 #endif
@@ -263,6 +276,7 @@ int DeleteFont(int font) {
   if (!f) return -1;
   // Cached strings of this handle go too; the handle is never reused.
   ClearCache();
+  T().prepare.clear();
   if (f->body) TTF_CloseFont(f->body);
   if (f->outline) TTF_CloseFont(f->outline);
   delete f;
@@ -298,7 +312,7 @@ int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t
 
 int PrepareText(const char* text, int font) {
   if (!GetFont(font)) return -1;
-  Lookup(font, text, -1, true);
+  if (text && *text) T().prepare.emplace_back(font, text);
   return 0;
 }
 

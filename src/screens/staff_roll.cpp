@@ -22,26 +22,6 @@ void DrawRoll(int32_t scrollX) {
   }
 }
 
-// One more of the roll's texts rendered ahead, in the order they come into
-// view: a page's heading and four lines would otherwise all be rendered in
-// the frame the page appears.
-void PrepareNextText(StaffRollScene& s) {
-  if (s.prepared < 0) {  // not in the set-up's own frame
-    s.prepared = 0;
-    return;
-  }
-  for (; s.prepared < kStaffPageCount * 5; ++s.prepared) {
-    const StaffPage& page = kStaffPages[s.prepared / 5];
-    const int32_t row = s.prepared % 5;
-    const char* text = row == 0 ? page.heading : page.lines[row - 1];
-    if (text != nullptr) {
-      PrepareText(text, fontHandle[row == 0 ? 6 : 7]);
-      ++s.prepared;
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 void DecodeStaffRollPicturesAhead() {
@@ -60,7 +40,16 @@ void SetUpStaffRoll(StaffRollScene& s) {
   // meanwhile.
   AnnounceScene(SceneId::Splash, stageNo, roundNo, eventNo);
   s.scrollX = 900;
-  s.prepared = -1;
+  // Every page's texts rendered ahead, one a frame, in the order they come
+  // into view: a page's heading and four lines would otherwise all be
+  // rendered in the frame the page appears.
+  for (int32_t k = 0; k < kStaffPageCount; ++k) {
+    const StaffPage& page = kStaffPages[k];
+    if (page.heading != nullptr) PrepareText(page.heading, fontHandle[6]);
+    for (const char* line : page.lines) {
+      if (line != nullptr) PrepareText(line, fontHandle[7]);
+    }
+  }
 }
 
 void ReleaseStaffRoll(StaffRollScene& s) {
@@ -73,7 +62,6 @@ StepResult StepStaffRoll(StaffRollScene& s) {
   DrawDimmedBackdrop(s.backdrop);
   if (s.frame.overlay == Overlay::None) {
     BgSprite& fade = s.frame.fade;
-    PrepareNextText(s);
     switch (s.page) {
       case RollFadeIn:
         if (FadeOutStep(fade)) {

@@ -20,7 +20,6 @@ struct StaffRollScene {
   int32_t timer;        // frames left of the rolling page
   int32_t pause;        // frames the roll still waits
   int32_t scrollX;      // horizontal offset of the whole roll, 900 at start
-  int32_t prepared;     // texts of the roll rendered ahead, one a frame (-1: none yet)
 };
 
 // The staff roll's pictures decoded in the background, for a set-up a while later.

@@ -1,4 +1,6 @@
 // Text widths and placement with the shared fonts of the game.
+#include <vector>
+
 #include "support/kit_fixture.h"
 
 namespace {
@@ -88,6 +90,38 @@ TEST_F(HeadlessKit, BadFontHandlesDrawAndMeasureNothing) {
   }
   EXPECT_EQ(Inked().x1, -1);
   EXPECT_EQ(headless::LiveFonts(), 0);
+}
+
+TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
+  const int font = CreateFont(28, 1, 3, 3);
+  const uint32_t body = MakeColor(30, 60, 255), edge = MakeColor(255, 255, 255);
+  DrawText(100, 200, kMixed, body, font, edge);
+  std::vector<uint32_t> drawn;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 854; ++x) drawn.push_back(headless::Pixel(x, y));
+
+  // A second kit run: the text is asked for ahead, rendered after a frame,
+  // and draws the same pixels as when rendered on the spot.
+  KitEnd();
+  ASSERT_EQ(KitInit(), 0);
+  const int again = CreateFont(28, 1, 3, 3);
+  EXPECT_EQ(PrepareText(kMixed, again), 0);
+  EXPECT_EQ(PrepareText(kMixed, 77), -1);
+  FlipScreen();
+  ClearScreen();
+  EXPECT_EQ(Inked().x1, -1);  // preparing drew nothing
+  DrawText(100, 200, kMixed, body, again, edge);
+  size_t same = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 854; ++x) same += headless::Pixel(x, y) == drawn[size_t(y) * 854 + x];
+  EXPECT_EQ(same, drawn.size());
+
+  // A font deleted while its text waits: the text is dropped with it.
+  const int gone = CreateFont(16, 1, 2, 1);
+  PrepareText(kAscii, gone);
+  DeleteFont(gone);
+  FlipScreen();
+  EXPECT_EQ(MeasureText(kAscii, gone), 0);
 }
 
 }  // namespace
