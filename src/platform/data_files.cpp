@@ -153,7 +153,13 @@ bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t max
   if (h == 0) return false;
   const int64_t size = DataFileSize(h);
   bool ok = size >= 0 && static_cast<uint64_t>(size) <= maxBytes;
-  if (ok) {
+  DataFile* f = Get(h);
+  if (ok && f != nullptr && f->memory && f->position == 0) {
+    // An archive entry is already whole in memory: handed over, not copied.
+    *out = std::move(f->bytes);
+    f->bytes = std::vector<uint8_t>();
+    f->size = 0;
+  } else if (ok) {
     try {
       out->resize(static_cast<size_t>(size));
       const size_t got = size > 0 ? ReadData(h, out->data(), out->size()) : 0;

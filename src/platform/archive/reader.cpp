@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <unordered_set>
 
@@ -249,12 +250,13 @@ bool ArchiveReadContents(const ArchiveImage& image, const ArchiveEntryInfo& info
     if (info.packedSize < kBlockHeaderSize || at > image.fileSize || info.packedSize > image.fileSize - at ||
         info.dataSize > uint64_t(info.packedSize - kBlockHeaderSize) * kMaxExpansion)
       return false;
-    std::vector<uint8_t> block(info.packedSize);
-    if (!ArchiveReadFile(image, at, block.data(), block.size())) return false;
+    // Read in full before it is looked at: not zero-filled first.
+    const std::unique_ptr<uint8_t[]> block(new uint8_t[info.packedSize]);
+    if (!ArchiveReadFile(image, at, block.get(), info.packedSize)) return false;
     // What the stream can really produce decides before the output is made.
-    if (ArchiveBlockStreamSize(block.data(), block.size()) != int64_t(info.dataSize)) return false;
+    if (ArchiveBlockStreamSize(block.get(), info.packedSize) != int64_t(info.dataSize)) return false;
     contents->resize(info.dataSize);
-    return ArchiveDecodeBlock(block.data(), block.size(), contents->data(), contents->size());
+    return ArchiveDecodeBlock(block.get(), info.packedSize, contents->data(), contents->size());
   } catch (const std::bad_alloc&) {
     contents->clear();
     return false;
