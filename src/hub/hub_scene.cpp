@@ -219,6 +219,11 @@ void DecodeHubPicturesAhead() {
                            "KUVA\\window\\hiduke_touka02.png", "KUVA\\PINPON\\UFO_b01.png"}) {
     DecodeImageAhead(path);
   }
+  // The menu's texts too, and the clock's characters, so the first frame
+  // renders none of them.
+  for (const ItemLayout& item : kItems) PrepareText(item.label, fontHandle[1]);
+  PrepareText(kRecallLabel, fontHandle[1]);
+  PrepareText("0123456789年月日: ", fontHandle[1]);
 }
 
 void SetUpHub(HubScene& s) {

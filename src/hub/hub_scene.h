@@ -83,7 +83,8 @@ struct HubScene {
 
 // Loads everything and starts the fade-in (music bgm02.mp3).
 void SetUpHub(HubScene& s);
-// The hub's pictures decoded in the background, for a set-up a while later.
+// The hub's pictures decoded in the background and its menu's texts
+// rendered ahead, for a set-up a while later.
 void DecodeHubPicturesAhead();
 // One frame; HandedOver with sceneId set, Quit when the game ends.
 StepResult StepHub(HubScene& s);
