@@ -26,7 +26,9 @@ void SetUpPrologue(PrologueScene& s) {
   s.timer = 0;
   s.scrollTick = 0;
   s.baseY = kFrameHeight;
-  s.measured = 0;
+  // The lines are rendered ahead, one a frame during the fade-in, so the
+  // scroll's first frame does not open the face and lay out all of them.
+  for (const char* line : kPrologueLines) PrepareText(line, fontHandle[7]);
 }
 
 void ReleasePrologue(PrologueScene& s) {
@@ -41,9 +43,6 @@ StepResult StepPrologue(PrologueScene& s) {
     BgSprite& fade = s.frame.fade;
     switch (s.page) {
       case PrologueFadeIn:
-        // The lines are laid out ahead, one a frame, so the scroll's first
-        // frame does not open the face and lay out all of them at once.
-        if (s.measured < kPrologueLineCount) CentredTextX(kPrologueLines[s.measured++], 7);
         if (FadeOutStep(fade)) {
           s.timer = 4200;  // 70 seconds
           s.scrollTick = 2;

@@ -16,7 +16,6 @@ struct PrologueScene {
   int32_t timer;        // frames left of the scrolling page
   int32_t scrollTick;   // frames until the text moves up one pixel
   int32_t baseY;        // vertical reference of the text block, 480 at start
-  int32_t measured;     // lines laid out ahead during the fade-in
 };
 
 // The prologue's picture decoded in the background, for a set-up a while later.

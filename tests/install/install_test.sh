@@ -18,6 +18,15 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Waits up to 20 s for the game started as $game_pid to write its save file
+# $1 (it has found its data and started its first scene), or to end.
+wait_for_save() {
+  for _ in $(seq 1 200); do
+    [ -f "$1" ] && return
+    kill -0 "$game_pid" 2>/dev/null || return
+    sleep 0.1
+  done
+}
 
 # No message box may wait for a click: no display at all.
 unset DISPLAY WAYLAND_DISPLAY ORBELLE_DATA_DIR
@@ -78,11 +87,7 @@ grep -q -- '--scale' "$tmp/bad.err" || fail "a bad option is not named: $(cat "$
 (cd "$tmp/third" && HOME="$tmp/home" XDG_DATA_HOME="$tmp/xdg-data" XDG_CONFIG_HOME="$tmp/xdg-config" \
    exec "$root/bin/orbelle" >"$tmp/game.out" 2>"$tmp/game.err") &
 game_pid=$!
-for _ in $(seq 1 200); do
-  [ -f "$tmp/xdg-data/orbelle/SAVE.SYS" ] && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for_save "$tmp/xdg-data/orbelle/SAVE.SYS"
 sleep 1
 kill -0 "$game_pid" 2>/dev/null || { cat "$tmp/game.err" >&2; fail "the installed game ended by itself"; }
 kill -9 "$game_pid"
@@ -122,11 +127,7 @@ cp "$root/share/orbelle/KUVA.PSF" "$root/share/orbelle/TOLE.PSF" "$tmp/portable/
 (cd "$tmp/portable" && HOME="$tmp/home3" XDG_DATA_HOME="$tmp/p-data" XDG_CONFIG_HOME="$tmp/p-config" \
    exec "$tmp/lonely/bin/orbelle" --scale 2 >/dev/null 2>"$tmp/p.err") &
 game_pid=$!
-for _ in $(seq 1 200); do
-  [ -f "$tmp/portable/SAVE.SYS" ] && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for_save "$tmp/portable/SAVE.SYS"
 sleep 1
 kill -9 "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
