@@ -16,10 +16,12 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/device/headless.h"
 #include "platform/graphics.h"
 #include "platform/kit_core.h"
 
@@ -46,12 +48,24 @@ struct Rendered {
 
 // The face is looked for on a thread of its own while the start-up goes on
 // (the font configuration takes a while to read), and waited for when text
-// is first measured or drawn. A page without threads looks for it at once.
+// is first measured or drawn. Texts asked for ahead (PrepareText) while it
+// looks are rendered on that thread too, once the face is found: the first
+// scene's texts are then ready for its first frame. Until the game's thread
+// has waited for it, that thread alone uses the font renderer. A page
+// without threads looks for the face at once.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define ORBELLE_FACE_SEARCH_ASIDE 0
 #else
 #define ORBELLE_FACE_SEARCH_ASIDE 1
 #endif
+
+// A text rendered on the face's thread, for the cache.
+struct AsideText {
+  Font* font;
+  int handle;
+  std::string text;  // CP932
+  Rendered rendered;
+};
 
 struct TextState {
   bool ttfReady = false;
@@ -59,6 +73,9 @@ struct TextState {
   std::string facePath;    // "" when no face was found
 #if ORBELLE_FACE_SEARCH_ASIDE
   std::future<std::string> faceSearch;
+  std::mutex asideLock;
+  bool asideTaking = false;  // the face's thread still takes texts
+  std::deque<AsideText> aside;  // its texts, for the cache when it is waited for
 #endif
   std::vector<Font*> fonts;
   int live = 0;
@@ -148,11 +165,71 @@ pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* 
   return mask;
 }
 
+void OpenWith(Font* f, const std::string& face) {
+  if (f->opened) return;
+  f->opened = true;
+  if (face.empty()) return;
+  f->body = TTF_OpenFont(face.c_str(), f->size);
+  if (f->body && f->edge > 0) {
+    f->outline = TTF_OpenFont(face.c_str(), f->size);
+    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
+  }
+}
+
+// The advance of a text, and with `draw` its masks.
+void Render(Font* f, const char* text, size_t n, bool measure, bool draw, Rendered* r) {
+  const std::string utf8 = Cp932ToUtf8(text, n);
+  int w = 0, h = 0;
+  if (measure && TTF_SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
+  if (!draw) return;
+  r->drawn = true;
+  r->body = AlphaMask(f->body, utf8, &r->bodyW, &r->bodyH);
+  if (f->outline) r->outline = AlphaMask(f->outline, utf8, &r->outlineW, &r->outlineH);
+}
+
+std::string CacheKey(int handle, const char* text, size_t n) {
+  std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
+  key.append(text, n);
+  return key;
+}
+
+#if ORBELLE_FACE_SEARCH_ASIDE
+// The face's thread: the search, then the texts asked for meanwhile.
+std::string SearchAndRender() {
+  const std::string face = FindFace();
+  TextState& t = T();
+  for (size_t i = 0;; ++i) {
+    AsideText* item = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(t.asideLock);
+      if (i == t.aside.size()) {
+        t.asideTaking = false;
+        break;
+      }
+      item = &t.aside[i];  // a deque's elements stay put as it grows
+    }
+    OpenWith(item->font, face);
+    if (item->font->body) Render(item->font, item->text.data(), item->text.size(), true, true, &item->rendered);
+  }
+  return face;
+}
+#endif
+
 const std::string& Face() {
   TextState& t = T();
   if (!t.faceKnown) {
 #if ORBELLE_FACE_SEARCH_ASIDE
-    t.facePath = t.faceSearch.valid() ? t.faceSearch.get() : FindFace();
+    if (t.faceSearch.valid()) {
+      t.facePath = t.faceSearch.get();
+      for (AsideText& item : t.aside) {
+        if (t.cache.size() >= kCacheLimit) ClearCache();
+        if (!t.cache.emplace(CacheKey(item.handle, item.text.data(), item.text.size()), item.rendered).second)
+          FreeRendered(item.rendered);
+      }
+      t.aside.clear();
+    } else {
+      t.facePath = FindFace();
+    }
 #else
     t.facePath = FindFace();
 #endif
@@ -166,15 +243,8 @@ const std::string& Face() {
 }
 
 void Open(Font* f) {
-  if (f->opened) return;
-  f->opened = true;
   const std::string& face = Face();
-  if (face.empty()) return;
-  f->body = TTF_OpenFont(face.c_str(), f->size);
-  if (f->body && f->edge > 0) {
-    f->outline = TTF_OpenFont(face.c_str(), f->size);
-    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
-  }
+  OpenWith(f, face);
 }
 
 Rendered* Lookup(int handle, const char* text, int length, bool draw) {
@@ -184,25 +254,17 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
   if (!f->body) return nullptr;
   size_t n = length < 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length));
   if (n == 0) return nullptr;
-  std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
-  key.append(text, n);
+  std::string key = CacheKey(handle, text, n);
   TextState& t = T();
   auto it = t.cache.find(key);
   if (it == t.cache.end()) {
     if (t.cache.size() >= kCacheLimit) ClearCache();
     Rendered r;
-    std::string utf8 = Cp932ToUtf8(text, n);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r.width = w;
-    it = t.cache.emplace(std::move(key), r).first;
+    Render(f, text, n, true, draw, &r);
+    return &t.cache.emplace(std::move(key), r).first->second;
   }
   Rendered& r = it->second;
-  if (draw && !r.drawn) {
-    r.drawn = true;
-    std::string utf8 = Cp932ToUtf8(text, n);
-    r.body = AlphaMask(f->body, utf8, &r.bodyW, &r.bodyH);
-    if (f->outline) r.outline = AlphaMask(f->outline, utf8, &r.outlineW, &r.outlineH);
-  }
+  if (draw && !r.drawn) Render(f, text, n, false, true, &r);
   return &r;
 }
 
@@ -212,7 +274,10 @@ bool TextInit() {
   TextState& t = T();
   if (!t.ttfReady) t.ttfReady = TTF_Init() == 0;
 #if ORBELLE_FACE_SEARCH_ASIDE
-  if (!t.faceKnown && !t.faceSearch.valid()) t.faceSearch = std::async(std::launch::async, FindFace);
+  if (!t.faceKnown && !t.faceSearch.valid()) {
+    t.asideTaking = true;
+    t.faceSearch = std::async(std::launch::async, SearchAndRender);
+  }
 #else
   Face();
 #endif
@@ -254,6 +319,13 @@ int LiveFontCount() { return T().live; }
 
 }  // namespace kit
 
+namespace headless {
+void ForgetFontFace() {
+  kit::TextState& t = kit::T();
+  if (!kit::State().running) t.faceKnown = false;
+}
+}  // namespace headless
+
 using namespace kit;
 
 int CreateFont(int size, int thickness, int type, int edgeSize) {
@@ -274,6 +346,7 @@ int CreateFont(int size, int thickness, int type, int edgeSize) {
 int DeleteFont(int font) {
   Font* f = GetFont(font);
   if (!f) return -1;
+  Face();  // the face's thread may be rendering with it
   // Cached strings of this handle go too; the handle is never reused.
   ClearCache();
   T().prepare.clear();
@@ -311,8 +384,20 @@ int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t
 }
 
 int PrepareText(const char* text, int font) {
-  if (!GetFont(font)) return -1;
-  if (text && *text) T().prepare.emplace_back(font, text);
+  Font* f = GetFont(font);
+  if (!f) return -1;
+  if (!text || !*text) return 0;
+  TextState& t = T();
+#if ORBELLE_FACE_SEARCH_ASIDE
+  {
+    std::lock_guard<std::mutex> hold(t.asideLock);
+    if (t.asideTaking) {
+      t.aside.push_back({f, font, text, Rendered{}});
+      return 0;
+    }
+  }
+#endif
+  t.prepare.emplace_back(font, text);
   return 0;
 }
 
