@@ -73,7 +73,7 @@ struct Ahead {
   std::deque<std::shared_ptr<Job>> done;                       // done, oldest first
   size_t doneBytes = 0;
   std::thread worker;
-  bool busy = false;  // the worker is decoding
+  std::shared_ptr<Job> current;  // the job the worker is decoding
   bool stop = false;
   int enabled = -1;  // -1: as the environment says
   int handedOver = 0;      // pictures LoadImage took from here
@@ -118,13 +118,13 @@ void Work() {
     std::shared_ptr<Job> job = a.queue.front();
     a.queue.pop_front();
     job->state = Job::Running;
-    a.busy = true;
+    a.current = job;
     hold.unlock();
     DecodedPicture picture;
     const bool ok =
         DecodePicture(job->bytes.data(), job->bytes.size(), job->keyColour, &picture, &job->cancelled);
     hold.lock();
-    a.busy = false;
+    a.current = nullptr;
     job->ok = ok;
     job->picture = std::move(picture);
     job->bytes = {};
@@ -252,6 +252,9 @@ void DecodeAheadEnd() {
   {
     std::lock_guard<std::mutex> hold(a.lock);
     a.stop = true;
+    // A picture decoded ahead is dropped with the rest below; a deferred
+    // one still belongs to its picture, which takes it when first drawn.
+    if (a.current && !a.current->key.empty()) a.current->cancelled = true;
     a.wake.notify_all();
   }
   if (a.worker.joinable()) a.worker.join();
@@ -282,7 +285,7 @@ bool WaitDecodeAhead() {
   Ahead& a = A();
   std::unique_lock<std::mutex> hold(a.lock);
   a.finished.wait(hold, [&a] {
-    if (!a.queue.empty() || a.busy) return false;
+    if (!a.queue.empty() || a.current) return false;
     for (const auto& [key, job] : a.jobs) {
       if (job->state != Job::Done) return false;
     }
@@ -295,7 +298,7 @@ bool DecodingAheadNow() {
   if (PendingAheadReads() != 0) return true;
   Ahead& a = A();
   std::lock_guard<std::mutex> hold(a.lock);
-  if (!a.queue.empty() || a.busy) return true;
+  if (!a.queue.empty() || a.current) return true;
   for (const auto& [key, job] : a.jobs) {
     if (job->state != Job::Done) return true;
   }

@@ -200,6 +200,7 @@ TEST_F(Pictures, BadOrMissingPicturesFailAndAreTraced) {
 // fails at that first use: it draws nothing and is traced there. A picture
 // deleted before it was ever drawn is simply dropped.
 TEST_F(Pictures, APictureDecodedAfterItsLoadDrawsTheSameAndFailsAtItsFirstUse) {
+  DeleteImage(Marker());  // writes m.png
   std::vector<uint32_t> px(854 * 480, kBlue);
   px[0] = kRed;
   Png("KUVA/big.png", 854, 480, px);
@@ -235,6 +236,13 @@ TEST_F(Pictures, APictureDecodedAfterItsLoadDrawsTheSameAndFailsAtItsFirstUse) {
     EXPECT_EQ(DeleteImage(bad), onWorker ? 0 : -1);
     EXPECT_EQ(headless::LiveImages(), 0);
   }
+  // Loaded while the worker runs, drawn after it was switched off.
+  SetDecodeAheadEnabled(1);
+  const int late = LoadImage("KUVA\\m.png", 0);
+  SetDecodeAheadEnabled(0);
+  ClearScreen();
+  DrawImage(0, 0, late, 0);
+  EXPECT_EQ(headless::Pixel(0, 0), kRed);
   SetDecodeAheadEnabled(1);
 }
 
