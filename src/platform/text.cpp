@@ -16,12 +16,14 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/kit_core.h"
+#include "platform/loaded_library.h"
 
 namespace kit {
 namespace {
@@ -53,12 +55,56 @@ struct Rendered {
 #define ORBELLE_FACE_SEARCH_ASIDE 1
 #endif
 
+// The SDL_ttf functions text is rendered with. Natively the library (and
+// harfbuzz, glib and graphite2 with it, none of which anything before the
+// first text needs) is opened on the face search's thread; the browser
+// build links it.
+constexpr const char* kTtfLibrary = "libSDL2_ttf-2.0.so.0";
+
+#define ORBELLE_TTF_FUNCTIONS(X) \
+  X(Init) X(Quit) X(OpenFont) X(CloseFont) X(SetFontOutline) X(SizeUTF8) X(RenderUTF8_Blended)
+
+struct TtfFunctions {
+#define ORBELLE_TTF_SLOT(name) decltype(&TTF_##name) name = nullptr;
+  ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_SLOT)
+#undef ORBELLE_TTF_SLOT
+};
+
+bool LoadTtf(TtfFunctions* ttf, std::string* why) {
+#ifdef __EMSCRIPTEN__
+  (void)why;
+#define ORBELLE_TTF_LINKED(name) ttf->name = &TTF_##name;
+  ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_LINKED)
+#undef ORBELLE_TTF_LINKED
+  return true;
+#else
+#define ORBELLE_TTF_ENTRY(name) {"TTF_" #name, FunctionSlot(ttf->name)},
+  const LibraryFunction table[] = {ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_ENTRY)};
+#undef ORBELLE_TTF_ENTRY
+  return LoadLibraryFunctions(kTtfLibrary, table, std::size(table), why);
+#endif
+}
+
+// What is made ready aside at each kit start: the renderer's functions and,
+// unless an earlier run found it, the face.
+struct TextSetUp {
+  bool loaded = false;
+  TtfFunctions ttf;
+  std::string why;  // when not loaded
+  bool searched = false;
+  std::string face;
+};
+
 struct TextState {
-  bool ttfReady = false;
+  bool started = false;  // TextInit ran: fonts can be made
+  bool setUp = false;    // this run's set-up was taken (TakeSetUp)
+  TtfFunctions ttf;      // filled when the set-up loaded the library
+  bool ttfLoadedBefore = false;  // by an earlier run: opening it again is quick
+  bool ttfReady = false;  // TTF_Init done
   bool faceKnown = false;  // the search has ended (kept over kit runs once a face is found)
   std::string facePath;    // "" when no face was found
 #if ORBELLE_FACE_SEARCH_ASIDE
-  std::future<std::string> faceSearch;
+  std::future<TextSetUp> setUpAside;
 #endif
   std::vector<Font*> fonts;
   int live = 0;
@@ -130,7 +176,7 @@ void ClearCache() {
 
 pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* h) {
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  SDL_Surface* s = T().ttf.RenderUTF8_Blended(font, utf8.c_str(), white);
   if (!s) return nullptr;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
@@ -148,32 +194,56 @@ pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* 
   return mask;
 }
 
-const std::string& Face() {
+TextSetUp SetUpText(bool searchFace) {
+  TextSetUp s;
+  s.loaded = LoadTtf(&s.ttf, &s.why);
+  s.searched = searchFace;
+  if (searchFace) s.face = FindFace();
+  return s;
+}
+
+// Waits for this run's set-up (once) and starts the renderer.
+void TakeSetUp() {
   TextState& t = T();
-  if (!t.faceKnown) {
+  if (t.setUp) return;
+  t.setUp = true;
 #if ORBELLE_FACE_SEARCH_ASIDE
-    t.facePath = t.faceSearch.valid() ? t.faceSearch.get() : FindFace();
+  TextSetUp s = t.setUpAside.valid() ? t.setUpAside.get() : SetUpText(!t.faceKnown);
 #else
-    t.facePath = FindFace();
+  TextSetUp s = SetUpText(!t.faceKnown);
 #endif
+  if (s.searched) {
+    t.facePath = s.face;
     t.faceKnown = true;
     if (t.facePath.empty()) {
       KitLog("no Japanese font found; texts will not show. "
              "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
     }
   }
-  return t.facePath;
+  if (!s.loaded) {
+    KitLog("the font renderer cannot be loaded (%s); texts will not show.", s.why.c_str());
+    return;
+  }
+  t.ttf = s.ttf;
+  t.ttfLoadedBefore = true;
+  t.ttfReady = t.ttf.Init() == 0;
+#if ORBELLE_FACE_SEARCH_ASIDE
+  // (without the search aside TextInit answers this, and the kit says it)
+  if (!t.ttfReady) KitLog("the font renderer could not start; texts will not show.");
+#endif
 }
 
 void Open(Font* f) {
   if (f->opened) return;
   f->opened = true;
-  const std::string& face = Face();
-  if (face.empty()) return;
-  f->body = TTF_OpenFont(face.c_str(), f->size);
+  TakeSetUp();
+  TextState& t = T();
+  if (!t.ttfReady || t.facePath.empty()) return;
+  const std::string& face = t.facePath;
+  f->body = t.ttf.OpenFont(face.c_str(), f->size);
   if (f->body && f->edge > 0) {
-    f->outline = TTF_OpenFont(face.c_str(), f->size);
-    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
+    f->outline = t.ttf.OpenFont(face.c_str(), f->size);
+    if (f->outline) t.ttf.SetFontOutline(f->outline, f->edge);
   }
 }
 
@@ -193,7 +263,7 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
     Rendered r;
     std::string utf8 = Cp932ToUtf8(text, n);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r.width = w;
+    if (T().ttf.SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r.width = w;
     it = t.cache.emplace(std::move(key), r).first;
   }
   Rendered& r = it->second;
@@ -210,13 +280,19 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 
 bool TextInit() {
   TextState& t = T();
-  if (!t.ttfReady) t.ttfReady = TTF_Init() == 0;
+  if (t.started) return true;
 #if ORBELLE_FACE_SEARCH_ASIDE
-  if (!t.faceKnown && !t.faceSearch.valid()) t.faceSearch = std::async(std::launch::async, FindFace);
+  // Whether the renderer starts is known once text first needs it; until
+  // then fonts are made and opened later. When an earlier run found the
+  // face and loaded the library, the set-up is quick and done then, on the
+  // game's thread.
+  t.started = true;
+  if (!t.faceKnown || !t.ttfLoadedBefore) t.setUpAside = std::async(std::launch::async, SetUpText, !t.faceKnown);
 #else
-  Face();
+  TakeSetUp();
+  t.started = t.ttfReady;
 #endif
-  return t.ttfReady;
+  return t.started;
 }
 
 void PrepareTextsAhead(size_t most) {
@@ -231,23 +307,22 @@ void PrepareTextsAhead(size_t most) {
 void TextEnd() {
   TextState& t = T();
   t.prepare.clear();
-#if ORBELLE_FACE_SEARCH_ASIDE
-  if (t.faceSearch.valid()) Face();  // the search's thread ends here at the latest
-#endif
+  if (t.started) TakeSetUp();  // the set-up's thread ends here at the latest
   if (t.facePath.empty()) t.faceKnown = false;  // looked for again by the next run
   ClearCache();
   for (Font*& f : t.fonts) {
     if (f) {
-      if (f->body) TTF_CloseFont(f->body);
-      if (f->outline) TTF_CloseFont(f->outline);
+      if (f->body) t.ttf.CloseFont(f->body);
+      if (f->outline) t.ttf.CloseFont(f->outline);
       delete f;
     }
     f = nullptr;
   }
   t.fonts.clear();
   t.live = 0;
-  if (t.ttfReady) TTF_Quit();
+  if (t.ttfReady) t.ttf.Quit();
   t.ttfReady = false;
+  t.started = t.setUp = false;
 }
 
 int LiveFontCount() { return T().live; }
@@ -259,7 +334,7 @@ using namespace kit;
 int CreateFont(int size, int thickness, int type, int edgeSize) {
   TextState& t = T();
   (void)thickness;  // one weight: the face's own
-  if (!t.ttfReady) return -1;
+  if (!t.started || (t.setUp && !t.ttfReady)) return -1;
   if (size <= 0) size = t.defaultSize;
   if (size > 512) return -1;
   auto* f = new Font;
@@ -277,8 +352,8 @@ int DeleteFont(int font) {
   // Cached strings of this handle go too; the handle is never reused.
   ClearCache();
   T().prepare.clear();
-  if (f->body) TTF_CloseFont(f->body);
-  if (f->outline) TTF_CloseFont(f->outline);
+  if (f->body) T().ttf.CloseFont(f->body);
+  if (f->outline) T().ttf.CloseFont(f->outline);
   delete f;
   T().fonts[font - 1] = nullptr;
   --T().live;
