@@ -35,7 +35,7 @@ void SetLibraryStandIn(const std::string& soname, const std::string& standIn) {
 #ifdef __EMSCRIPTEN__
 // The browser build links every library it uses.
 bool LoadLibraryFunctions(const char* soname, const LibraryFunction*, size_t, std::string* why) {
-  *why = std::string(soname) + ": not loaded in the browser";
+  *why = LibraryToOpen(soname) + ": not loaded in the browser";
   return false;
 }
 #else

@@ -59,8 +59,6 @@ struct Rendered {
 // harfbuzz, glib and graphite2 with it, none of which anything before the
 // first text needs) is opened on the face search's thread; the browser
 // build links it.
-constexpr const char* kTtfLibrary = "libSDL2_ttf-2.0.so.0";
-
 #define ORBELLE_TTF_FUNCTIONS(X) \
   X(Init) X(Quit) X(OpenFont) X(CloseFont) X(SetFontOutline) X(SizeUTF8) X(RenderUTF8_Blended)
 
@@ -81,7 +79,7 @@ bool LoadTtf(TtfFunctions* ttf, std::string* why) {
 #define ORBELLE_TTF_ENTRY(name) {"TTF_" #name, FunctionSlot(ttf->name)},
   const LibraryFunction table[] = {ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_ENTRY)};
 #undef ORBELLE_TTF_ENTRY
-  return LoadLibraryFunctions(kTtfLibrary, table, std::size(table), why);
+  return LoadLibraryFunctions("libSDL2_ttf-2.0.so.0", table, std::size(table), why);
 #endif
 }
 
