@@ -1,24 +1,33 @@
-// Decoding ahead: while a scene fades out, the pictures of the next one are
-// decoded on a worker thread, so that its set-up finds them ready.
+// Decoding on a worker thread, two ways.
 //
-// The game's thread reads the files' bytes (the data-file layer is its own),
-// a few pictures a frame, and queues them; the worker decodes them, one at a time, at a low
-// priority, so on a single core it mostly runs while the game waits for the
-// next frame. The hand-over is LoadImage of the same picture-cache key: it
-// takes the result (waiting while the worker is at that very picture,
-// decoding it itself if the worker has not started on it), at the same
-// moment and with the same pixels as if it had decoded the file itself. A
-// picture that failed to decode ahead is loaded again the ordinary way, so
-// its failure is reported where it always is. Nothing the game sees depends
-// on the worker, its speed or the number of cores.
+// Ahead: while a scene fades out, the pictures of the next one are decoded,
+// so that its set-up finds them ready. The game's thread reads the files'
+// bytes (the data-file layer is its own), a few pictures a frame, and queues
+// them; the worker decodes them, one at a time, at a low priority, so on a
+// single core it mostly runs while the game waits for the next frame. The
+// hand-over is LoadImage of the same picture-cache key: it takes the result
+// (waiting while the worker is at that very picture, decoding it itself if
+// the worker has not started on it), at the same moment and with the same
+// pixels as if it had decoded the file itself. A picture that failed to
+// decode ahead is loaded again the ordinary way, so its failure is reported
+// where it always is.
 //
-// Off with ORBELLE_DECODE_AHEAD=0 in the environment or
+// Deferred: a picture LoadImage found neither decoded nor asked for ahead is
+// read there and then, and its decoding is queued; LoadImage returns its
+// handle at once. The first draw of the picture takes the result the same
+// way (waiting for the worker, or decoding it itself if the worker has not
+// started on it). A picture deleted before it is ever drawn is dropped from
+// the queue, or stopped between two rows if the worker is at it.
+//
+// Nothing the game sees depends on the worker, its speed or the number of
+// cores. Off with ORBELLE_DECODE_AHEAD=0 in the environment or
 // SetDecodeAheadEnabled(0), and always off in a build without threads (the
 // browser's page): every picture is then decoded where it is loaded.
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -39,14 +48,21 @@ namespace {
 // Pictures decoded and not yet taken are dropped, oldest first, beyond this.
 constexpr size_t kUntakenBytes = size_t(48) << 20;
 
-struct Job {
+}  // namespace
+
+struct DecodeJob {
   enum State { Queued, Running, Done } state = Queued;
-  std::string key;
+  std::string key;  // empty for a deferred picture
   std::vector<uint8_t> bytes;
   uint32_t keyColour = 0;
+  std::atomic<bool> cancelled{false};
   bool ok = false;
   DecodedPicture picture;
 };
+
+namespace {
+
+using Job = DecodeJob;
 
 struct Ahead {
   std::mutex lock;
@@ -57,6 +73,7 @@ struct Ahead {
   std::deque<std::shared_ptr<Job>> done;                       // done, oldest first
   size_t doneBytes = 0;
   std::thread worker;
+  bool busy = false;  // the worker is decoding
   bool stop = false;
   int enabled = -1;  // -1: as the environment says
   int handedOver = 0;      // pictures LoadImage took from here
@@ -101,15 +118,19 @@ void Work() {
     std::shared_ptr<Job> job = a.queue.front();
     a.queue.pop_front();
     job->state = Job::Running;
+    a.busy = true;
     hold.unlock();
     DecodedPicture picture;
-    const bool ok = DecodePicture(job->bytes.data(), job->bytes.size(), job->keyColour, &picture);
+    const bool ok =
+        DecodePicture(job->bytes.data(), job->bytes.size(), job->keyColour, &picture, &job->cancelled);
     hold.lock();
+    a.busy = false;
     job->ok = ok;
     job->picture = std::move(picture);
     job->bytes = {};
     job->state = Job::Done;
     a.finished.notify_all();
+    if (job->key.empty()) continue;  // deferred: its picture takes it
     auto mine = a.jobs.find(job->key);
     if (mine == a.jobs.end() || mine->second != job) continue;  // taken while it ran: the taker has it
     a.done.push_back(job);
@@ -120,6 +141,33 @@ void Work() {
       DropDone(a, oldest);
     }
   }
+}
+
+void StartWorker(Ahead& a) {
+  if (!a.worker.joinable()) {
+    a.stop = false;
+    a.worker = std::thread(Work);
+  }
+}
+
+// The job's result: decoded here from its bytes when the worker has not
+// started on it, else waited for. `hold` is locked on entry.
+bool Take(Ahead& a, std::unique_lock<std::mutex>& hold, const std::shared_ptr<Job>& job, DecodedPicture* out) {
+  if (job->state == Job::Queued) {
+    for (auto q = a.queue.begin(); q != a.queue.end(); ++q) {
+      if (*q == job) {
+        a.queue.erase(q);
+        break;
+      }
+    }
+    ++a.decodedByTaker;
+    hold.unlock();
+    return DecodePicture(job->bytes.data(), job->bytes.size(), job->keyColour, out);
+  }
+  a.finished.wait(hold, [&job] { return job->state == Job::Done; });
+  if (!job->ok) return false;
+  *out = std::move(job->picture);
+  return true;
 }
 
 }  // namespace
@@ -150,10 +198,7 @@ void DecodeAhead(const std::string& key, std::vector<uint8_t>&& bytes, uint32_t 
   job->keyColour = keyColour;
   std::lock_guard<std::mutex> hold(a.lock);
   if (a.jobs.count(key) != 0) return;
-  if (!a.worker.joinable()) {
-    a.stop = false;
-    a.worker = std::thread(Work);
-  }
+  StartWorker(a);
   a.jobs[key] = job;
   a.queue.push_back(job);
   a.wake.notify_one();
@@ -166,26 +211,40 @@ bool TakeDecodedAhead(const std::string& key, DecodedPicture* out) {
   if (it == a.jobs.end()) return false;
   std::shared_ptr<Job> job = it->second;
   a.jobs.erase(it);
-  if (job->state == Job::Queued) {
-    // Not started: decoded here, from the bytes already read.
-    for (auto q = a.queue.begin(); q != a.queue.end(); ++q) {
-      if (*q == job) {
-        a.queue.erase(q);
-        break;
-      }
-    }
-    ++a.decodedByTaker;
-    hold.unlock();
-    if (!DecodePicture(job->bytes.data(), job->bytes.size(), job->keyColour, out)) return false;
-    ++a.handedOver;
-    return true;
-  }
-  a.finished.wait(hold, [&job] { return job->state == Job::Done; });
-  DropDone(a, job);
-  if (!job->ok) return false;
-  *out = std::move(job->picture);
+  if (job->state == Job::Done) DropDone(a, job);
+  if (!Take(a, hold, job, out)) return false;
   ++a.handedOver;
   return true;
+}
+
+std::shared_ptr<DecodeJob> DecodeDeferred(std::vector<uint8_t>&& bytes, uint32_t keyColour) {
+  Ahead& a = A();
+  auto job = std::make_shared<Job>();
+  job->bytes = std::move(bytes);
+  job->keyColour = keyColour;
+  std::lock_guard<std::mutex> hold(a.lock);
+  StartWorker(a);
+  a.queue.push_back(job);
+  a.wake.notify_one();
+  return job;
+}
+
+bool TakeDeferred(const std::shared_ptr<DecodeJob>& job, DecodedPicture* out) {
+  Ahead& a = A();
+  std::unique_lock<std::mutex> hold(a.lock);
+  return Take(a, hold, job, out);
+}
+
+void CancelDeferred(const std::shared_ptr<DecodeJob>& job) {
+  Ahead& a = A();
+  std::lock_guard<std::mutex> hold(a.lock);
+  job->cancelled = true;
+  for (auto q = a.queue.begin(); q != a.queue.end(); ++q) {
+    if (*q == job) {
+      a.queue.erase(q);
+      return;
+    }
+  }
 }
 
 void DecodeAheadEnd() {
@@ -223,7 +282,7 @@ bool WaitDecodeAhead() {
   Ahead& a = A();
   std::unique_lock<std::mutex> hold(a.lock);
   a.finished.wait(hold, [&a] {
-    if (!a.queue.empty()) return false;
+    if (!a.queue.empty() || a.busy) return false;
     for (const auto& [key, job] : a.jobs) {
       if (job->state != Job::Done) return false;
     }
@@ -236,7 +295,7 @@ bool DecodingAheadNow() {
   if (PendingAheadReads() != 0) return true;
   Ahead& a = A();
   std::lock_guard<std::mutex> hold(a.lock);
-  if (!a.queue.empty()) return true;
+  if (!a.queue.empty() || a.busy) return true;
   for (const auto& [key, job] : a.jobs) {
     if (job->state != Job::Done) return true;
   }

@@ -31,6 +31,10 @@ struct Picture {
   pixman_image_t* plainAlpha = nullptr;
   int width = 0, height = 0;
   Box keyedBox, plainBox;
+  // Still being decoded on the worker: the views above are filled at the
+  // picture's first use. They stay empty when its file failed to decode.
+  std::shared_ptr<DecodeJob> pending;
+  std::string key, path;
 };
 
 // Decoded pictures by data path. A picture loaded again (a UFO's next
@@ -70,6 +74,7 @@ struct Graphics {
   uint32_t keyColour = 0x00FF00u;
   int live = 0;
   std::unordered_map<std::string, CachedPicture> cache;
+  std::unordered_map<std::string, int> pendingByKey;  // handle of the picture decoding deferred
   size_t cacheBytes = 0;
   uint64_t cacheClock = 0;
   int decodedHere = 0;  // pictures decoded on the game's thread
@@ -97,10 +102,21 @@ void EnsureTarget() {
   }
 }
 
-Picture* GetPicture(int handle) {
+Picture* PictureOf(int handle) {
   Graphics& g = G();
   if (handle < 1 || handle > static_cast<int>(g.pictures.size())) return nullptr;
   return g.pictures[handle - 1];
+}
+
+void Resolve(Picture* p);
+
+// A picture to draw or measure: its pixels, decoded by now. Null for no
+// picture, and for one whose file failed to decode (drawing it draws
+// nothing, as for a failed load).
+Picture* GetPicture(int handle) {
+  Picture* p = PictureOf(handle);
+  if (p && p->pending) Resolve(p);
+  return p && p->plain ? p : nullptr;
 }
 
 // The three views of a picture may be the same pixman image; each distinct
@@ -113,6 +129,10 @@ void ForEachDistinct(pixman_image_t* keyed, pixman_image_t* plain, pixman_image_
 }
 
 void FreePicture(Picture* p) {
+  if (p->pending) {
+    CancelDeferred(p->pending);
+    G().pendingByKey.erase(p->key);
+  }
   ForEachDistinct(p->keyed, p->plain, p->plainAlpha, pixman_image_unref);
   delete p;
 }
@@ -160,6 +180,8 @@ void RememberPicture(const std::string& key, const Picture& p) {
   }
 }
 
+int NewHandle(Picture* p);
+
 // A new handle over cached pixels, or 0 when the path is not cached.
 int LoadCachedPicture(const std::string& key) {
   Graphics& g = G();
@@ -176,9 +198,7 @@ int LoadCachedPicture(const std::string& key) {
   p->keyedBox = c.keyedBox;
   p->plainBox = c.plainBox;
   ForEachDistinct(p->keyed, p->plain, p->plainAlpha, pixman_image_ref);
-  g.pictures.push_back(p);
-  ++g.live;
-  return static_cast<int>(g.pictures.size());
+  return NewHandle(p);
 }
 
 // Clips (dx, dy, w, h) to the frame, moving the source offsets along.
@@ -300,7 +320,7 @@ void DrawPlain(pixman_image_t* img, int x, int y, const Box& box) {
   if (mask) pixman_image_unref(mask);
 }
 
-void FreeBits(pixman_image_t*, void* bits) { std::free(bits); }
+void FreeBits(pixman_image_t*, void* bits) { FreePixelMemory(static_cast<uint32_t*>(bits)); }
 void UnrefOwner(pixman_image_t*, void* owner) { pixman_image_unref(static_cast<pixman_image_t*>(owner)); }
 
 // A pixman image over `pixels`, which it frees when it goes.
@@ -308,20 +328,18 @@ pixman_image_t* Wrap(pixman_format_code_t format, int w, int h, Pixels pixels) {
   uint32_t* bits = pixels.release();
   pixman_image_t* image = pixman_image_create_bits(format, w, h, bits, w * 4);
   if (!image) {
-    std::free(bits);
+    FreePixelMemory(bits);
     return nullptr;
   }
   pixman_image_set_destroy_function(image, FreeBits, bits);
   return image;
 }
 
-// A new handle over decoded pixels, which the cache remembers by `key`.
-int AddPicture(const std::string& key, DecodedPicture&& d) {
-  Graphics& g = G();
+// Fills `p` with decoded pixels, which the cache remembers by `key`.
+void FillPicture(Picture* p, const std::string& key, DecodedPicture&& d) {
   // The decoder's warnings, where and when the picture is loaded.
   if (State().logEnabled && !d.warnings.empty()) std::fputs(d.warnings.c_str(), stderr);
   const int w = d.width, h = d.height;
-  auto* p = new Picture;
   p->width = w;
   p->height = h;
   p->plainBox = d.plainBox;
@@ -337,9 +355,39 @@ int AddPicture(const std::string& key, DecodedPicture&& d) {
   }
   p->keyed = d.keyed ? Wrap(PIXMAN_a8r8g8b8, w, h, std::move(d.keyed)) : p->plain;
   RememberPicture(key, *p);
+}
+
+int NewHandle(Picture* p) {
+  Graphics& g = G();
   g.pictures.push_back(p);
   ++g.live;
   return static_cast<int>(g.pictures.size());
+}
+
+// A new handle over decoded pixels.
+int AddPicture(const std::string& key, DecodedPicture&& d) {
+  auto* p = new Picture;
+  FillPicture(p, key, std::move(d));
+  return NewHandle(p);
+}
+
+// The first use of a picture whose decoding was deferred: its pixels, or
+// its failure reported now.
+void Resolve(Picture* p) {
+  std::shared_ptr<DecodeJob> job = std::move(p->pending);
+  p->pending = nullptr;
+  G().pendingByKey.erase(p->key);
+  DecodedPicture decoded;
+  bool ok = false;
+  {
+    QuietStderr quiet;
+    ok = TakeDeferred(job, &decoded);
+  }
+  if (ok) {
+    FillPicture(p, p->key, std::move(decoded));
+  } else {
+    TraceMissing(p->path.c_str());
+  }
 }
 
 }  // namespace
@@ -360,6 +408,7 @@ void GraphicsEnd() {
     p = nullptr;
   }
   g.pictures.clear();
+  g.pendingByKey.clear();
   g.live = 0;
   ClearPictureCache();
   g.pendingReads.clear();
@@ -425,10 +474,15 @@ int ClearScreen() {
 
 int LoadImage(const char* path, int) {
   if (!path) return -1;
+  Graphics& g = G();
   const std::string key = CacheKey(path);
+  // The same picture still decoding for another handle: that one is taken
+  // now, and this one shares its pixels.
+  auto deferred = g.pendingByKey.find(key);
+  if (deferred != g.pendingByKey.end()) GetPicture(deferred->second);
   if (int cached = LoadCachedPicture(key)) return cached;
   // Decoded ahead: the same pixels the decode below would give.
-  auto& pending = G().pendingReads;
+  auto& pending = g.pendingReads;
   for (auto it = pending.begin(); it != pending.end(); ++it) {
     if (it->key == key) {
       pending.erase(it);
@@ -439,11 +493,22 @@ int LoadImage(const char* path, int) {
   if (TakeDecodedAhead(key, &decoded)) return AddPicture(key, std::move(decoded));
   std::vector<uint8_t> bytes;
   if (!ReadWholeDataFile(path, &bytes, kMaxPictureFileBytes)) return -1;
-  ++G().decodedHere;
+  ++g.decodedHere;
+  const bool acceptable = PictureBytesAcceptable(bytes.data(), bytes.size());
+  if (acceptable && DecodeAheadEnabled() && State().running) {
+    // Decoded on the worker from here on; the handle is the game's at once.
+    auto* p = new Picture;
+    p->key = key;
+    p->path = path;
+    p->pending = DecodeDeferred(std::move(bytes), g.keyColour);
+    const int handle = NewHandle(p);
+    g.pendingByKey[key] = handle;
+    return handle;
+  }
   bool ok = false;
-  if (PictureBytesAcceptable(bytes.data(), bytes.size())) {
+  if (acceptable) {
     QuietStderr quiet;  // the decoder's warnings obey the log switch
-    ok = DecodePicture(bytes.data(), bytes.size(), G().keyColour, &decoded);
+    ok = DecodePicture(bytes.data(), bytes.size(), g.keyColour, &decoded);
   }
   if (!ok) {
     TraceMissing(path);
@@ -465,7 +530,7 @@ int DecodeImageAhead(const char* path) {
 }
 
 int DeleteImage(int image) {
-  Picture* p = GetPicture(image);
+  Picture* p = PictureOf(image);
   if (!p) return -1;
   FreePicture(p);
   G().pictures[image - 1] = nullptr;

@@ -43,7 +43,12 @@ int ClearScreen();
 int FlipScreen();
 
 // ---- pictures -------------------------------------------------------------
-int LoadImage(const char* path, int flags);  // handle, or -1
+// A handle, or -1 when the file is missing, unreadable or not a picture we
+// take. With decoding ahead on, a picture not decoded ahead is read here and
+// decoded on the worker; its first draw (or GetImageSize) takes the pixels,
+// and a file that only fails in the decoder then draws nothing and is
+// reported as missing at that first use.
+int LoadImage(const char* path, int flags);
 int DeleteImage(int image);
 int GetImageSize(int image, int* width, int* height);  // 0, or -1 for a bad handle
 int DrawImage(int x, int y, int image, int transparent);
@@ -68,7 +73,8 @@ int DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
 // reported by it as before. Give it a while (a fade, a zoom) before the scene
 // that loads the picture. 0, or -1 when decoding ahead is off.
 int DecodeImageAhead(const char* path);
-// On unless ORBELLE_DECODE_AHEAD=0 is in the environment.
+// On unless ORBELLE_DECODE_AHEAD=0 is in the environment. Off, every picture
+// is decoded inside the LoadImage that loads it.
 int SetDecodeAheadEnabled(int enabled);
 
 // ---- text -----------------------------------------------------------------

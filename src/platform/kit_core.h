@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,13 +132,23 @@ void DecodeAhead(const std::string& key, std::vector<uint8_t>&& bytes, uint32_t 
 // if it is at it); false when it was not asked for or failed to decode.
 bool TakeDecodedAhead(const std::string& key, DecodedPicture* out);
 void DecodeAheadEnd();  // stops the worker, drops what was not taken
+// A picture LoadImage returned before decoding it: queued for the worker,
+// taken at its first use (waiting for the worker, or decoded on the calling
+// thread if the worker has not started on it), or cancelled when the picture
+// goes before that.
+struct DecodeJob;
+std::shared_ptr<DecodeJob> DecodeDeferred(std::vector<uint8_t>&& bytes, uint32_t keyColour);
+bool TakeDeferred(const std::shared_ptr<DecodeJob>& job, DecodedPicture* out);
+void CancelDeferred(const std::shared_ptr<DecodeJob>& job);
 // Reads the files of up to `most` pictures asked for ahead and hands them to
 // the worker (graphics.cpp; a few every frame).
 void ReadAheadFiles(size_t most);
 // Renders up to `most` of the texts asked for ahead (text.cpp; one every frame).
 void PrepareTextsAhead(size_t most);
 size_t PendingAheadReads();
-int PicturesDecodedHere();  // on the game's thread, since the kit started
+// Pictures LoadImage found neither cached nor decoded ahead, since the kit
+// started: decoded there, or deferred to their first use.
+int PicturesDecodedHere();
 
 // Trace of what the game asked of the outside world.
 void Trace(TraceKind kind, int handle, const std::string& path, const std::string& text, int value);

@@ -12,6 +12,11 @@
 #include <SDL_image.h>
 #endif
 
+#if !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
+
+#include <atomic>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +51,8 @@ void PngWarning(png_structp png, png_const_charp message) {
 
 // Decodes into `*pixels` (ARGB32 with straight alpha, `*w` a row). Plain C
 // style on purpose: libpng leaves by longjmp, past no destructor.
-bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pixels, std::string* warnings) {
+bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pixels, std::string* warnings,
+               const std::atomic<bool>* cancelled) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, warnings, PngFailed, PngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -54,7 +60,7 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
   uint32_t* volatile buffer = nullptr;
   png_bytep* volatile rows = nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
-    std::free(buffer);
+    FreePixelMemory(buffer);
     std::free(rows);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return false;
@@ -73,14 +79,21 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
   if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   png_set_bgr(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected layout");
-  buffer = static_cast<uint32_t*>(std::malloc(size_t(width) * height * 4 + 1));
+  buffer = AllocatePixelMemory(size_t(width) * height * 4);
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * (height + 1)));
   if (!buffer || !rows) png_error(png, "out of memory");
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(buffer + size_t(y) * width);
-  png_read_image(png, rows);
+  // Row by row (pass by pass when interlaced), so that a picture no longer
+  // wanted stops between two rows.
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      if (cancelled != nullptr && cancelled->load(std::memory_order_relaxed)) png_error(png, "no longer wanted");
+      png_read_row(png, rows[y], nullptr);
+    }
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   std::free(rows);
@@ -208,22 +221,69 @@ void Finish(uint32_t keyColour, DecodedPicture* p) {
 
 }  // namespace
 
+// A block of pixels is written in full soon after it is made, so large ones
+// are mapped with all their pages present at once: one system call instead
+// of a page fault for every 4 KB the decoder or the frame first touches (a
+// full-screen picture is 400 of them, and under virtualisation each costs
+// as much as decoding a few rows). Small ones come from malloc. A header
+// before the pixels says which.
+namespace {
+constexpr size_t kPixelHeader = 64;  // keeps the pixels 64-byte aligned
+constexpr size_t kMapAtLeast = size_t(256) << 10;
+}  // namespace
+
+uint32_t* AllocatePixelMemory(size_t bytes) {
+  if (bytes > SIZE_MAX - kPixelHeader - 4096) return nullptr;
+  size_t total = bytes + kPixelHeader;
+  uint8_t* base = nullptr;
+#if defined(MAP_POPULATE)
+  if (bytes >= kMapAtLeast) {
+    const size_t page = 4096;
+    total = (total + page - 1) / page * page;
+    void* m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (m != MAP_FAILED) base = static_cast<uint8_t*>(m);
+  }
+#endif
+  if (base == nullptr) {
+    total = 0;  // from malloc
+    base = static_cast<uint8_t*>(std::malloc(bytes + kPixelHeader));
+    if (base == nullptr) return nullptr;
+  }
+  std::memcpy(base, &total, sizeof total);
+  return reinterpret_cast<uint32_t*>(base + kPixelHeader);
+}
+
+void FreePixelMemory(uint32_t* pixels) {
+  if (pixels == nullptr) return;
+  uint8_t* base = reinterpret_cast<uint8_t*>(pixels) - kPixelHeader;
+  size_t total = 0;
+  std::memcpy(&total, base, sizeof total);
+#if defined(MAP_POPULATE)
+  if (total != 0) {
+    munmap(base, total);
+    return;
+  }
+#endif
+  std::free(base);
+}
+
 Pixels NewPixels(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
       size_t(width) * size_t(height) > kMaxPixels) {
     return nullptr;
   }
-  return Pixels(static_cast<uint32_t*>(std::malloc(size_t(width) * size_t(height) * 4)));
+  return Pixels(AllocatePixelMemory(size_t(width) * size_t(height) * 4));
 }
 
-bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, DecodedPicture* out) {
+bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, DecodedPicture* out,
+                   const std::atomic<bool>* cancelled) {
   *out = DecodedPicture{};
   if (!bytes || size == 0) return false;
   int w = 0, h = 0;
 #if ORBELLE_HAVE_LIBPNG
   if (size >= 8 && png_sig_cmp(bytes, 0, 8) == 0) {
     uint32_t* pixels = nullptr;
-    if (!DecodePng(bytes, size, &w, &h, &pixels, &out->warnings)) {
+    if (!DecodePng(bytes, size, &w, &h, &pixels, &out->warnings, cancelled)) {
       out->warnings.clear();
       return false;
     }
@@ -235,7 +295,7 @@ bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, Decode
   // Without libpng (the browser build) SDL_image decodes every format.
   if (!DecodeOther(bytes, size, &w, &h, &out->plain)) return false;
 #endif
-  if (w <= 0 || h <= 0) {
+  if (w <= 0 || h <= 0 || (cancelled != nullptr && cancelled->load(std::memory_order_relaxed))) {
     *out = DecodedPicture{};
     return false;
   }

@@ -4,6 +4,7 @@
 // use it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +29,13 @@ struct Box {
   }
 };
 
+// Memory for pixels: FreePixelMemory gives back what AllocatePixelMemory
+// gave, null included.
+uint32_t* AllocatePixelMemory(size_t bytes);
+void FreePixelMemory(uint32_t* pixels);
+
 struct FreePixels {
-  void operator()(uint32_t* p) const { std::free(p); }
+  void operator()(uint32_t* p) const { FreePixelMemory(p); }
 };
 // Pixel memory that is written in full before it is read: never zero-filled.
 using Pixels = std::unique_ptr<uint32_t[], FreePixels>;
@@ -49,7 +55,9 @@ struct DecodedPicture {
 
 // PNG through libpng straight into the picture's own pixels; other formats
 // (BMP) through SDL_image. `keyColour` is 0xRRGGBB. False when the bytes are
-// not a picture that can be decoded.
-bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, DecodedPicture* out);
+// not a picture that can be decoded, or when `*cancelled` turned true on the
+// way (checked between rows).
+bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, DecodedPicture* out,
+                   const std::atomic<bool>* cancelled = nullptr);
 
 }  // namespace kit

@@ -17,10 +17,12 @@
 #include <deque>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/device/headless.h"
 #include "platform/graphics.h"
 #include "platform/kit_core.h"
 #include "platform/loaded_library.h"
@@ -48,7 +50,12 @@ struct Rendered {
 
 // The face is looked for on a thread of its own while the start-up goes on
 // (the font configuration takes a while to read), and waited for when text
-// is first measured or drawn. A page without threads looks for it at once.
+// is first measured or drawn. Texts asked for ahead (PrepareText) while it
+// looks are rendered on that thread too, once the face is found: the first
+// scene's texts are then ready for its first frame. Until the game's thread
+// has waited for it, that thread alone uses the font renderer (and opens
+// its library first, see below). A page without threads looks for the face
+// at once.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define ORBELLE_FACE_SEARCH_ASIDE 0
 #else
@@ -57,8 +64,8 @@ struct Rendered {
 
 // The SDL_ttf functions text is rendered with. Natively the library (and
 // harfbuzz, glib and graphite2 with it, none of which anything before the
-// first text needs) is opened on the face search's thread; the browser
-// build links it.
+// first text needs) is opened by the face's thread, or at once when no
+// search is needed; the browser build links it.
 #define ORBELLE_TTF_FUNCTIONS(X) \
   X(Init) X(Quit) X(OpenFont) X(CloseFont) X(SetFontOutline) X(SizeUTF8) X(RenderUTF8_Blended)
 
@@ -83,26 +90,29 @@ bool LoadTtf(TtfFunctions* ttf, std::string* why) {
 #endif
 }
 
-// What is made ready aside at each kit start: the renderer's functions and,
-// unless an earlier run found it, the face.
-struct TextSetUp {
-  bool loaded = false;
-  TtfFunctions ttf;
-  std::string why;  // when not loaded
-  bool searched = false;
-  std::string face;
+// A text rendered on the face's thread, for the cache.
+struct AsideText {
+  Font* font;
+  int handle;
+  std::string text;  // CP932
+  Rendered rendered;
 };
 
 struct TextState {
   bool started = false;  // TextInit ran: fonts can be made
-  bool setUp = false;    // this run's set-up was taken (TakeSetUp)
-  TtfFunctions ttf;      // filled when the set-up loaded the library
-  bool ttfLoadedBefore = false;  // by an earlier run: opening it again is quick
+  // The renderer, started once a run by StartRenderer (on the face's
+  // thread until it is waited for); `ttfWhy` when its library is missing.
+  bool rendererTried = false;
+  TtfFunctions ttf;
   bool ttfReady = false;  // TTF_Init done
+  std::string ttfWhy;
   bool faceKnown = false;  // the search has ended (kept over kit runs once a face is found)
   std::string facePath;    // "" when no face was found
 #if ORBELLE_FACE_SEARCH_ASIDE
-  std::future<TextSetUp> setUpAside;
+  std::future<std::string> faceSearch;
+  std::mutex asideLock;
+  bool asideTaking = false;  // the face's thread still takes texts
+  std::deque<AsideText> aside;  // its texts, for the cache when it is waited for
 #endif
   std::vector<Font*> fonts;
   int live = 0;
@@ -192,57 +202,111 @@ pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* 
   return mask;
 }
 
-TextSetUp SetUpText(bool searchFace) {
-  TextSetUp s;
-  s.loaded = LoadTtf(&s.ttf, &s.why);
-  s.searched = searchFace;
-  if (searchFace) s.face = FindFace();
-  return s;
+void OpenWith(Font* f, const std::string& face) {
+  if (f->opened) return;
+  f->opened = true;
+  if (face.empty()) return;
+  const TextState& t = T();
+  if (!t.ttfReady) return;
+  f->body = t.ttf.OpenFont(face.c_str(), f->size);
+  if (f->body && f->edge > 0) {
+    f->outline = t.ttf.OpenFont(face.c_str(), f->size);
+    if (f->outline) t.ttf.SetFontOutline(f->outline, f->edge);
+  }
 }
 
-// Waits for this run's set-up (once) and starts the renderer.
-void TakeSetUp() {
+// The advance of a text, and with `draw` its masks.
+void Render(Font* f, const char* text, size_t n, bool measure, bool draw, Rendered* r) {
+  const std::string utf8 = Cp932ToUtf8(text, n);
+  int w = 0, h = 0;
+  if (measure && T().ttf.SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
+  if (!draw) return;
+  r->drawn = true;
+  r->body = AlphaMask(f->body, utf8, &r->bodyW, &r->bodyH);
+  if (f->outline) r->outline = AlphaMask(f->outline, utf8, &r->outlineW, &r->outlineH);
+}
+
+std::string CacheKey(int handle, const char* text, size_t n) {
+  std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
+  key.append(text, n);
+  return key;
+}
+
+// Opens the renderer's library and starts the renderer, once a run.
+void StartRenderer() {
   TextState& t = T();
-  if (t.setUp) return;
-  t.setUp = true;
+  if (t.rendererTried) return;
+  t.rendererTried = true;
+  t.ttfWhy.clear();
+  if (LoadTtf(&t.ttf, &t.ttfWhy)) t.ttfReady = t.ttf.Init() == 0;
+}
+
+// Says, on the game's thread, when the renderer did not start. Fonts are
+// still made then, and draw nothing, as without a face.
+void ReportRenderer() {
+  TextState& t = T();
+  if (t.ttfReady) return;
+  if (!t.ttfWhy.empty())
+    KitLog("the font renderer could not start (%s); texts will not show.", t.ttfWhy.c_str());
+  else
+    KitLog("the font renderer could not start; texts will not show.");
+}
+
 #if ORBELLE_FACE_SEARCH_ASIDE
-  TextSetUp s = t.setUpAside.valid() ? t.setUpAside.get() : SetUpText(!t.faceKnown);
-#else
-  TextSetUp s = SetUpText(!t.faceKnown);
+// The face's thread: the renderer and the search, then the texts asked for
+// meanwhile.
+std::string SearchAndRender() {
+  StartRenderer();
+  const std::string face = FindFace();
+  TextState& t = T();
+  for (size_t i = 0;; ++i) {
+    AsideText* item = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(t.asideLock);
+      if (i == t.aside.size()) {
+        t.asideTaking = false;
+        break;
+      }
+      item = &t.aside[i];  // a deque's elements stay put as it grows
+    }
+    OpenWith(item->font, face);
+    if (item->font->body) Render(item->font, item->text.data(), item->text.size(), true, true, &item->rendered);
+  }
+  return face;
+}
 #endif
-  if (s.searched) {
-    t.facePath = s.face;
+
+const std::string& Face() {
+  TextState& t = T();
+  if (!t.faceKnown) {
+#if ORBELLE_FACE_SEARCH_ASIDE
+    if (t.faceSearch.valid()) {
+      t.facePath = t.faceSearch.get();
+      ReportRenderer();
+      for (AsideText& item : t.aside) {
+        if (t.cache.size() >= kCacheLimit) ClearCache();
+        if (!t.cache.emplace(CacheKey(item.handle, item.text.data(), item.text.size()), item.rendered).second)
+          FreeRendered(item.rendered);
+      }
+      t.aside.clear();
+    } else {
+      t.facePath = FindFace();
+    }
+#else
+    t.facePath = FindFace();
+#endif
     t.faceKnown = true;
     if (t.facePath.empty()) {
       KitLog("no Japanese font found; texts will not show. "
              "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
     }
   }
-  if (!s.loaded) {
-    KitLog("the font renderer cannot be loaded (%s); texts will not show.", s.why.c_str());
-    return;
-  }
-  t.ttf = s.ttf;
-  t.ttfLoadedBefore = true;
-  t.ttfReady = t.ttf.Init() == 0;
-#if ORBELLE_FACE_SEARCH_ASIDE
-  // (without the search aside TextInit answers this, and the kit says it)
-  if (!t.ttfReady) KitLog("the font renderer could not start; texts will not show.");
-#endif
+  return t.facePath;
 }
 
 void Open(Font* f) {
-  if (f->opened) return;
-  f->opened = true;
-  TakeSetUp();
-  TextState& t = T();
-  if (!t.ttfReady || t.facePath.empty()) return;
-  const std::string& face = t.facePath;
-  f->body = t.ttf.OpenFont(face.c_str(), f->size);
-  if (f->body && f->edge > 0) {
-    f->outline = t.ttf.OpenFont(face.c_str(), f->size);
-    if (f->outline) t.ttf.SetFontOutline(f->outline, f->edge);
-  }
+  const std::string& face = Face();
+  OpenWith(f, face);
 }
 
 Rendered* Lookup(int handle, const char* text, int length, bool draw) {
@@ -252,25 +316,17 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
   if (!f->body) return nullptr;
   size_t n = length < 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length));
   if (n == 0) return nullptr;
-  std::string key(reinterpret_cast<const char*>(&handle), sizeof handle);
-  key.append(text, n);
+  std::string key = CacheKey(handle, text, n);
   TextState& t = T();
   auto it = t.cache.find(key);
   if (it == t.cache.end()) {
     if (t.cache.size() >= kCacheLimit) ClearCache();
     Rendered r;
-    std::string utf8 = Cp932ToUtf8(text, n);
-    int w = 0, h = 0;
-    if (T().ttf.SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r.width = w;
-    it = t.cache.emplace(std::move(key), r).first;
+    Render(f, text, n, true, draw, &r);
+    return &t.cache.emplace(std::move(key), r).first->second;
   }
   Rendered& r = it->second;
-  if (draw && !r.drawn) {
-    r.drawn = true;
-    std::string utf8 = Cp932ToUtf8(text, n);
-    r.body = AlphaMask(f->body, utf8, &r.bodyW, &r.bodyH);
-    if (f->outline) r.outline = AlphaMask(f->outline, utf8, &r.outlineW, &r.outlineH);
-  }
+  if (draw && !r.drawn) Render(f, text, n, false, true, &r);
   return &r;
 }
 
@@ -279,18 +335,25 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 bool TextInit() {
   TextState& t = T();
   if (t.started) return true;
-#if ORBELLE_FACE_SEARCH_ASIDE
-  // Whether the renderer starts is known once text first needs it; until
-  // then fonts are made and opened later. When an earlier run found the
-  // face and loaded the library, the set-up is quick and done then, on the
-  // game's thread.
   t.started = true;
-  if (!t.faceKnown || !t.ttfLoadedBefore) t.setUpAside = std::async(std::launch::async, SetUpText, !t.faceKnown);
-#else
-  TakeSetUp();
-  t.started = t.ttfReady;
+#if ORBELLE_FACE_SEARCH_ASIDE
+  if (!t.faceKnown && !t.faceSearch.valid()) {
+    // Whether the renderer starts is known when the thread is waited for.
+    t.asideTaking = true;
+    t.faceSearch = std::async(std::launch::async, SearchAndRender);
+    return true;
+  }
 #endif
-  return t.started;
+  StartRenderer();  // natively the face is known: the library is open already, quick
+#if !ORBELLE_FACE_SEARCH_ASIDE
+  Face();
+#endif
+  if (!t.ttfReady && t.ttfWhy.empty()) {
+    t.started = false;
+    return false;  // TTF_Init failed: the kit says so
+  }
+  ReportRenderer();
+  return true;
 }
 
 void PrepareTextsAhead(size_t most) {
@@ -305,7 +368,9 @@ void PrepareTextsAhead(size_t most) {
 void TextEnd() {
   TextState& t = T();
   t.prepare.clear();
-  if (t.started) TakeSetUp();  // the set-up's thread ends here at the latest
+#if ORBELLE_FACE_SEARCH_ASIDE
+  if (t.faceSearch.valid()) Face();  // the search's thread ends here at the latest
+#endif
   if (t.facePath.empty()) t.faceKnown = false;  // looked for again by the next run
   ClearCache();
   for (Font*& f : t.fonts) {
@@ -320,19 +385,27 @@ void TextEnd() {
   t.live = 0;
   if (t.ttfReady) t.ttf.Quit();
   t.ttfReady = false;
-  t.started = t.setUp = false;
+  t.rendererTried = false;
+  t.started = false;
 }
 
 int LiveFontCount() { return T().live; }
 
 }  // namespace kit
 
+namespace headless {
+void ForgetFontFace() {
+  kit::TextState& t = kit::T();
+  if (!kit::State().running) t.faceKnown = false;
+}
+}  // namespace headless
+
 using namespace kit;
 
 int CreateFont(int size, int thickness, int type, int edgeSize) {
   TextState& t = T();
   (void)thickness;  // one weight: the face's own
-  if (!t.started || (t.setUp && !t.ttfReady)) return -1;
+  if (!t.started) return -1;
   if (size <= 0) size = t.defaultSize;
   if (size > 512) return -1;
   auto* f = new Font;
@@ -347,6 +420,7 @@ int CreateFont(int size, int thickness, int type, int edgeSize) {
 int DeleteFont(int font) {
   Font* f = GetFont(font);
   if (!f) return -1;
+  Face();  // the face's thread may be rendering with it
   // Cached strings of this handle go too; the handle is never reused.
   ClearCache();
   T().prepare.clear();
@@ -384,8 +458,20 @@ int DrawText(int x, int y, const char* text, uint32_t colour, int font, uint32_t
 }
 
 int PrepareText(const char* text, int font) {
-  if (!GetFont(font)) return -1;
-  if (text && *text) T().prepare.emplace_back(font, text);
+  Font* f = GetFont(font);
+  if (!f) return -1;
+  if (!text || !*text) return 0;
+  TextState& t = T();
+#if ORBELLE_FACE_SEARCH_ASIDE
+  {
+    std::lock_guard<std::mutex> hold(t.asideLock);
+    if (t.asideTaking) {
+      t.aside.push_back({f, font, text, Rendered{}});
+      return 0;
+    }
+  }
+#endif
+  t.prepare.emplace_back(font, text);
   return 0;
 }
 

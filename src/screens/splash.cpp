@@ -24,6 +24,10 @@ void DecodeSplashPicturesAhead() {
 }
 
 void SetUpSplash(SplashScene& s) {
+  // Its lines are rendered while the frame's pictures load (on the font's
+  // own thread while the game starts).
+  PrepareText(kSplashHeading, fontHandle[7]);
+  PrepareText(kSplashCredit, fontHandle[7]);
   StopMusic();  // the splash is silent
   InitSceneFrame(s.frame, 0);
   InitBgSprite(s.backdrop);

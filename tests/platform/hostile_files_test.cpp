@@ -220,6 +220,7 @@ TEST_F(HostileFiles, StderrStaysQuietWhileTheLogIsOff) {
       fflush(stderr);
       dup2(fileno(captured), 2);
       const int image = LoadImage("KUVA\\warns.png", 0);
+      DrawImage(0, 0, image, 0);  // decoded by its first draw at the latest
       for (int i = 0; i <= 512; ++i) OpenDataFile("KUVA\\warns.png");  // one more than may be open
       fflush(stderr);
       dup2(saved, 2);

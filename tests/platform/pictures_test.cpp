@@ -1,8 +1,11 @@
 // Picture placement and blending, checked pixel by pixel on the headless frame.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include "support/child_run.h"
 #include "support/kit_fixture.h"
@@ -193,6 +196,50 @@ TEST_F(Pictures, BadOrMissingPicturesFailAndAreTraced) {
   ASSERT_EQ(headless::Trace().size(), 2u);
   EXPECT_EQ(headless::Trace()[0].kind, kit::TraceKind::Missing);
   EXPECT_EQ(headless::Trace()[1].path, "none.png");
+}
+
+// With decoding on the worker, LoadImage hands the handle back before the
+// picture is decoded and its first use takes the pixels: the same pixels as
+// a load that decodes at once. A file that only fails in the decoder then
+// fails at that first use: it draws nothing and is traced there. A picture
+// deleted before it was ever drawn is simply dropped.
+TEST_F(Pictures, APictureDecodedAfterItsLoadDrawsTheSameAndFailsAtItsFirstUse) {
+  std::vector<uint32_t> px(854 * 480, kBlue);
+  px[0] = kRed;
+  Png("KUVA/big.png", 854, 480, px);
+  Png("KUVA/broken.png", 854, 480, px);
+  std::ifstream in(dataDir + "/KUVA/broken.png", std::ios::binary);
+  std::vector<uint8_t> broken((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto idat = std::search(broken.begin(), broken.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  ASSERT_NE(idat, broken.end());
+  idat[8] ^= 0x55;  // inside the compressed data: its checksum no longer matches
+  Write("KUVA/broken.png", broken);
+  for (const bool onWorker : {true, false}) {
+    SCOPED_TRACE(onWorker ? "decoded on the worker" : "decoded where loaded");
+    KitEnd();
+    ASSERT_EQ(KitInit(), 0);
+    SetDecodeAheadEnabled(onWorker ? 1 : 0);
+    headless::ClearTrace();
+    const int dropped = LoadImage("KUVA\\big.png", 0);
+    ASSERT_GT(dropped, 0);
+    DeleteImage(dropped);
+    const int big = LoadImage("KUVA\\big.png", 0);
+    const int bad = LoadImage("KUVA\\broken.png", 0);
+    ASSERT_GT(big, 0);
+    EXPECT_EQ(bad > 0, onWorker);
+    EXPECT_EQ(headless::Trace().size(), onWorker ? 0u : 1u);
+    DrawImage(0, 0, big, 0);
+    EXPECT_EQ(DrawImage(0, 0, bad, 0), -1);
+    EXPECT_EQ(headless::Pixel(0, 0), kRed);
+    EXPECT_EQ(headless::Pixel(853, 479), kBlue);
+    ASSERT_EQ(headless::Trace().size(), 1u);
+    EXPECT_EQ(headless::Trace()[0].kind, kit::TraceKind::Missing);
+    EXPECT_EQ(headless::Trace()[0].path, "KUVA\\broken.png");
+    EXPECT_EQ(DeleteImage(big), 0);
+    EXPECT_EQ(DeleteImage(bad), onWorker ? 0 : -1);
+    EXPECT_EQ(headless::LiveImages(), 0);
+  }
+  SetDecodeAheadEnabled(1);
 }
 
 TEST_F(Pictures, FrameSavedAsPngReadsBackTheSame) {

@@ -124,6 +124,26 @@ TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
   DeleteFont(gone);
   FlipScreen();
   EXPECT_EQ(MeasureText(kAscii, gone), 0);
+
+  // A run that looks for the face again, as the game does at its start:
+  // what is asked for meanwhile is rendered on the face's thread, with the
+  // same pixels, and one font deleted at once takes its text along.
+  KitEnd();
+  headless::ForgetFontFace();
+  ASSERT_EQ(KitInit(), 0);
+  const int aside = CreateFont(28, 1, 3, 3);
+  const int dropped = CreateFont(16, 1, 2, 1);
+  PrepareText(kMixed, aside);
+  PrepareText(kAscii, dropped);
+  DeleteFont(dropped);
+  EXPECT_EQ(MeasureText(kAscii, dropped), 0);
+  ClearScreen();
+  DrawText(100, 200, kMixed, body, aside, edge);
+  same = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 854; ++x) same += headless::Pixel(x, y) == drawn[size_t(y) * 854 + x];
+  EXPECT_EQ(same, drawn.size());
+  EXPECT_EQ(headless::LiveFonts(), 1);
 }
 
 // Without the font renderer's library (missing, or lacking a function) the
