@@ -4,6 +4,7 @@
 // sound with and without the sound library (the dummy audio driver).
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/loaded_library.h"
@@ -177,6 +178,9 @@ TEST_F(SdlDevice, PlaysWithTheSoundLibraryAndRunsSilentWithoutIt) {
     const char* standIn;  // "" for the usual library
     const char* why;      // in the log line, or nullptr for sound
   } cases[] = {{"libno-such-mixer.so.0", "libno-such-mixer.so.0"}, {"libz.so.1", "has no Mix_"}, {"", nullptr}};
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // a sound device on any machine
   for (const auto& c : cases) {
     SCOPED_TRACE(*c.standIn ? c.standIn : "the usual library");
     ASSERT_EQ(KitEnd(), 0);
@@ -207,6 +211,10 @@ TEST_F(SdlDevice, PlaysWithTheSoundLibraryAndRunsSilentWithoutIt) {
       EXPECT_EQ(log.find("no sound"), std::string::npos) << log;
     }
   }
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
