@@ -42,7 +42,10 @@ bool LoadLibraryFunctions(const char* soname, const LibraryFunction*, size_t, st
 bool LoadLibraryFunctions(const char* soname, const LibraryFunction* functions, size_t count, std::string* why) {
   for (size_t i = 0; i < count; ++i) *functions[i].slot = nullptr;
   const std::string name = LibraryToOpen(soname);
-  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Lazy binding, as the program loader does: the sound library alone
+  // brings some twenty libraries, and binding all of their functions up
+  // front cost about 2 ms more.
+  void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();
     *why = error ? error : name + ": cannot be opened";
