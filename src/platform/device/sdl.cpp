@@ -1,8 +1,9 @@
 // The SDL device: the window (854 x 480, resizable, letterboxed, Alt+Enter
 // for full screen), the event pump, keyboard, mouse and pads, audio through
-// SDL_mixer (opened with the device, see mixer_library.h), message boxes, and pacing at 60 frames per second. The player's
-// window choices (command line, settings file) are applied at the start and
-// the settings file is written again at the end when they changed.
+// SDL_mixer (its library opened with the device, see mixer_library.h),
+// message boxes, and pacing at 60 frames per second. The player's window
+// choices (command line, settings file) are applied at the start and the
+// settings file is written again at the end when they changed.
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
