@@ -11,8 +11,10 @@
 #include <SDL_ttf.h>
 #ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 #endif
 
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -50,12 +52,12 @@ struct Rendered {
 
 // The face is looked for on a thread of its own while the start-up goes on
 // (the font configuration takes a while to read), and waited for when text
-// is first measured or drawn. Texts asked for ahead (PrepareText) while it
-// looks are rendered on that thread too, once the face is found: the first
-// scene's texts are then ready for its first frame. Until the game's thread
-// has waited for it, that thread alone uses the font renderer (and opens
-// its library first, see below). A page without threads looks for the face
-// at once.
+// is first measured or drawn. Until then that thread also renders the texts
+// asked for ahead (PrepareText), once the face is found: the first scene's
+// texts are then ready for its first frame. Until the game's thread has
+// waited for it, that thread alone uses the font renderer (and opens its
+// library first, see below). A page without threads looks for the face at
+// once.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define ORBELLE_FACE_SEARCH_ASIDE 0
 #else
@@ -111,8 +113,21 @@ struct TextState {
 #if ORBELLE_FACE_SEARCH_ASIDE
   std::future<std::string> faceSearch;
   std::mutex asideLock;
+  std::condition_variable asideWake;  // a text asked for, or the end
   bool asideTaking = false;  // the face's thread still takes texts
+  bool asideEnding = false;  // the game's thread waits for it
   std::deque<AsideText> aside;  // its texts, for the cache when it is waited for
+
+  // A program that leaves without ending the kit still ends that thread.
+  ~TextState() {
+    if (!faceSearch.valid()) return;
+    {
+      std::lock_guard<std::mutex> hold(asideLock);
+      asideEnding = true;
+      asideWake.notify_one();
+    }
+    faceSearch.wait();
+  }
 #endif
   std::vector<Font*> fonts;
   int live = 0;
@@ -133,8 +148,14 @@ constexpr size_t kCacheLimit = 4096;
 // In the browser the page serves the face beside the data (web/orbelle.js).
 std::string FindFace() { return "/game/fonts/ipag.ttf"; }
 #else
+// Where Debian's package of the face (a dependency of the game's package)
+// puts it. Found there, the face needs no look at the font configuration,
+// whose reading takes 10 to 15 ms.
+constexpr const char* kPackagedFace = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
 std::string FindFace() {
   std::string path;
+  if (access(kPackagedFace, R_OK) == 0) return kPackagedFace;
   if (!FcInit()) return path;
   auto match = [](FcPattern* pattern, const char* wantFamily) -> std::string {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -259,20 +280,21 @@ std::string SearchAndRender() {
   StartRenderer();
   const std::string face = FindFace();
   TextState& t = T();
-  for (size_t i = 0;; ++i) {
-    AsideText* item = nullptr;
-    {
-      std::lock_guard<std::mutex> hold(t.asideLock);
-      if (i == t.aside.size()) {
-        t.asideTaking = false;
-        break;
-      }
-      item = &t.aside[i];  // a deque's elements stay put as it grows
+  std::unique_lock<std::mutex> hold(t.asideLock);
+  for (size_t next = 0;;) {
+    if (next < t.aside.size()) {
+      AsideText& item = t.aside[next++];  // a deque's elements stay put as it grows
+      hold.unlock();
+      OpenWith(item.font, face);
+      if (item.font->body) Render(item.font, item.text.data(), item.text.size(), true, true, &item.rendered);
+      hold.lock();
+    } else if (t.asideEnding) {
+      t.asideTaking = false;
+      return face;
+    } else {
+      t.asideWake.wait(hold);
     }
-    OpenWith(item->font, face);
-    if (item->font->body) Render(item->font, item->text.data(), item->text.size(), true, true, &item->rendered);
   }
-  return face;
 }
 #endif
 
@@ -281,6 +303,11 @@ const std::string& Face() {
   if (!t.faceKnown) {
 #if ORBELLE_FACE_SEARCH_ASIDE
     if (t.faceSearch.valid()) {
+      {
+        std::lock_guard<std::mutex> hold(t.asideLock);
+        t.asideEnding = true;
+        t.asideWake.notify_one();
+      }
       t.facePath = t.faceSearch.get();
       ReportRenderer();
       for (AsideText& item : t.aside) {
@@ -340,6 +367,7 @@ bool TextInit() {
   if (!t.faceKnown && !t.faceSearch.valid()) {
     // Whether the renderer starts is known when the thread is waited for.
     t.asideTaking = true;
+    t.asideEnding = false;
     t.faceSearch = std::async(std::launch::async, SearchAndRender);
     return true;
   }
@@ -467,6 +495,7 @@ int PrepareText(const char* text, int font) {
     std::lock_guard<std::mutex> hold(t.asideLock);
     if (t.asideTaking) {
       t.aside.push_back({f, font, text, Rendered{}});
+      t.asideWake.notify_one();
       return 0;
     }
   }

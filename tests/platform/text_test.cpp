@@ -1,8 +1,10 @@
 // Text widths and placement with the shared fonts of the game.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/loaded_library.h"
+#include "support/child_run.h"
 #include "support/kit_fixture.h"
 
 namespace {
@@ -144,6 +146,18 @@ TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
     for (int x = 0; x < 854; ++x) same += headless::Pixel(x, y) == drawn[size_t(y) * 854 + x];
   EXPECT_EQ(same, drawn.size());
   EXPECT_EQ(headless::LiveFonts(), 1);
+}
+
+// A program may leave without ending the kit while the face's thread still
+// waits for texts to render: leaving still ends it instead of hanging.
+TEST_F(HeadlessKit, LeavingWithoutEndingTheKitEndsTheFontThread) {
+  MeasureText(kAscii, CreateFont(16, 1, 2, 1));  // this process's own thread is done
+  const kittest::ChildResult r = kittest::RunInChild([](std::string&) {
+    KitEnd();
+    headless::ForgetFontFace();
+    if (KitInit() == 0) std::exit(0);
+  });
+  EXPECT_TRUE(r.finished) << "ended by signal " << r.signal;
 }
 
 // Without the font renderer's library (missing, or lacking a function) the
