@@ -4,7 +4,6 @@
 #include "platform/graphics.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -645,15 +644,3 @@ int DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
   }
   return 0;
 }
-
-namespace headless {
-bool SaveFramePng(const char* fileName) {
-  if (!fileName) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(G().frame.get(), kFrameWidth, kFrameHeight, 32,
-                                                      kFrameWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  int r = IMG_SavePNG(s, fileName);
-  SDL_FreeSurface(s);
-  return r == 0;
-}
-}  // namespace headless

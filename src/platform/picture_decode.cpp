@@ -1,14 +1,15 @@
 // Picture files into premultiplied ARGB32 pixels. PNG (every picture of the
 // data set) goes through libpng row by row into memory of our own, so the
 // pixels are written once: no zero-filled intermediate surface, no format
-// conversion, no copy. Anything else, and every picture in a build without
-// libpng (the browser's), goes through SDL_image.
+// conversion, no copy. Other BMPs go through SDL's own BMP reader, and every
+// picture in a build without libpng (the browser's) through SDL_image.
 #include "platform/picture_decode.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #if ORBELLE_HAVE_LIBPNG
 #include <png.h>
+#else
+#include <SDL_image.h>
 #endif
 
 #if !defined(__EMSCRIPTEN__)
@@ -113,7 +114,7 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 // The data set's BMPs (uncompressed, 24 bits a pixel) straight into our
 // pixels, as opaque ARGB32: the same pixels SDL_image gives, without its
 // intermediate surface and format conversion. False for any other kind,
-// which then goes through SDL_image.
+// which then goes through SDL's reader.
 bool DecodePlainBmp(const uint8_t* bytes, size_t size, int* w, int* h, Pixels* pixels) {
   if (size < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
   const uint32_t offset = Le32(bytes + 10), header = Le32(bytes + 14);
@@ -140,11 +141,17 @@ bool DecodePlainBmp(const uint8_t* bytes, size_t size, int* w, int* h, Pixels* p
   return true;
 }
 
-// Other formats: SDL_image, converted to ARGB32 and copied into our pixels.
+// Other BMPs (and in the browser anything): SDL's BMP reader (the one
+// SDL_image uses for BMPs too) or SDL_image, converted to ARGB32 and copied
+// into our pixels.
 bool DecodeOther(const uint8_t* bytes, size_t size, int* w, int* h, Pixels* pixels) {
   if (DecodePlainBmp(bytes, size, w, h, pixels)) return true;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+#if ORBELLE_HAVE_LIBPNG
+  SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+#else
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+#endif
   SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   if (loaded) SDL_FreeSurface(loaded);
   if (!s) return false;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,7 @@
 #include "platform/device/headless.h"
 #include "platform/graphics.h"
 #include "platform/kit_core.h"
+#include "platform/loaded_library.h"
 
 namespace kit {
 namespace {
@@ -53,13 +55,42 @@ struct Rendered {
 // is first measured or drawn. Until then that thread also renders the texts
 // asked for ahead (PrepareText), once the face is found: the first scene's
 // texts are then ready for its first frame. Until the game's thread has
-// waited for it, that thread alone uses the font renderer. A page without
-// threads looks for the face at once.
+// waited for it, that thread alone uses the font renderer (and opens its
+// library first, see below). A page without threads looks for the face at
+// once.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define ORBELLE_FACE_SEARCH_ASIDE 0
 #else
 #define ORBELLE_FACE_SEARCH_ASIDE 1
 #endif
+
+// The SDL_ttf functions text is rendered with. Natively the library (and
+// harfbuzz, glib and graphite2 with it, none of which anything before the
+// first text needs) is opened by the face's thread, or at once when no
+// search is needed; the browser build links it.
+#define ORBELLE_TTF_FUNCTIONS(X) \
+  X(Init) X(Quit) X(OpenFont) X(CloseFont) X(SetFontOutline) X(SizeUTF8) X(RenderUTF8_Blended)
+
+struct TtfFunctions {
+#define ORBELLE_TTF_SLOT(name) decltype(&TTF_##name) name = nullptr;
+  ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_SLOT)
+#undef ORBELLE_TTF_SLOT
+};
+
+bool LoadTtf(TtfFunctions* ttf, std::string* why) {
+#ifdef __EMSCRIPTEN__
+  (void)why;
+#define ORBELLE_TTF_LINKED(name) ttf->name = &TTF_##name;
+  ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_LINKED)
+#undef ORBELLE_TTF_LINKED
+  return true;
+#else
+#define ORBELLE_TTF_ENTRY(name) {"TTF_" #name, FunctionSlot(ttf->name)},
+  const LibraryFunction table[] = {ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_ENTRY)};
+#undef ORBELLE_TTF_ENTRY
+  return LoadLibraryFunctions("libSDL2_ttf-2.0.so.0", table, std::size(table), why);
+#endif
+}
 
 // A text rendered on the face's thread, for the cache.
 struct AsideText {
@@ -70,7 +101,13 @@ struct AsideText {
 };
 
 struct TextState {
-  bool ttfReady = false;
+  bool started = false;  // TextInit ran: fonts can be made
+  // The renderer, started once a run by StartRenderer (on the face's
+  // thread until it is waited for); `ttfWhy` when its library is missing.
+  bool rendererTried = false;
+  TtfFunctions ttf;
+  bool ttfReady = false;  // TTF_Init done
+  std::string ttfWhy;
   bool faceKnown = false;  // the search has ended (kept over kit runs once a face is found)
   std::string facePath;    // "" when no face was found
 #if ORBELLE_FACE_SEARCH_ASIDE
@@ -168,7 +205,7 @@ void ClearCache() {
 
 pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* h) {
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  SDL_Surface* s = T().ttf.RenderUTF8_Blended(font, utf8.c_str(), white);
   if (!s) return nullptr;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
@@ -190,10 +227,12 @@ void OpenWith(Font* f, const std::string& face) {
   if (f->opened) return;
   f->opened = true;
   if (face.empty()) return;
-  f->body = TTF_OpenFont(face.c_str(), f->size);
+  const TextState& t = T();
+  if (!t.ttfReady) return;
+  f->body = t.ttf.OpenFont(face.c_str(), f->size);
   if (f->body && f->edge > 0) {
-    f->outline = TTF_OpenFont(face.c_str(), f->size);
-    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
+    f->outline = t.ttf.OpenFont(face.c_str(), f->size);
+    if (f->outline) t.ttf.SetFontOutline(f->outline, f->edge);
   }
 }
 
@@ -201,7 +240,7 @@ void OpenWith(Font* f, const std::string& face) {
 void Render(Font* f, const char* text, size_t n, bool measure, bool draw, Rendered* r) {
   const std::string utf8 = Cp932ToUtf8(text, n);
   int w = 0, h = 0;
-  if (measure && TTF_SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
+  if (measure && T().ttf.SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
   if (!draw) return;
   r->drawn = true;
   r->body = AlphaMask(f->body, utf8, &r->bodyW, &r->bodyH);
@@ -214,9 +253,31 @@ std::string CacheKey(int handle, const char* text, size_t n) {
   return key;
 }
 
+// Opens the renderer's library and starts the renderer, once a run.
+void StartRenderer() {
+  TextState& t = T();
+  if (t.rendererTried) return;
+  t.rendererTried = true;
+  t.ttfWhy.clear();
+  if (LoadTtf(&t.ttf, &t.ttfWhy)) t.ttfReady = t.ttf.Init() == 0;
+}
+
+// Says, on the game's thread, when the renderer did not start. Fonts are
+// still made then, and draw nothing, as without a face.
+void ReportRenderer() {
+  TextState& t = T();
+  if (t.ttfReady) return;
+  if (!t.ttfWhy.empty())
+    KitLog("the font renderer could not start (%s); texts will not show.", t.ttfWhy.c_str());
+  else
+    KitLog("the font renderer could not start; texts will not show.");
+}
+
 #if ORBELLE_FACE_SEARCH_ASIDE
-// The face's thread: the search, then the texts asked for meanwhile.
+// The face's thread: the renderer and the search, then the texts asked for
+// meanwhile.
 std::string SearchAndRender() {
+  StartRenderer();
   const std::string face = FindFace();
   TextState& t = T();
   std::unique_lock<std::mutex> hold(t.asideLock);
@@ -248,6 +309,7 @@ const std::string& Face() {
         t.asideWake.notify_one();
       }
       t.facePath = t.faceSearch.get();
+      ReportRenderer();
       for (AsideText& item : t.aside) {
         if (t.cache.size() >= kCacheLimit) ClearCache();
         if (!t.cache.emplace(CacheKey(item.handle, item.text.data(), item.text.size()), item.rendered).second)
@@ -299,17 +361,27 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 
 bool TextInit() {
   TextState& t = T();
-  if (!t.ttfReady) t.ttfReady = TTF_Init() == 0;
+  if (t.started) return true;
+  t.started = true;
 #if ORBELLE_FACE_SEARCH_ASIDE
   if (!t.faceKnown && !t.faceSearch.valid()) {
+    // Whether the renderer starts is known when the thread is waited for.
     t.asideTaking = true;
     t.asideEnding = false;
     t.faceSearch = std::async(std::launch::async, SearchAndRender);
+    return true;
   }
-#else
+#endif
+  StartRenderer();  // natively the face is known: the library is open already, quick
+#if !ORBELLE_FACE_SEARCH_ASIDE
   Face();
 #endif
-  return t.ttfReady;
+  if (!t.ttfReady && t.ttfWhy.empty()) {
+    t.started = false;
+    return false;  // TTF_Init failed: the kit says so
+  }
+  ReportRenderer();
+  return true;
 }
 
 void PrepareTextsAhead(size_t most) {
@@ -331,16 +403,18 @@ void TextEnd() {
   ClearCache();
   for (Font*& f : t.fonts) {
     if (f) {
-      if (f->body) TTF_CloseFont(f->body);
-      if (f->outline) TTF_CloseFont(f->outline);
+      if (f->body) t.ttf.CloseFont(f->body);
+      if (f->outline) t.ttf.CloseFont(f->outline);
       delete f;
     }
     f = nullptr;
   }
   t.fonts.clear();
   t.live = 0;
-  if (t.ttfReady) TTF_Quit();
+  if (t.ttfReady) t.ttf.Quit();
   t.ttfReady = false;
+  t.rendererTried = false;
+  t.started = false;
 }
 
 int LiveFontCount() { return T().live; }
@@ -359,7 +433,7 @@ using namespace kit;
 int CreateFont(int size, int thickness, int type, int edgeSize) {
   TextState& t = T();
   (void)thickness;  // one weight: the face's own
-  if (!t.ttfReady) return -1;
+  if (!t.started) return -1;
   if (size <= 0) size = t.defaultSize;
   if (size > 512) return -1;
   auto* f = new Font;
@@ -378,8 +452,8 @@ int DeleteFont(int font) {
   // Cached strings of this handle go too; the handle is never reused.
   ClearCache();
   T().prepare.clear();
-  if (f->body) TTF_CloseFont(f->body);
-  if (f->outline) TTF_CloseFont(f->outline);
+  if (f->body) T().ttf.CloseFont(f->body);
+  if (f->outline) T().ttf.CloseFont(f->outline);
   delete f;
   T().fonts[font - 1] = nullptr;
   --T().live;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack into a temporary folder, its contents
 # in the installed layout, its dependencies computed from the programs'
-# libraries (and the font), and lintian finds no error in it.
+# libraries (with the font and the libraries the game opens while it runs),
+# and lintian finds no error in it.
 #
 #   package_test.sh BUILD_DIR
 set -euo pipefail
@@ -34,6 +35,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for d in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libpixman-1-0 libfontconfig1 libc6 fonts-ipafont-gothic; do
   echo "$depends" | grep -q "\b$d\b" || fail "Depends lacks $d: $depends"
 done
+# The programs decode and save pictures without SDL_image.
+! echo "$depends" | grep -q libsdl2-image || fail "Depends names SDL_image: $depends"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
 
 lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true

@@ -197,8 +197,8 @@ TEST(PictureDecode, BrokenPicturesAreRefused) {
   EXPECT_FALSE(DecodePicture(wide.data(), wide.size(), 0x00FF00, &d));
 }
 
-// A BMP in memory: 24 bits a pixel stored bottom row first (or top row
-// first for a negative height), or 8 bits a pixel with a grey palette.
+// A BMP in memory: 24 or 32 bits a pixel stored bottom row first (or top
+// row first for a negative height), or 8 bits a pixel with a grey palette.
 std::vector<uint8_t> EncodeBmp(int width, int height, int bits, int seed) {
   const int rows = height < 0 ? -height : height;
   const size_t stride = (size_t(width) * bits / 8 + 3) & ~size_t(3);
@@ -229,7 +229,7 @@ TEST(PictureDecode, EveryKindOfBmpGivesWhatSdlImageGives) {
   } kinds[] = {
       {"24-bit, rows padded", 5, 3, 24},   {"24-bit, top row first", 7, -4, 24},
       {"24-bit, one pixel", 1, 1, 24},     {"24-bit, rows unpadded", 4, 2, 24},
-      {"8-bit palette", 6, 3, 8},
+      {"8-bit palette", 6, 3, 8},          {"32-bit", 5, 3, 32},
   };
   for (const auto& k : kinds) {
     const std::vector<uint8_t> bytes = EncodeBmp(k.width, k.height, k.bits, k.width);

@@ -1,9 +1,13 @@
 // Picture placement and blending, checked pixel by pixel on the headless frame.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
+#include "support/child_run.h"
 #include "support/kit_fixture.h"
 
 namespace {
@@ -254,6 +258,25 @@ TEST_F(Pictures, FrameSavedAsPngReadsBackTheSame) {
   ClearScreen();
   DrawImage(0, 0, LoadImage("shot.png", 0), 0);
   EXPECT_TRUE(headless::GrabFrame() == before);
+}
+
+// A frame that cannot be written whole (here a file-size limit) is reported
+// as failed and leaves no half-written picture.
+TEST_F(Pictures, FrameThatCannotBeSavedWholeFailsAndLeavesNoFile) {
+  for (int i = 0; i < 20000; ++i) {  // noise, so the file is far above the limit
+    const uint32_t v = uint32_t(i) * 2654435761u;
+    DrawBox(i % 200, i / 200, i % 200 + 1, i / 200 + 1, MakeColor(v >> 8, v >> 16, v >> 24), 1);
+  }
+  const std::string file = dataDir + "/shot.png";
+  const kittest::ChildResult r = kittest::RunInChild(
+      [&](std::string& report) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        report = headless::SaveFramePng(file.c_str()) ? "saved" : "failed";
+      },
+      {.fileSize = 4096});
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.report, "failed");
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
 }
 
 TEST_F(Pictures, BoxesFillExclusiveOfTheFarCornerOrOutline) {

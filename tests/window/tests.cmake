@@ -1,6 +1,6 @@
 # The real window under Xvfb, with real X input (xdotool).
 add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
-target_link_libraries(window_probe PRIVATE orbelle_kit)
+target_link_libraries(window_probe PRIVATE orbelle_kit PkgConfig::SDL2_IMAGE)
 
 find_package(X11)
 if(X11_FOUND)

@@ -1,6 +1,6 @@
 # The whole game in a real window under Xvfb, driven with real X input.
 add_executable(game_window_probe ${CMAKE_CURRENT_LIST_DIR}/game_window_probe.cpp)
-target_link_libraries(game_window_probe PRIVATE orbelle_game)
+target_link_libraries(game_window_probe PRIVATE orbelle_game PkgConfig::SDL2_IMAGE)
 
 if(TARGET orbelle-play AND TARGET orbelle_archives)
   add_dependencies(game_window_probe orbelle_archives)
