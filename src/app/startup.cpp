@@ -24,6 +24,9 @@ int32_t StartUpGame(const char* archiveKey) {
   SetCloseButtonEnabled(0);  // the close button only raises a request the scenes poll
 
   CreateSharedFonts();
+  // The first scene's pictures and texts asked for ahead, now that the kit
+  // and the fonts exist.
+  AnnounceScene(SceneId::Splash, stageNo, roundNo, eventNo);
 
   KitDateTime now{};
   GetLocalDateTime(&now);

@@ -204,17 +204,22 @@ void DecodeAhead(const std::string& key, std::vector<uint8_t>&& bytes, uint32_t 
   a.wake.notify_one();
 }
 
-bool TakeDecodedAhead(const std::string& key, DecodedPicture* out) {
+std::shared_ptr<DecodeJob> TakeAheadJob(const std::string& key) {
   Ahead& a = A();
-  std::unique_lock<std::mutex> hold(a.lock);
+  std::lock_guard<std::mutex> hold(a.lock);
   auto it = a.jobs.find(key);
-  if (it == a.jobs.end()) return false;
+  if (it == a.jobs.end()) return nullptr;
   std::shared_ptr<Job> job = it->second;
   a.jobs.erase(it);
   if (job->state == Job::Done) DropDone(a, job);
-  if (!Take(a, hold, job, out)) return false;
+  job->key.clear();  // its picture's from now on, as a deferred one
   ++a.handedOver;
-  return true;
+  return job;
+}
+
+bool DecodeJobDone(const std::shared_ptr<DecodeJob>& job) {
+  std::lock_guard<std::mutex> hold(A().lock);
+  return job->state == Job::Done;
 }
 
 std::shared_ptr<DecodeJob> DecodeDeferred(std::vector<uint8_t>&& bytes, uint32_t keyColour) {

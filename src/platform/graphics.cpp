@@ -371,6 +371,17 @@ int AddPicture(const std::string& key, DecodedPicture&& d) {
   return NewHandle(p);
 }
 
+// A new handle over a picture still decoding on the worker.
+int AddPending(const std::string& key, const char* path, std::shared_ptr<DecodeJob> job) {
+  auto* p = new Picture;
+  p->key = key;
+  p->path = path;
+  p->pending = std::move(job);
+  const int handle = NewHandle(p);
+  G().pendingByKey[key] = handle;
+  return handle;
+}
+
 // The first use of a picture whose decoding was deferred: its pixels, or
 // its failure reported now.
 void Resolve(Picture* p) {
@@ -490,20 +501,20 @@ int LoadImage(const char* path, int) {
     }
   }
   DecodedPicture decoded;
-  if (TakeDecodedAhead(key, &decoded)) return AddPicture(key, std::move(decoded));
+  if (std::shared_ptr<DecodeJob> ahead = TakeAheadJob(key)) {
+    // Decoded ahead: the same pixels the decode below would give, taken now
+    // when they are ready, else at the picture's first use.
+    if (!DecodeJobDone(ahead)) return AddPending(key, path, std::move(ahead));
+    if (TakeDeferred(ahead, &decoded)) return AddPicture(key, std::move(decoded));
+    // Failed ahead: loaded again below, so that it fails where it always does.
+  }
   std::vector<uint8_t> bytes;
   if (!ReadWholeDataFile(path, &bytes, kMaxPictureFileBytes)) return -1;
   ++g.decodedHere;
   const bool acceptable = PictureBytesAcceptable(bytes.data(), bytes.size());
   if (acceptable && DecodeAheadEnabled() && State().running) {
     // Decoded on the worker from here on; the handle is the game's at once.
-    auto* p = new Picture;
-    p->key = key;
-    p->path = path;
-    p->pending = DecodeDeferred(std::move(bytes), g.keyColour);
-    const int handle = NewHandle(p);
-    g.pendingByKey[key] = handle;
-    return handle;
+    return AddPending(key, path, DecodeDeferred(std::move(bytes), g.keyColour));
   }
   bool ok = false;
   if (acceptable) {
@@ -517,17 +528,32 @@ int LoadImage(const char* path, int) {
   return AddPicture(key, std::move(decoded));
 }
 
-int DecodeImageAhead(const char* path) {
+namespace {
+
+int AskAhead(const char* path, bool now) {
   if (!path || !State().running || !DecodeAheadEnabled()) return -1;
   Graphics& g = G();
   const std::string key = CacheKey(path);
-  if (g.cache.count(key) != 0 || DecodingAhead(key)) return 0;
-  for (const Graphics::PendingRead& r : g.pendingReads) {
-    if (r.key == key) return 0;
+  if (g.cache.count(key) != 0 || DecodingAhead(key) || g.pendingByKey.count(key) != 0) return 0;
+  for (auto it = g.pendingReads.begin(); it != g.pendingReads.end(); ++it) {
+    if (it->key != key) continue;
+    if (!now) return 0;
+    g.pendingReads.erase(it);
+    break;
   }
-  g.pendingReads.push_back({key, path, g.keyColour});
+  if (now) {
+    g.pendingReads.push_front({key, path, g.keyColour});
+    ReadAheadFiles(1);
+  } else {
+    g.pendingReads.push_back({key, path, g.keyColour});
+  }
   return 0;
 }
+
+}  // namespace
+
+int DecodeImageAhead(const char* path) { return AskAhead(path, false); }
+int DecodeImageAheadNow(const char* path) { return AskAhead(path, true); }
 
 int DeleteImage(int image) {
   Picture* p = PictureOf(image);

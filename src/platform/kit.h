@@ -73,6 +73,9 @@ int DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
 // reported by it as before. Give it a while (a fade, a zoom) before the scene
 // that loads the picture. 0, or -1 when decoding ahead is off.
 int DecodeImageAhead(const char* path);
+// The same with the file read at once, not with the next frames' reads: for
+// the first scene, which is set up before there is any frame.
+int DecodeImageAheadNow(const char* path);
 // On unless ORBELLE_DECODE_AHEAD=0 is in the environment. Off, every picture
 // is decoded inside the LoadImage that loads it.
 int SetDecodeAheadEnabled(int enabled);

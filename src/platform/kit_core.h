@@ -128,15 +128,16 @@ struct DecodedPicture;
 bool DecodeAheadEnabled();
 bool DecodingAhead(const std::string& key);  // asked for and not yet taken
 void DecodeAhead(const std::string& key, std::vector<uint8_t>&& bytes, uint32_t keyColour);
-// True with the picture when `key` was decoded ahead (waiting for the worker
-// if it is at it); false when it was not asked for or failed to decode.
-bool TakeDecodedAhead(const std::string& key, DecodedPicture* out);
+// The job of `key` asked for ahead, handed over as a deferred one (taken
+// with TakeDeferred, done or not); null when it was not asked for.
+struct DecodeJob;
+std::shared_ptr<DecodeJob> TakeAheadJob(const std::string& key);
+bool DecodeJobDone(const std::shared_ptr<DecodeJob>& job);
 void DecodeAheadEnd();  // stops the worker, drops what was not taken
 // A picture LoadImage returned before decoding it: queued for the worker,
 // taken at its first use (waiting for the worker, or decoded on the calling
 // thread if the worker has not started on it), or cancelled when the picture
 // goes before that.
-struct DecodeJob;
 std::shared_ptr<DecodeJob> DecodeDeferred(std::vector<uint8_t>&& bytes, uint32_t keyColour);
 bool TakeDeferred(const std::shared_ptr<DecodeJob>& job, DecodedPicture* out);
 void CancelDeferred(const std::shared_ptr<DecodeJob>& job);

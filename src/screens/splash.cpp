@@ -19,15 +19,17 @@ void DrawCreditLines() {
 }  // namespace
 
 void DecodeSplashPicturesAhead() {
-  DecodeDialogPicturesAhead();
-  DecodeImageAhead("KUVA\\BG\\title_cledhit.png");
+  // Asked for as the game starts, with no frame to spread the reads over:
+  // the two pictures are read at once and decode on the worker, and the two
+  // lines render on the font's own thread, while the rest of the start-up
+  // goes on. The quit question's pictures load when it first opens.
+  DecodeImageAheadNow("KUVA\\BG\\black_back.png");
+  DecodeImageAheadNow("KUVA\\BG\\title_cledhit.png");
+  PrepareText(kSplashHeading, fontHandle[7]);
+  PrepareText(kSplashCredit, fontHandle[7]);
 }
 
 void SetUpSplash(SplashScene& s) {
-  // Its lines are rendered while the frame's pictures load (on the font's
-  // own thread while the game starts).
-  PrepareText(kSplashHeading, fontHandle[7]);
-  PrepareText(kSplashCredit, fontHandle[7]);
   StopMusic();  // the splash is silent
   InitSceneFrame(s.frame, 0);
   InitBgSprite(s.backdrop);

@@ -27,7 +27,8 @@ struct SplashScene {
 };
 
 void SetUpSplash(SplashScene& scene);
-// The splash's pictures decoded in the background, for a set-up a while later.
+// The splash's pictures decoded in the background and its lines rendered,
+// asked for as the game starts (its files are read at once).
 void DecodeSplashPicturesAhead();
 // One frame; HandedOver with the title next.
 StepResult StepSplash(SplashScene& scene);

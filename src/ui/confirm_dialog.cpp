@@ -15,13 +15,13 @@ void DecodeDialogPicturesAhead() {
 void InitConfirmDialog(ConfirmDialog& dialog) {
   InitSprite(dialog.sprite);
   snprintf(dialog.sprite.dir, sizeof dialog.sprite.dir, "%s", "KUVA\\window\\");
-  dialog.sprite.image = LoadImage("KUVA\\window\\wi_question.bmp", 0);
   dialog.sprite.x = 107;
   dialog.sprite.y = 0;
   dialog.sprite.alpha = 192;
   dialog.sprite.fadeStep = 2;
-  dialog.buttonImage = LoadImage("KUVA\\window\\wi110_30.bmp", 0);
-  dialog.backdropImage = LoadImage("KUVA\\BG\\black_back.png", 0);
+  // The pictures are loaded when the dialog first opens: most scenes end
+  // without it, and the game's first frame would otherwise wait for them.
+  dialog.buttonImage = dialog.backdropImage = 0;
   dialog.question[0] = '\0';
   snprintf(dialog.yesLabel, sizeof dialog.yesLabel, "%s", "　　 はい");
   snprintf(dialog.noLabel, sizeof dialog.noLabel, "%s", "　　いいえ");
@@ -38,6 +38,11 @@ void ReleaseConfirmDialog(ConfirmDialog& dialog) {
 
 int32_t RunConfirmDialog(ConfirmDialog& dialog) {
   const Sprite& s = dialog.sprite;
+  if (s.image == 0) {
+    dialog.sprite.image = LoadImage("KUVA\\window\\wi_question.bmp", 0);
+    dialog.buttonImage = LoadImage("KUVA\\window\\wi110_30.bmp", 0);
+    dialog.backdropImage = LoadImage("KUVA\\BG\\black_back.png", 0);
+  }
   if (dialog.justOpened == 1) {
     dialog.justOpened = 0;
     PlaySe(Se::Decide, 0);  // silence the click that opened the dialog

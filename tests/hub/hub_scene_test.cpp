@@ -327,7 +327,7 @@ TEST_F(HubSceneTest, ReleasesEveryPicture) {
   playOnce();
   for (const std::string& p : MissingPaths())
     EXPECT_TRUE(p.find(".txt") != std::string::npos || p.find(".mp3") != std::string::npos) << p;
-  EXPECT_GT(headless::LiveImages(), 20);
+  EXPECT_GT(headless::LiveImages(), 15);  // the quit question's own load when it first opens
   EXPECT_EQ(hub_->portrait.sprite.image > 0 && hub_->portrait.overlayImage > 0, true);
   ReleaseHub(*hub_);
   hubSetUp_ = false;

@@ -101,8 +101,12 @@ TEST_F(WidgetTest, ButtonClicksConsumeTheirInput) {
 }
 
 TEST_F(WidgetTest, DialogAnswersAndReopens) {
+  const int imagesBefore = headless::LiveImages();
   ConfirmDialog d;
   InitConfirmDialog(d);
+  // Its pictures load when it first opens, not when it is made.
+  EXPECT_EQ(d.sprite.image, 0);
+  EXPECT_EQ(headless::LiveImages(), imagesBefore);
   struct Case {
     const char* what;
     int32_t x, y;
@@ -141,7 +145,9 @@ TEST_F(WidgetTest, DialogAnswersAndReopens) {
   PointAt(370, 275);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(RunConfirmDialog(d), 0);
   EXPECT_EQ(EffectsStarted(), (std::vector<int>{7, 4}));
+  EXPECT_NE(d.sprite.image, 0);
   ReleaseConfirmDialog(d);
+  EXPECT_EQ(headless::LiveImages(), imagesBefore);
 }
 
 TEST_F(WidgetTest, BalloonTypingLimits) {
