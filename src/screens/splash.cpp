@@ -20,11 +20,13 @@ void DrawCreditLines() {
 
 void DecodeSplashPicturesAhead() {
   // Asked for as the game starts, with no frame to spread the reads over:
-  // the two pictures are read at once and decode on the worker, and the two
-  // lines render on the font's own thread, while the rest of the start-up
-  // goes on. The quit question's pictures load when it first opens.
+  // the backdrop of the first frame is read at once and decodes on the
+  // worker, and the two lines render on the font's own thread, while the
+  // rest of the start-up goes on. The credit picture, shown seconds later,
+  // is read by the set-up and decodes on the worker after the backdrop. The
+  // quit question's pictures load when it first opens.
   DecodeImageAheadNow("KUVA\\BG\\black_back.png");
-  DecodeImageAheadNow("KUVA\\BG\\title_cledhit.png");
+  DecodeImageAhead("KUVA\\BG\\title_cledhit.png");
   PrepareText(kSplashHeading, fontHandle[7]);
   PrepareText(kSplashCredit, fontHandle[7]);
 }
