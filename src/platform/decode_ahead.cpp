@@ -6,11 +6,10 @@
 // them; the worker decodes them, one at a time, at a low priority, so on a
 // single core it mostly runs while the game waits for the next frame. The
 // hand-over is LoadImage of the same picture-cache key: it takes the result
-// (waiting while the worker is at that very picture, decoding it itself if
-// the worker has not started on it), at the same moment and with the same
-// pixels as if it had decoded the file itself. A picture that failed to
-// decode ahead is loaded again the ordinary way, so its failure is reported
-// where it always is.
+// when it is ready, with the same pixels as if it had decoded the file
+// itself; a picture the worker has not finished yet becomes that picture's
+// deferred decoding (below). A picture that failed to decode ahead is loaded
+// again the ordinary way, so its failure is reported as it always is.
 //
 // Deferred: a picture LoadImage found neither decoded nor asked for ahead is
 // read there and then, and its decoding is queued; LoadImage returns its
