@@ -492,7 +492,7 @@ int LoadImage(const char* path, int) {
   auto deferred = g.pendingByKey.find(key);
   if (deferred != g.pendingByKey.end()) GetPicture(deferred->second);
   if (int cached = LoadCachedPicture(key)) return cached;
-  // Decoded ahead: the same pixels the decode below would give.
+  // Asked for ahead and not read yet: read here instead.
   auto& pending = g.pendingReads;
   for (auto it = pending.begin(); it != pending.end(); ++it) {
     if (it->key == key) {
