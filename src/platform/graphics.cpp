@@ -385,8 +385,7 @@ int AddPending(const std::string& key, const char* path, std::shared_ptr<DecodeJ
 // The first use of a picture whose decoding was deferred: its pixels, or
 // its failure reported now.
 void Resolve(Picture* p) {
-  std::shared_ptr<DecodeJob> job = std::move(p->pending);
-  p->pending = nullptr;
+  std::shared_ptr<DecodeJob> job = std::move(p->pending);  // leaves it null
   G().pendingByKey.erase(p->key);
   DecodedPicture decoded;
   bool ok = false;

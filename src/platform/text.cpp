@@ -118,14 +118,16 @@ struct TextState {
   bool asideEnding = false;  // the game's thread waits for it
   std::deque<AsideText> aside;  // its texts, for the cache when it is waited for
 
+  // Tells the face's thread to end once it has rendered what it was asked.
+  void EndAside() {
+    std::lock_guard<std::mutex> hold(asideLock);
+    asideEnding = true;
+    asideWake.notify_one();
+  }
   // A program that leaves without ending the kit still ends that thread.
   ~TextState() {
     if (!faceSearch.valid()) return;
-    {
-      std::lock_guard<std::mutex> hold(asideLock);
-      asideEnding = true;
-      asideWake.notify_one();
-    }
+    EndAside();
     faceSearch.wait();
   }
 #endif
@@ -253,6 +255,21 @@ std::string CacheKey(int handle, const char* text, size_t n) {
   return key;
 }
 
+// Keeps a rendered text; the cache starts over when it is full. A text
+// already kept stays as it is, and `r`'s masks are freed.
+Rendered* CacheRendered(std::string&& key, Rendered r) {
+  TextState& t = T();
+  if (t.cache.size() >= kCacheLimit) ClearCache();
+  const auto [it, added] = t.cache.emplace(std::move(key), r);
+  if (!added) FreeRendered(r);
+  return &it->second;
+}
+
+void CloseFaces(Font* f) {
+  if (f->body) T().ttf.CloseFont(f->body);
+  if (f->outline) T().ttf.CloseFont(f->outline);
+}
+
 // Opens the renderer's library and starts the renderer, once a run.
 void StartRenderer() {
   TextState& t = T();
@@ -301,27 +318,19 @@ std::string SearchAndRender() {
 const std::string& Face() {
   TextState& t = T();
   if (!t.faceKnown) {
+    bool searched = false;
 #if ORBELLE_FACE_SEARCH_ASIDE
     if (t.faceSearch.valid()) {
-      {
-        std::lock_guard<std::mutex> hold(t.asideLock);
-        t.asideEnding = true;
-        t.asideWake.notify_one();
-      }
+      t.EndAside();
       t.facePath = t.faceSearch.get();
+      searched = true;
       ReportRenderer();
-      for (AsideText& item : t.aside) {
-        if (t.cache.size() >= kCacheLimit) ClearCache();
-        if (!t.cache.emplace(CacheKey(item.handle, item.text.data(), item.text.size()), item.rendered).second)
-          FreeRendered(item.rendered);
-      }
+      for (AsideText& item : t.aside)
+        CacheRendered(CacheKey(item.handle, item.text.data(), item.text.size()), item.rendered);
       t.aside.clear();
-    } else {
-      t.facePath = FindFace();
     }
-#else
-    t.facePath = FindFace();
 #endif
+    if (!searched) t.facePath = FindFace();
     t.faceKnown = true;
     if (t.facePath.empty()) {
       KitLog("no Japanese font found; texts will not show. "
@@ -347,10 +356,9 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
   TextState& t = T();
   auto it = t.cache.find(key);
   if (it == t.cache.end()) {
-    if (t.cache.size() >= kCacheLimit) ClearCache();
     Rendered r;
     Render(f, text, n, true, draw, &r);
-    return &t.cache.emplace(std::move(key), r).first->second;
+    return CacheRendered(std::move(key), r);
   }
   Rendered& r = it->second;
   if (draw && !r.drawn) Render(f, text, n, false, true, &r);
@@ -403,8 +411,7 @@ void TextEnd() {
   ClearCache();
   for (Font*& f : t.fonts) {
     if (f) {
-      if (f->body) t.ttf.CloseFont(f->body);
-      if (f->outline) t.ttf.CloseFont(f->outline);
+      CloseFaces(f);
       delete f;
     }
     f = nullptr;
@@ -452,8 +459,7 @@ int DeleteFont(int font) {
   // Cached strings of this handle go too; the handle is never reused.
   ClearCache();
   T().prepare.clear();
-  if (f->body) T().ttf.CloseFont(f->body);
-  if (f->outline) T().ttf.CloseFont(f->outline);
+  CloseFaces(f);
   delete f;
   T().fonts[font - 1] = nullptr;
   --T().live;

@@ -100,9 +100,7 @@ TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
   const int font = CreateFont(28, 1, 3, 3);
   const uint32_t body = MakeColor(30, 60, 255), edge = MakeColor(255, 255, 255);
   DrawText(100, 200, kMixed, body, font, edge);
-  std::vector<uint32_t> drawn;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 854; ++x) drawn.push_back(headless::Pixel(x, y));
+  const std::vector<uint32_t> drawn = headless::GrabFrame();
 
   // A second kit run: the text is asked for ahead, rendered after a frame,
   // and draws the same pixels as when rendered on the spot.
@@ -115,10 +113,7 @@ TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
   ClearScreen();
   EXPECT_EQ(Inked().x1, -1);  // preparing drew nothing
   DrawText(100, 200, kMixed, body, again, edge);
-  size_t same = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 854; ++x) same += headless::Pixel(x, y) == drawn[size_t(y) * 854 + x];
-  EXPECT_EQ(same, drawn.size());
+  EXPECT_TRUE(headless::GrabFrame() == drawn);
 
   // A font deleted while its text waits: the text is dropped with it.
   const int gone = CreateFont(16, 1, 2, 1);
@@ -141,10 +136,7 @@ TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
   EXPECT_EQ(MeasureText(kAscii, dropped), 0);
   ClearScreen();
   DrawText(100, 200, kMixed, body, aside, edge);
-  same = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 854; ++x) same += headless::Pixel(x, y) == drawn[size_t(y) * 854 + x];
-  EXPECT_EQ(same, drawn.size());
+  EXPECT_TRUE(headless::GrabFrame() == drawn);
   EXPECT_EQ(headless::LiveFonts(), 1);
 }
 
