@@ -406,6 +406,9 @@ TEST_F(TempTree, TheWindowKeepsThePlayersChoicesBetweenRuns) {
        "[window]\nfullscreen=1\nwidth=1708\nheight=960\n", false},
       {"a damaged file is written anew", "[window]\nwidth=wide\n", -1, 0,
        "[window]\nfullscreen=0\nwidth=854\nheight=480\n", true},
+      // (once a 16384 by 16384 window, 2.3 GB, on any screen)
+      {"a kept size larger than the display is fitted to it (the test display is 1024 by 768)",
+       "[window]\nwidth=16384\nheight=16384\n", -1, 0, "[window]\nfullscreen=0\nwidth=1024\nheight=768\n", false},
   };
   for (const Case& c : cases) {
     const std::string file = Path(std::string("config-") + std::to_string(&c - cases) + "/orbelle/window.ini");

@@ -208,16 +208,19 @@ class SdlDevice : public Device {
     const PlayerWindow& player = State().playerWindow;
     WindowSettings want;
     want.fullscreen = !config.windowed;
-    if (!player.settingsFile.empty()) want = kept_ = LoadWindowSettings(player.settingsFile, &keptDamaged_);
+    if (!player.settingsFile.empty()) {
+      want = kept_ = LoadWindowSettings(player.settingsFile, &keptDamaged_);
+      // A kept size never larger than the display the window opens on (the
+      // first one); a --scale the player asks for is taken as it is.
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) want = FitToDisplay(want, usable.w, usable.h);
+    }
     if (player.fullscreen >= 0) want.fullscreen = player.fullscreen == 1;
     if (player.scale > 0) {  // a window of that size, unless --fullscreen says otherwise
       if (player.fullscreen < 0) want.fullscreen = false;
       want.width = kFrameWidth * player.scale;
       want.height = kFrameHeight * player.scale;
     }
-    // Never larger than the display the window opens on (the first one).
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) want = FitToDisplay(want, usable.w, usable.h);
     windowedWidth_ = want.width;
     windowedHeight_ = want.height;
 #ifdef __EMSCRIPTEN__
