@@ -1,8 +1,15 @@
 // Hostile and unusual files where the game looks for its data: each one fails
 // like a missing file, in bounded time and memory, and never blocks.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include <algorithm>
 
@@ -292,7 +299,9 @@ TEST_F(HostileFiles, APngCostsItsPixelsNotWhatItsDataClaims) {
     EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
 
     kit::DecodedPicture picture;
-    ASSERT_TRUE(kit::DecodePicture(c.bytes.data(), c.bytes.size(), 0x00FF00, &picture));
+    const bool decoded = kit::DecodePicture(c.bytes.data(), c.bytes.size(), 0x00FF00, &picture);
+    EXPECT_TRUE(decoded);
+    if (!decoded) continue;
     EXPECT_EQ(picture.warnings, "") << "nothing past the row is even looked at";
     EXPECT_EQ(picture.plain[0], 0xFF123456u);
   }
@@ -347,6 +356,19 @@ TEST_F(HostileFiles, AnArchiveTableLargerThanItsEntriesIsRefusedUnread) {
   }
 }
 
+// From now on this process's lseek calls fail (with ESPIPE), nothing else
+// changes. False when the system takes no such filter.
+bool RefuseSeeks() {
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_lseek, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ESPIPE),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
 // The read system calls of this process so far.
 long ReadCalls() {
   FILE* f = fopen("/proc/self/io", "r");
@@ -360,29 +382,48 @@ long ReadCalls() {
 }
 
 // A plain data file read a byte at a time (as event texts are) is read from
-// the disk in blocks: once each byte cost a seek and a read, and a 20 MB
-// text froze the event's start for 35 s.
+// the disk in blocks and never sought in: once each byte cost a seek and a
+// read, and a 20 MB text froze the event's start for 35 s. The child reads
+// with every seek refused by the system (a seccomp filter), so a single seek
+// shows as a byte read wrong.
 TEST_F(HostileFiles, APlainFileReadByteByByteIsReadInBlocks) {
   if (ReadCalls() < 0) GTEST_SKIP() << "no /proc/self/io here";
   constexpr int kBytes = 1 << 20;
   std::vector<uint8_t> text(kBytes);
   for (int i = 0; i < kBytes; ++i) text[i] = uint8_t('a' + i % 26);
   Write("TOLE/long.txt", text);
+  const ChildResult r = RunInChild([&](std::string& report) {
+    const int f = OpenDataFile("TOLE\\long.txt");
+    if (f == 0) return;
+    if (!RefuseSeeks()) {
+      report = "no seccomp";
+      return;
+    }
+    const long before = ReadCalls();
+    int wrong = 0;
+    for (int i = 0; i < kBytes; ++i) wrong += ReadDataByte(f) != text[i];
+    report = "wrong " + std::to_string(wrong) + " reads " + std::to_string(ReadCalls() - before);
+  });
+  ASSERT_TRUE(r.finished) << "ended by signal " << r.signal;
+  if (r.report == "no seccomp") GTEST_SKIP() << "no seccomp filter here";
+  long wrong = -1, reads = -1;
+  ASSERT_EQ(sscanf(r.report.c_str(), "wrong %ld reads %ld", &wrong, &reads), 2) << r.report;
+  EXPECT_EQ(wrong, 0) << "a byte read after a seek the system refused";
+  EXPECT_LT(reads, kBytes / 512) << reads << " reads for " << kBytes << " bytes";
+
+  // Seeking back and on still reads what is there.
   const int f = OpenDataFile("TOLE\\long.txt");
   ASSERT_NE(f, 0);
-  const long before = ReadCalls();
-  bool same = true;
-  for (int i = 0; i < kBytes; ++i) same = same && ReadDataByte(f) == text[i];
-  const long calls = ReadCalls() - before;
-  // Seeking back and on still reads what is there.
+  EXPECT_EQ(ReadDataByte(f), 'a');
   EXPECT_EQ(SeekDataFile(f, 5, SEEK_FROM_START), 5);
   EXPECT_EQ(ReadDataByte(f), 'f');
+  EXPECT_EQ(ReadDataByte(f), 'g');
   EXPECT_EQ(SeekDataFile(f, -1, SEEK_FROM_END), kBytes - 1);
   EXPECT_EQ(ReadDataByte(f), text[kBytes - 1]);
   EXPECT_EQ(ReadDataByte(f), 255) << "past the end";
+  EXPECT_EQ(SeekDataFile(f, 0, SEEK_FROM_START), 0);
+  EXPECT_EQ(ReadDataByte(f), 'a');
   CloseDataFile(f);
-  EXPECT_TRUE(same);
-  EXPECT_LT(calls, kBytes / 512) << calls << " reads for " << kBytes << " bytes";
 }
 
 // What the kit prints on stderr (its own lines and the decoders' warnings)
