@@ -136,8 +136,12 @@ first=$!
 holds "game: the first copy starts" wait_for_save "$tmp/shared"
 sleep 0.3
 cp "$tmp/shared/SAVE.SYS" "$tmp/before.SYS"
+# (the second copy would leave the hub through its own "quit" at another
+# date: a save of its own over the first's)
+printf '0-3000/8 click 130 330\n4-3000/8 click 370 275\n' >"$tmp/leave-hub.play"
 check "game: a second copy on the folder" 3 "already running with the save folder $tmp/shared" -- \
-  "$play" --workdir "$tmp/shared" --data "$game_data" --start 3 --frames 30
+  "$play" --workdir "$tmp/shared" --data "$game_data" --start 3 --frames 3000 --script "$tmp/leave-hub.play" \
+  --date "2030-05-05 10:00:00"
 holds "game: the second copy wrote nothing" cmp -s "$tmp/shared/SAVE.SYS" "$tmp/before.SYS"
 holds "game: the second copy left no file" no_temporaries "$tmp/shared"
 start_ns=$(date +%s%N)
