@@ -96,9 +96,10 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
   }
   png_set_read_fn(png, &src, ReadPng);
   png_set_user_limits(png, kMaxSide, kMaxSide);
-  // Only the chunks that make the pixels are read: every other one (texts,
-  // compressed or not, colour profiles, anything unknown) is passed over
-  // unread, and any chunk libpng would keep in memory is capped.
+  // Only the chunks that make the pixels are taken in: every other one
+  // (texts, compressed or not, colour profiles, anything unknown) is stepped
+  // over, never inflated nor kept, and any chunk libpng would keep in memory
+  // is capped.
 #ifdef PNG_HANDLE_AS_UNKNOWN_SUPPORTED
   static const png_byte kPassedOver[] =
       "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
