@@ -7,7 +7,7 @@
 //   2. the environment variable ORBELLE_DATA_DIR
 //   3. the working directory, when it holds KUVA.PSF, TOLE.PSF or the KUVA
 //      or TOLE folder (portable mode: SAVE.SYS in the working directory,
-//      nothing else read or written, as the game has always done)
+//      with its lock SAVE.SYS.lock, nothing else read or written)
 //   4. <folder of the executable>/../share/orbelle (installed mode)
 // Outside portable mode SAVE.SYS lives in $XDG_DATA_HOME/orbelle (default
 // ~/.local/share/orbelle) and the window settings in
