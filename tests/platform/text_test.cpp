@@ -122,8 +122,8 @@ TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
   EXPECT_EQ(MeasureText(kAscii, gone), 0);
 
   // A run that looks for the face again, as the game does at its start:
-  // what is asked for meanwhile is rendered on the face's thread, with the
-  // same pixels, and one font deleted at once takes its text along.
+  // what is asked for before the face is known draws the same pixels, and
+  // one font deleted at once takes its text along.
   KitEnd();
   headless::ForgetFontFace();
   ASSERT_EQ(KitInit(), 0);
@@ -139,9 +139,9 @@ TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
   EXPECT_EQ(headless::LiveFonts(), 1);
 }
 
-// A program may leave without ending the kit while the face's thread still
-// waits for texts to render: leaving still ends it instead of hanging.
-TEST_F(HeadlessKit, LeavingWithoutEndingTheKitEndsTheFontThread) {
+// A program may leave without ending the kit, its face not looked for yet:
+// it still ends instead of hanging.
+TEST_F(HeadlessKit, LeavingWithoutEndingTheKitEnds) {
   MeasureText(kAscii, CreateFont(16, 1, 2, 1));  // this process's own thread is done
   const kittest::ChildResult r = kittest::RunInChild([](std::string&) {
     KitEnd();
