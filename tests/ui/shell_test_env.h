@@ -117,7 +117,6 @@ class ShellTest : public ::testing::Test {
     }
     currentSlot = 0;
     sceneId = 5;
-    forcedMatchResult = 0;
   }
 
   void TearDown() override {
