@@ -9,6 +9,9 @@
 #include <emscripten.h>
 #endif
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -159,6 +162,10 @@ class SdlDevice : public Device {
  public:
   bool Open(const Config& config) override {
     config_ = config;
+#ifndef __EMSCRIPTEN__
+    const char* firstFrameExit = SDL_getenv("ORBELLE_FIRST_FRAME_EXIT");
+    exitAfterFirstFrame_ = firstFrameExit != nullptr && SDL_strcmp(firstFrameExit, "1") == 0;
+#endif
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
@@ -466,6 +473,19 @@ class SdlDevice : public Device {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    if (exitAfterFirstFrame_) ExitAfterFirstFrame();
+  }
+
+  // With ORBELLE_FIRST_FRAME_EXIT=1 in the environment, the first frame
+  // presented prints the monotonic clock ("first frame NS") and the program
+  // ends at once, saving nothing: bench/run times the game's first frame in
+  // a window with it.
+  [[noreturn]] static void ExitAfterFirstFrame() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("first frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    _exit(0);
   }
 #endif
 
@@ -632,6 +652,7 @@ class SdlDevice : public Device {
   bool cursorShown_ = true;
   double period_ = 0, nextFrame_ = 0;
   std::vector<SDL_GameController*> pads_;
+  bool exitAfterFirstFrame_ = false;
   bool audio_ = false;
   std::vector<SoundSlot> sounds_;
   int totalChannels_ = 0;
