@@ -30,6 +30,10 @@ TEST(StartFlowTest, SplashTitleNewGamePrologueSkippedThenHub) {
   // One write of slot 0 on the title (the new game), one as the prologue
   // hands over; none for the splash or the title.
   EXPECT_NE(out.find("frame 230 save 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("frame 451 save 0\n"), std::string::npos) << out;
+  size_t slotSaves = 0;
+  for (size_t at = out.find(" save 0\n"); at != std::string::npos; at = out.find(" save 0\n", at + 1)) ++slotSaves;
+  EXPECT_EQ(slotSaves, 2u) << out;
   EXPECT_EQ(out.find(" missing "), std::string::npos) << out;
 
   std::vector<unsigned char> file;
