@@ -652,7 +652,9 @@ class SdlDevice : public Device {
   bool cursorShown_ = true;
   double period_ = 0, nextFrame_ = 0;
   std::vector<SDL_GameController*> pads_;
-  bool exitAfterFirstFrame_ = false;
+#ifndef __EMSCRIPTEN__
+  bool exitAfterFirstFrame_ = false;  // ORBELLE_FIRST_FRAME_EXIT=1
+#endif
   bool audio_ = false;
   std::vector<SoundSlot> sounds_;
   int totalChannels_ = 0;
