@@ -70,8 +70,8 @@ void BM_MatchSimulation(benchmark::State& state) {
     TopUp(s);
     MoveRacket(s.playerRacket, 0, 0, 0, 0, s.ufos);
     PlanOpponentTarget(s.ai, s.ufos, s.opponentRacket.sprite.x);
-    SteerOpponent(s.ai, s.opponentRacket.sprite.x, s.opponentRacket.sprite.y);
-    MoveRacket(s.opponentRacket, aiUp, aiDown, aiLeft, aiRight, s.ufos);
+    const OpponentKeys keys = SteerOpponent(s.ai, s.opponentRacket.sprite.x, s.opponentRacket.sprite.y);
+    MoveRacket(s.opponentRacket, keys.up, keys.down, keys.left, keys.right, s.ufos);
     s.racketX[0] = s.playerRacket.sprite.x;
     s.racketY[0] = s.playerRacket.sprite.y;
     s.racketX[1] = s.opponentRacket.sprite.x;

@@ -1,4 +1,4 @@
-// The game in the browser. The page (web/orbelle.js) has fetched the
+// The game in the browser. The page (web/page.js) has fetched the
 // archives and the font into /game and mounted the persistent save folder
 // at /save before this runs; SAVE.SYS is written in the working directory,
 // so the game runs in /save and reads its data from /game.

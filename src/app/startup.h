@@ -6,11 +6,12 @@
 
 using SceneFunction = int32_t (*)();
 
-// What GameMain does after loading the save file: the splash first, the kit set up
-// (window "Orbelle ver " and the version, 854 x 480), the shared fonts, the random seed
-// from the date and time, the start values of GameState, archive access with
-// `archiveKey`, the pointer picture and the 24 sound effects. Returns -1 when
-// KitInit fails (nothing else is done then), else 0.
+// Sets the game up once its save file is loaded, leaving sceneId at the
+// splash: the kit and its window ("Orbelle ver " and the version, 854 x 480,
+// the kit's log off), the shared fonts, the splash's pictures and texts asked
+// for ahead, the random seed from the date and time, GameState's start
+// values, archive access with `archiveKey`, the pointer picture and the 24
+// sound effects. -1 when KitInit fails (nothing after it is done then), else 0.
 int32_t StartUpGame(const char* archiveKey);
 
 // Runs scenes[sceneId - 1] until one returns -1. Leaving the hub or a later

@@ -236,8 +236,8 @@ void RunningFrame(BattleScene& s) {
   if (!LastStage(s)) StepSpCounter(s.spCounter);
   MoveRacket(s.playerRacket, Input.upHeld, Input.downHeld, Input.leftHeld, Input.rightHeld, s.ufos);
   PlanOpponentTarget(s.ai, s.ufos, s.opponentRacket.sprite.x);
-  SteerOpponent(s.ai, s.opponentRacket.sprite.x, s.opponentRacket.sprite.y);
-  if (s.opponentPresent) MoveRacket(s.opponentRacket, aiUp, aiDown, aiLeft, aiRight, s.ufos);
+  const OpponentKeys keys = SteerOpponent(s.ai, s.opponentRacket.sprite.x, s.opponentRacket.sprite.y);
+  if (s.opponentPresent) MoveRacket(s.opponentRacket, keys.up, keys.down, keys.left, keys.right, s.ufos);
   s.racketX[0] = s.playerRacket.sprite.x;
   s.racketY[0] = s.playerRacket.sprite.y;
   s.racketX[1] = s.opponentRacket.sprite.x;
@@ -354,7 +354,6 @@ void SetUpBattle(BattleScene& s) {
   s.matchState = MatchState::FadeIn;
   InitStageBanner(s.banner, s.stageAtEntry, s.roundAtEntry);
   s.stateTimer = 0;
-  contactDistSq = 3600;
   InitBgSprite(s.background);
   InitCompanionCharacter(s.companion);
   InitOpponentCharacter(s.opponent);
@@ -424,20 +423,10 @@ void SetUpBattle(BattleScene& s) {
   FirstLaunches(s.launcher, s.ufos, s.maxUfos, s.activeUfos, s.launchTimer);
 }
 
-StepResult StepBattle(BattleScene& s) {
-  // The runner's win and lose verbs.
-  if (forcedMatchResult == 1 || forcedMatchResult == 3) s.gauges.opponentGauge = 0;
-  if (forcedMatchResult == 2) s.gauges.playerGauge = 0;
-  if (forcedMatchResult == 3) s.phraseEventFlag = 1;
-  if (forcedMatchResult == 4) {
-    // The opponent behind when the time runs out at the next running frame.
-    if (s.gauges.opponentGauge >= s.gauges.playerGauge) {
-      s.gauges.opponentGauge = s.gauges.playerGauge - 1;
-    }
-    SetMatchTimer(s.wordBar, 1);
-  }
-  forcedMatchResult = 0;
+void (*onBattleFrame)(BattleScene& scene) = nullptr;
 
+StepResult StepBattle(BattleScene& s) {
+  if (onBattleFrame != nullptr) onBattleFrame(s);
   BeginFrame(s.frame);
   const bool free = s.frame.overlay == Overlay::None;
   switch (s.matchState) {

@@ -77,6 +77,11 @@ StepResult StepBattle(BattleScene& scene);
 // Frees every picture the scene loaded.
 void ReleaseBattle(BattleScene& scene);
 
+// Hook for the headless runner, like the scene loop's (app/startup.h):
+// called at the start of every StepBattle, before the frame is played (the
+// runner's win and lose verbs set the gauges there). Null in the game.
+extern void (*onBattleFrame)(BattleScene& scene);
+
 // The pictures of the match of `stage` and `round` decoded in the
 // background (the kit's DecodeImageAhead), for a set-up a while later.
 void DecodeMatchPicturesAhead(int32_t stage, int32_t round);

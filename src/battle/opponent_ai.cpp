@@ -1,10 +1,5 @@
 #include "battle/opponent_ai.h"
 
-int32_t aiUp;
-int32_t aiDown;
-int32_t aiLeft;
-int32_t aiRight;
-
 namespace {
 
 // The opponent's goal line: the right edge of its racket's area.
@@ -97,24 +92,25 @@ void PlanOpponentTarget(OpponentAi& ai, const Ufo ufos[10], int32_t racketX) {
   }
 }
 
-void SteerOpponent(OpponentAi& ai, int32_t racketX, int32_t racketY) {
-  aiUp = aiDown = aiLeft = aiRight = 0;
+OpponentKeys SteerOpponent(OpponentAi& ai, int32_t racketX, int32_t racketY) {
+  OpponentKeys keys;
   bool arrivedX = true;
   bool arrivedY = true;
   const int32_t ex = racketX - ai.targetX;
   if (ex * ex > 16) {
     arrivedX = false;
-    if (ex < 0) aiRight = 1;
-    if (ex > 0) aiLeft = 1;
+    if (ex < 0) keys.right = 1;
+    if (ex > 0) keys.left = 1;
   }
   const int32_t ey = racketY - ai.targetY;
   if (ey * ey > 16) {
     arrivedY = false;
-    if (ey > 0) aiUp = 1;
-    if (ey < 0) aiDown = 1;
+    if (ey > 0) keys.up = 1;
+    if (ey < 0) keys.down = 1;
   }
   if (arrivedX && arrivedY) {
     ai.waypoint += 1;
     if (ai.waypoint > 13) ai.waypoint = 0;
   }
+  return keys;
 }

@@ -19,12 +19,11 @@ struct OpponentAi {
   int32_t targetY;
 };
 
-// The virtual keys, 0 or 1, written only by SteerOpponent.
-extern int32_t aiUp;
-extern int32_t aiDown;
-extern int32_t aiLeft;
-extern int32_t aiRight;
+// The opponent's virtual direction keys for one frame, 0 or 1.
+struct OpponentKeys {
+  int32_t up = 0, down = 0, left = 0, right = 0;
+};
 
 void InitOpponentAi(OpponentAi& ai, int32_t mode);
 void PlanOpponentTarget(OpponentAi& ai, const Ufo ufos[10], int32_t racketX);
-void SteerOpponent(OpponentAi& ai, int32_t racketX, int32_t racketY);
+OpponentKeys SteerOpponent(OpponentAi& ai, int32_t racketX, int32_t racketY);

@@ -95,7 +95,7 @@ int32_t ProbeRacket(int32_t x, int32_t y, int32_t side, Ufo ufos[10]) {
     if (u.active == 0) continue;
     const int32_t dx = u.sprite.x - x;
     const int32_t dy = u.sprite.y - y;
-    if (dx * dx + dy * dy >= contactDistSq) continue;
+    if (dx * dx + dy * dy >= kContactDistSq) continue;
     StrikeUfo(u, dx, dy);  // away from the racket's probe point
     return 2;
   }

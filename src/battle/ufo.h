@@ -10,6 +10,10 @@
 #include "ui/sprite.h"
 #include "words/word_table.h"
 
+// A racket and a UFO touch when their centres are closer than 60 pixels
+// (the UFO's flight checks against this plus 3).
+constexpr int32_t kContactDistSq = 3600;
+
 // Launch point at the top centre of the field, where a UFO rests.
 constexpr int32_t kUfoRestX = kFrameWidth / 2;
 constexpr int32_t kUfoRestY = 75;

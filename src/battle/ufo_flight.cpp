@@ -63,7 +63,7 @@ int32_t ProbeUfo(const WallBlock walls[4], int32_t px, int32_t py, const int32_t
   for (int i = 0; i < 2; ++i) {
     const int32_t dx = px - racketX[i];
     const int32_t dy = py - racketY[i];
-    if (dx * dx + dy * dy < contactDistSq + 3) {
+    if (dx * dx + dy * dy < kContactDistSq + 3) {
       flags |= (i == 0 ? UfoContact::PlayerRacketContact : UfoContact::OpponentRacketContact);
       TriggerAtField(*rackets[i]);
     }

@@ -46,11 +46,11 @@ struct EventText {
 
 void InitEventText(EventText& et);
 void ReleaseEventText(EventText& et);
-// One frame of story event `eventNo` ("TOLE\PINPON\event_%d.txt"). True once
-// the script has ended (the player is then reset); eventNo 0 is true at once.
 // The pictures the text of event `eventNo` will show (its figure's, under
 // `figureDir`), decoded in the background; its file is read without a trace.
 void DecodeEventScriptPicturesAhead(int32_t eventNo, const char* figureDir);
+// One frame of story event `eventNo` ("TOLE\PINPON\event_%d.txt"). True once
+// the script has ended (the player is then reset); eventNo 0 is true at once.
 bool RunEventText(EventText& et, int32_t eventNo, EventFigure& figure, BgSprite& background,
                   BgSprite& curtain);
 // The typed text (white, outlined, font 7) and, while waiting for the player,

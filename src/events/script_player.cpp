@@ -58,149 +58,174 @@ void Shake(const ScriptTargets& t, int32_t mode) {
   if (t.figure != nullptr) ShakeFigure(*t.figure, mode);
 }
 
-// "@m" + XYZ / "@d" + XYZ / "@e" + XYZ: the built name is "_" + Y + Z or
-// "_d" + Z, then ".png" (event: after the figure's dir) or "wena%s.png"
-// (talk: after the portrait's dir).
-void BuildPictureName(const ScriptTargets& t, const char* built, char* out, size_t size) {
-  if (t.player == Player::Event) {
-    snprintf(out, size, "%s.png", built);
-  } else {
-    snprintf(out, size, "wena%s.png", built);
+// A command at some byte of a script, as one player reads it: its letter
+// (0 when the byte is text for this player) and its length in bytes, or
+// cutShort when its arguments would lie past the end of the text. Commands
+// are found at every byte position, inside a double-byte character too.
+struct Command {
+  char letter = 0;
+  int32_t length = 0;
+  bool cutShort = false;
+};
+
+Command DecodeCommand(const uint8_t* b, int32_t left, bool event) {
+  Command c;
+  if (left < 2 || b[0] != '@') return c;
+  const char letter = static_cast<char>(b[1]);
+  // How many bytes the command needs, by player; 0: not this player's.
+  int32_t need = 0;
+  switch (letter) {
+    case '@':
+    case 'l':
+      need = 2;
+      break;
+    case 'c':
+      // The byte after "@c" is looked at (and eaten) only for the event
+      // player's short shake.
+      need = event && left >= 3 && b[2] == 's' ? 3 : 2;
+      break;
+    case 'n':
+      need = event ? 2 : 0;
+      break;
+    case 'h':
+    case 'b':
+    case 'f':
+      need = event ? 3 : 0;
+      break;
+    case 'r':
+      need = event ? 0 : 3;
+      break;
+    case 'e':
+    case 'd':
+    case 'm':
+      if (letter == 'e' && !event) break;
+      need = left >= 3 && b[2] == 'd' ? 3 : 5;  // "@md": the slot cleared
+      if (left < 3) need = 3;
+      break;
+    case 'w':
+      need = 5;
+      break;
+    case 's':
+      need = 4;
+      break;
+    case 'g':
+      if (!event) break;
+      need = left >= 3 && b[2] == 's' ? 3 : 4;  // "@gs": the music stopped
+      if (left < 3) need = 3;
+      break;
+    default:
+      break;
   }
+  if (need == 0) return c;
+  c.letter = letter;
+  c.length = need;
+  c.cutShort = left < need;
+  return c;
+}
+
+// The picture an "@m", "@d" or "@e" command of five bytes loads ("@m" + XYZ:
+// "_" + Y + Z; "@d" / "@e" + XYZ: "_d" + Z), as a name after the figure's
+// dir (event: "%s.png") or the portrait's (talk: "wena%s.png"). False for
+// any other command.
+bool PictureName(const Command& c, const uint8_t* b, bool event, char* out, size_t size) {
+  if (c.cutShort || c.length != 5 || (c.letter != 'm' && c.letter != 'd' && c.letter != 'e')) return false;
+  const char built[4] = {'_', c.letter == 'm' ? static_cast<char>(b[3]) : 'd', static_cast<char>(b[4]), 0};
+  snprintf(out, size, event ? "%s.png" : "wena%s.png", built);
+  return true;
 }
 
 // Carries out the command at `pos`, if there is one for this player.
 Step RunCommand(ScriptText& s, const ScriptTargets& t) {
-  const int32_t left = s.length - s.pos;
-  const uint8_t* b = s.text + s.pos;
-  if (left < 2 || b[0] != '@') return Step::Text;
   const bool event = t.player == Player::Event;
-  char built[4] = {};
+  const uint8_t* b = s.text + s.pos;
+  const Command c = DecodeCommand(b, s.length - s.pos, event);
+  if (c.letter == 0) return Step::Text;
+  if (c.cutShort) return EndCutShort(s);
   char name[64];
-  switch (b[1]) {
+  switch (c.letter) {
     case '@':  // wait for a click or the decide key
       if (Input.mouseLeftClick) {
         Input.mouseLeftClick = 0;
-        s.pos += 2;
-        t.balloon->showArrow = 0;
       } else if (Input.decidePressed) {
         Input.decidePressed = 0;
-        s.pos += 2;
-        t.balloon->showArrow = 0;
       } else {
         t.balloon->showArrow = 1;
+        return Step::EndFrame;
       }
+      t.balloon->showArrow = 0;
+      s.pos += c.length;
       return Step::EndFrame;
     case 'l':
       BalloonNewLine(*t.balloon);
-      s.pos += 2;
-      return Step::Next;
+      break;
     case 'n':
-      if (!event) return Step::Text;
       ClearBalloonText(*t.balloon);
-      s.pos += 2;
-      return Step::Next;
+      break;
     case 'c':
-      // The byte after "@c" is looked at (and eaten) only for the event
-      // player's short shake.
-      if (event && left >= 3 && b[2] == 's') {
-        Shake(t, 2);
-        s.pos += 3;
-      } else {
-        Shake(t, 1);
-        s.pos += 2;
-      }
-      return Step::Next;
+      Shake(t, c.length == 3 ? 2 : 1);
+      break;
     case 'h':
     case 'b':
     case 'f': {
-      if (!event) return Step::Text;
-      if (left < 3) return EndCutShort(s);
       const bool o = b[2] == 'o';
-      if (b[1] == 'h') s.state = o ? ScriptWhiteIn : ScriptWhiteOut;
-      if (b[1] == 'b') s.state = o ? ScriptCurtainIn : ScriptCurtainOut;
-      if (b[1] == 'f') s.state = o ? ScriptFigureOut : ScriptFigureIn;
-      s.pos += 3;
+      if (c.letter == 'h') s.state = o ? ScriptWhiteIn : ScriptWhiteOut;
+      if (c.letter == 'b') s.state = o ? ScriptCurtainIn : ScriptCurtainOut;
+      if (c.letter == 'f') s.state = o ? ScriptFigureOut : ScriptFigureIn;
+      s.pos += c.length;
       return Step::EndFrame;
     }
     case 'r':
-      if (event) return Step::Text;
-      if (left < 3) return EndCutShort(s);
       s.state = b[2] == 's' ? ScriptOpenBalloon : ScriptCloseBalloon;
-      s.pos += 3;
+      s.pos += c.length;
       return Step::EndFrame;
     case 'd':
     case 'e':
-    case 'm': {
-      if (b[1] == 'e' && !event) return Step::Text;
-      if (left < 3) return EndCutShort(s);
-      if (b[2] == 'd') {
-        if (b[1] == 'd') {
-          int32_t& slot = event ? t.figure->overlay1 : *t.portraitOverlay;
-          if (slot != 0) DeleteImage(slot);
-          slot = 0;
-        } else if (b[1] == 'e') {
-          t.figure->overlay2On = 0;
-          if (t.figure->overlay2 != 0) DeleteImage(t.figure->overlay2);
-          t.figure->overlay2 = 0;
+    case 'm':
+      if (PictureName(c, b, event, name, sizeof name)) {
+        if (c.letter == 'm') {
+          LoadSpriteImage(event ? t.figure->sprite : *t.portrait, name);
+        } else if (c.letter == 'e') {
+          SetFigureOverlay2(*t.figure, name);
         } else if (event) {
-          ReleaseSprite(t.figure->sprite);
+          SetCharacterOverlay(*t.figure, name);
         } else {
-          LoadSpriteImage(*t.portrait, "wena_01.png");
+          SetCharacterOverlay(*t.portrait, *t.portraitOverlay, name);
         }
-        s.pos += 3;
-        return Step::Next;
-      }
-      if (left < 5) return EndCutShort(s);
-      if (b[1] == 'm') {
-        built[0] = '_';
-        built[1] = static_cast<char>(b[3]);
-        built[2] = static_cast<char>(b[4]);
-      } else {
-        built[0] = '_';
-        built[1] = 'd';
-        built[2] = static_cast<char>(b[4]);
-      }
-      BuildPictureName(t, built, name, sizeof name);
-      if (b[1] == 'm') {
-        LoadSpriteImage(event ? t.figure->sprite : *t.portrait, name);
-      } else if (b[1] == 'e') {
-        SetFigureOverlay2(*t.figure, name);
+      } else if (c.letter == 'd') {
+        int32_t& slot = event ? t.figure->overlay1 : *t.portraitOverlay;
+        if (slot != 0) DeleteImage(slot);
+        slot = 0;
+      } else if (c.letter == 'e') {
+        t.figure->overlay2On = 0;
+        if (t.figure->overlay2 != 0) DeleteImage(t.figure->overlay2);
+        t.figure->overlay2 = 0;
       } else if (event) {
-        SetCharacterOverlay(*t.figure, name);
+        ReleaseSprite(t.figure->sprite);
       } else {
-        SetCharacterOverlay(*t.portrait, *t.portraitOverlay, name);
+        LoadSpriteImage(*t.portrait, "wena_01.png");
       }
-      s.pos += 5;
-      return Step::Next;
-    }
+      break;
     case 'w':
-      if (left < 5) return EndCutShort(s);
       s.waitFrames = ReadNumber(b + 2, 3);
       s.state = ScriptWait;
-      s.pos += 5;
+      s.pos += c.length;
       return Step::EndFrame;
     case 's':
-      if (left < 4) return EndCutShort(s);
       PlaySe(ReadNumber(b + 2, 2), 1);
-      s.pos += 4;
-      return Step::Next;
+      break;
     case 'g':
-      if (!event) return Step::Text;
-      if (left < 3) return EndCutShort(s);
-      if (b[2] == 's') {
+      if (c.length == 3) {
         StopMusic();
-        s.pos += 3;
-        return Step::Next;
+      } else {
+        snprintf(name, sizeof name, "bgm%02d.mp3", static_cast<int>(ReadNumber(b + 2, 2)));
+        PlayBgm(name);
       }
-      if (left < 4) return EndCutShort(s);
-      snprintf(name, sizeof name, "bgm%02d.mp3", static_cast<int>(ReadNumber(b + 2, 2)));
-      PlayBgm(name);
-      s.pos += 4;
-      return Step::Next;
+      break;
     default:
       return Step::Text;
   }
+  s.pos += c.length;
+  return Step::Next;
 }
 
 void Interpret(ScriptText& s, const ScriptTargets& t) {
@@ -257,23 +282,24 @@ bool RunTimedStep(ScriptText& s, const ScriptTargets& t) {
 const char kEventScriptPath[] = "TOLE\\PINPON\\event_%d.txt";
 
 // The pictures that the "@m", "@d" and "@e" commands of `text` load, decoded
-// in the background; `dir` is the figure's (event) or portrait's (talk).
+// in the background; `dir` is the figure's (event) or portrait's (talk). The
+// text is walked as the interpreter walks it: a command's bytes at once, any
+// other byte alone.
 void DecodePicturesNamedAhead(const uint8_t* text, int32_t length, bool event, const char* dir) {
-  for (int32_t i = 0; i + 4 < length; ++i) {
-    const uint8_t* b = text + i;
-    if ((b[0] >= 0x81 && b[0] <= 0x9F) || (b[0] >= 0xE0 && b[0] <= 0xFC)) {
-      ++i;  // a two-byte character: its second byte may be '@'
+  for (int32_t i = 0; i < length;) {
+    const Command c = DecodeCommand(text + i, length - i, event);
+    if (c.cutShort) return;
+    if (c.letter == 0) {
+      ++i;
       continue;
     }
-    if (b[0] != '@' || b[2] == 'd' || (b[1] != 'm' && b[1] != 'd' && !(b[1] == 'e' && event))) continue;
-    char path[192];
-    if (event) {
-      snprintf(path, sizeof path, "%s_%c%c.png", dir, b[1] == 'm' ? b[3] : 'd', b[4]);
-    } else {
-      snprintf(path, sizeof path, "%swena_%c%c.png", dir, b[1] == 'm' ? b[3] : 'd', b[4]);
+    char name[64];
+    if (PictureName(c, text + i, event, name, sizeof name)) {
+      char path[192];
+      snprintf(path, sizeof path, "%s%s", dir, name);
+      DecodeImageAhead(path);
     }
-    DecodeImageAhead(path);
-    i += 4;
+    i += c.length;
   }
 }
 

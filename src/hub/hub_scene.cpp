@@ -219,8 +219,10 @@ void DecodeHubPicturesAhead() {
                            "KUVA\\window\\hiduke_touka02.png", "KUVA\\PINPON\\UFO_b01.png"}) {
     DecodeImageAhead(path);
   }
-  // The menu's texts too, and the clock's characters, so the first frame
-  // renders none of them.
+  // The menu's texts too, so the first frame renders none of them. The
+  // clock's text changes every second and is rendered whole at the first
+  // frame; its characters asked for here only leave their glyphs ready in
+  // the font.
   for (const ItemLayout& item : kItems) PrepareText(item.label, fontHandle[1]);
   PrepareText(kRecallLabel, fontHandle[1]);
   PrepareText("0123456789年月日: ", fontHandle[1]);

@@ -319,10 +319,10 @@ int CloseDataFile(int handle) {
   return 0;
 }
 
-namespace headless {
-int OpenDataFiles() {
+namespace kit {
+int OpenDataFileCount() {
   int n = 0;
-  for (const auto& f : kit::files) n += f.used ? 1 : 0;
+  for (const auto& f : files) n += f.used ? 1 : 0;
   return n;
 }
-}  // namespace headless
+}  // namespace kit

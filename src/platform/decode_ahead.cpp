@@ -1,31 +1,25 @@
-// Decoding on a worker thread, two ways.
+// Decoding ahead: while a scene fades out, the pictures of the next one are
+// decoded on a worker thread, so that its set-up finds them ready.
 //
-// Ahead: while a scene fades out, the pictures of the next one are decoded,
-// so that its set-up finds them ready. The game's thread reads the files'
-// bytes (the data-file layer is its own), a few pictures a frame, and queues
-// them; the worker decodes them, one at a time, at a low priority, so on a
-// single core it mostly runs while the game waits for the next frame. The
-// hand-over is LoadImage of the same picture-cache key: it takes the result
-// when it is ready, with the same pixels as if it had decoded the file
-// itself; a picture the worker has not finished yet becomes that picture's
-// deferred decoding (below). A picture that failed to decode ahead is loaded
-// again the ordinary way, so its failure is reported as it always is.
+// The game's thread reads the files' bytes (the data-file layer is its
+// own), a few pictures a frame, and queues them; the worker decodes them,
+// one at a time, at a low priority, so on a single core it mostly runs while
+// the game waits for the next frame. The hand-over is LoadImage of the same
+// picture-cache key: it takes the result (waiting while the worker is at
+// that very picture, decoding it itself if the worker has not started on
+// it), at the same moment and with the same pixels as if it had decoded the
+// file itself. A picture that failed to decode ahead is loaded again the
+// ordinary way, so its failure is reported where it always is. Nothing the
+// game sees depends on the worker, its speed or the number of cores.
 //
-// Deferred: a picture LoadImage found neither decoded nor asked for ahead is
-// read there and then, and its decoding is queued; LoadImage returns its
-// handle at once. The first draw of the picture takes the result the same
-// way (waiting for the worker, or decoding it itself if the worker has not
-// started on it). A picture deleted before it is ever drawn is dropped from
-// the queue, or stopped between two rows if the worker is at it.
+// Who owns a job: the queue, the job map and the done list hold shared
+// references under the lock; a job's bytes are the worker's while it runs
+// and the taker's once taken. The kit's end cancels the picture the worker
+// is at (checked between rows) and drops the rest.
 //
-// Nothing the game sees depends on the worker, its speed or the number of
-// cores. Off with ORBELLE_DECODE_AHEAD=0 in the environment or
+// Off with ORBELLE_DECODE_AHEAD=0 in the environment or
 // SetDecodeAheadEnabled(0), and always off in a build without threads (the
 // browser's page): every picture is then decoded where it is loaded.
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -40,6 +34,7 @@
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
 #include "platform/picture_decode.h"
+#include "platform/system.h"
 
 namespace kit {
 namespace {
@@ -47,21 +42,15 @@ namespace {
 // Pictures decoded and not yet taken are dropped, oldest first, beyond this.
 constexpr size_t kUntakenBytes = size_t(48) << 20;
 
-}  // namespace
-
-struct DecodeJob {
+struct Job {
   enum State { Queued, Running, Done } state = Queued;
-  std::string key;  // empty for a deferred picture
+  std::string key;
   std::vector<uint8_t> bytes;
   uint32_t keyColour = 0;
-  std::atomic<bool> cancelled{false};
+  std::atomic<bool> cancelled{false};  // the kit ends: stop between rows
   bool ok = false;
   DecodedPicture picture;
 };
-
-namespace {
-
-using Job = DecodeJob;
 
 struct Ahead {
   std::mutex lock;
@@ -105,10 +94,7 @@ void DropDone(Ahead& a, const std::shared_ptr<Job>& job) {
 }
 
 void Work() {
-  // The game's thread goes first (nice 10 weighs a tenth of it).
-#if !defined(__EMSCRIPTEN__)
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
+  LowerThisThreadsPriority();  // the game's thread goes first
   Ahead& a = A();
   std::unique_lock<std::mutex> hold(a.lock);
   for (;;) {
@@ -129,7 +115,6 @@ void Work() {
     job->bytes = {};
     job->state = Job::Done;
     a.finished.notify_all();
-    if (job->key.empty()) continue;  // deferred: its picture takes it
     auto mine = a.jobs.find(job->key);
     if (mine == a.jobs.end() || mine->second != job) continue;  // taken while it ran: the taker has it
     a.done.push_back(job);
@@ -140,33 +125,6 @@ void Work() {
       DropDone(a, oldest);
     }
   }
-}
-
-void StartWorker(Ahead& a) {
-  if (!a.worker.joinable()) {
-    a.stop = false;
-    a.worker = std::thread(Work);
-  }
-}
-
-// The job's result: decoded here from its bytes when the worker has not
-// started on it, else waited for. `hold` is locked on entry.
-bool Take(Ahead& a, std::unique_lock<std::mutex>& hold, const std::shared_ptr<Job>& job, DecodedPicture* out) {
-  if (job->state == Job::Queued) {
-    for (auto q = a.queue.begin(); q != a.queue.end(); ++q) {
-      if (*q == job) {
-        a.queue.erase(q);
-        break;
-      }
-    }
-    ++a.decodedByTaker;
-    hold.unlock();
-    return DecodePicture(job->bytes.data(), job->bytes.size(), job->keyColour, out);
-  }
-  a.finished.wait(hold, [&job] { return job->state == Job::Done; });
-  if (!job->ok) return false;
-  *out = std::move(job->picture);
-  return true;
 }
 
 }  // namespace
@@ -197,58 +155,42 @@ void DecodeAhead(const std::string& key, std::vector<uint8_t>&& bytes, uint32_t 
   job->keyColour = keyColour;
   std::lock_guard<std::mutex> hold(a.lock);
   if (a.jobs.count(key) != 0) return;
-  StartWorker(a);
+  if (!a.worker.joinable()) {
+    a.stop = false;
+    a.worker = std::thread(Work);
+  }
   a.jobs[key] = job;
   a.queue.push_back(job);
   a.wake.notify_one();
 }
 
-std::shared_ptr<DecodeJob> TakeAheadJob(const std::string& key) {
-  Ahead& a = A();
-  std::lock_guard<std::mutex> hold(a.lock);
-  auto it = a.jobs.find(key);
-  if (it == a.jobs.end()) return nullptr;
-  std::shared_ptr<Job> job = it->second;
-  a.jobs.erase(it);
-  if (job->state == Job::Done) DropDone(a, job);
-  job->key.clear();  // its picture's from now on, as a deferred one
-  ++a.handedOver;
-  return job;
-}
-
-bool DecodeJobDone(const std::shared_ptr<DecodeJob>& job) {
-  std::lock_guard<std::mutex> hold(A().lock);
-  return job->state == Job::Done;
-}
-
-std::shared_ptr<DecodeJob> DecodeDeferred(std::vector<uint8_t>&& bytes, uint32_t keyColour) {
-  Ahead& a = A();
-  auto job = std::make_shared<Job>();
-  job->bytes = std::move(bytes);
-  job->keyColour = keyColour;
-  std::lock_guard<std::mutex> hold(a.lock);
-  StartWorker(a);
-  a.queue.push_back(job);
-  a.wake.notify_one();
-  return job;
-}
-
-bool TakeDeferred(const std::shared_ptr<DecodeJob>& job, DecodedPicture* out) {
+bool TakeDecodedAhead(const std::string& key, DecodedPicture* out) {
   Ahead& a = A();
   std::unique_lock<std::mutex> hold(a.lock);
-  return Take(a, hold, job, out);
-}
-
-void CancelDeferred(const std::shared_ptr<DecodeJob>& job) {
-  Ahead& a = A();
-  std::lock_guard<std::mutex> hold(a.lock);
-  job->cancelled = true;
-  for (auto q = a.queue.begin(); q != a.queue.end(); ++q) {
-    if (*q == job) {
-      a.queue.erase(q);
-      return;
+  auto it = a.jobs.find(key);
+  if (it == a.jobs.end()) return false;
+  std::shared_ptr<Job> job = it->second;
+  a.jobs.erase(it);
+  if (job->state == Job::Queued) {
+    // Not started: decoded here, from the bytes already read.
+    for (auto q = a.queue.begin(); q != a.queue.end(); ++q) {
+      if (*q == job) {
+        a.queue.erase(q);
+        break;
+      }
     }
+    ++a.decodedByTaker;
+    hold.unlock();
+    if (!DecodePicture(job->bytes.data(), job->bytes.size(), job->keyColour, out)) return false;
+    ++a.handedOver;
+    return true;
   }
+  a.finished.wait(hold, [&job] { return job->state == Job::Done; });
+  DropDone(a, job);
+  if (!job->ok) return false;
+  *out = std::move(job->picture);
+  ++a.handedOver;
+  return true;
 }
 
 void DecodeAheadEnd() {
@@ -256,9 +198,7 @@ void DecodeAheadEnd() {
   {
     std::lock_guard<std::mutex> hold(a.lock);
     a.stop = true;
-    // A picture decoded ahead is dropped with the rest below; a deferred
-    // one still belongs to its picture, which takes it when first drawn.
-    if (a.current && !a.current->key.empty()) a.current->cancelled = true;
+    if (a.current) a.current->cancelled = true;  // dropped with the rest below
     a.wake.notify_all();
   }
   if (a.worker.joinable()) a.worker.join();
@@ -282,7 +222,7 @@ int SetDecodeAheadEnabled(int enabled) {
   return 0;
 }
 
-namespace headless {
+namespace kit {
 
 bool WaitDecodeAhead() {
   ReadAheadFiles(SIZE_MAX);
@@ -309,7 +249,14 @@ bool DecodingAheadNow() {
   return false;
 }
 
-int PicturesDecoded() { return kit::PicturesDecodedHere() + A().decodedByTaker; }
-int PicturesHandedOver() { return A().handedOver; }
+int PicturesDecodedByTaker() {
+  std::lock_guard<std::mutex> hold(A().lock);
+  return A().decodedByTaker;
+}
 
-}  // namespace headless
+int PicturesHandedOver() {
+  std::lock_guard<std::mutex> hold(A().lock);
+  return A().handedOver;
+}
+
+}  // namespace kit

@@ -12,10 +12,9 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
-namespace headless {
+namespace kit {
 
 #if ORBELLE_HAVE_LIBPNG
 namespace {
@@ -68,4 +67,4 @@ bool SaveFramePng(const char* fileName) {
 }
 #endif
 
-}  // namespace headless
+}  // namespace kit

@@ -1,6 +1,23 @@
 // Pictures and the compositor: the 854 x 480 frame, decoded pictures as
 // premultiplied ARGB32 pixman images, drawing with pivot, scale, angle and
 // mirror, and the blend modes.
+//
+// Loading a picture. A picture (its path, data root and colour key: the
+// cache key) is in one of these states, and LoadImage does this with it:
+//
+//   state                               where                   LoadImage
+//   ----------------------------------  ----------------------  -------------------------------
+//   decoded, kept                       the cache               a new handle over its pixels
+//   asked for ahead, file not read yet  pendingReads            leaves the list, as "unknown"
+//   read, queued for the worker         decode_ahead.cpp queue  decodes the read bytes here
+//   being decoded by the worker         the worker's current    waits for it
+//   decoded ahead, not taken            the job map, done list  takes its pixels
+//   failed to decode ahead              the job map, done list  as "unknown": fails here
+//   unknown                             nowhere                 reads and decodes it here
+//
+// A picture decoded (here or ahead) goes to the cache with its handle. The
+// handle is -1 when the file is missing, unreadable or not a picture the
+// kit takes (reported as missing here, at the LoadImage).
 #include "platform/graphics.h"
 
 #include <SDL.h>
@@ -31,10 +48,6 @@ struct Picture {
   pixman_image_t* plainAlpha = nullptr;
   int width = 0, height = 0;
   Box keyedBox, plainBox;
-  // Still being decoded on the worker: the views above are filled at the
-  // picture's first use. They stay empty when its file failed to decode.
-  std::shared_ptr<DecodeJob> pending;
-  std::string key, path;
 };
 
 // Decoded pictures by data path. A picture loaded again (a UFO's next
@@ -74,7 +87,6 @@ struct Graphics {
   uint32_t keyColour = 0x00FF00u;
   int live = 0;
   std::unordered_map<std::string, CachedPicture> cache;
-  std::unordered_map<std::string, int> pendingByKey;  // handle of the picture decoding deferred
   size_t cacheBytes = 0;
   uint64_t cacheClock = 0;
   int decodedHere = 0;  // pictures decoded on the game's thread
@@ -102,21 +114,10 @@ void EnsureTarget() {
   }
 }
 
-Picture* PictureOf(int handle) {
+Picture* GetPicture(int handle) {
   Graphics& g = G();
   if (handle < 1 || handle > static_cast<int>(g.pictures.size())) return nullptr;
   return g.pictures[handle - 1];
-}
-
-void Resolve(Picture* p);
-
-// A picture to draw or measure: its pixels, decoded by now. Null for no
-// picture, and for one whose file failed to decode (drawing it draws
-// nothing, as for a failed load).
-Picture* GetPicture(int handle) {
-  Picture* p = PictureOf(handle);
-  if (p && p->pending) Resolve(p);
-  return p && p->plain ? p : nullptr;
 }
 
 // The three views of a picture may be the same pixman image; each distinct
@@ -129,10 +130,6 @@ void ForEachDistinct(pixman_image_t* keyed, pixman_image_t* plain, pixman_image_
 }
 
 void FreePicture(Picture* p) {
-  if (p->pending) {
-    CancelDeferred(p->pending);
-    G().pendingByKey.erase(p->key);
-  }
   ForEachDistinct(p->keyed, p->plain, p->plainAlpha, pixman_image_unref);
   delete p;
 }
@@ -371,35 +368,6 @@ int AddPicture(const std::string& key, DecodedPicture&& d) {
   return NewHandle(p);
 }
 
-// A new handle over a picture still decoding on the worker.
-int AddPending(const std::string& key, const char* path, std::shared_ptr<DecodeJob> job) {
-  auto* p = new Picture;
-  p->key = key;
-  p->path = path;
-  p->pending = std::move(job);
-  const int handle = NewHandle(p);
-  G().pendingByKey[key] = handle;
-  return handle;
-}
-
-// The first use of a picture whose decoding was deferred: its pixels, or
-// its failure reported now.
-void Resolve(Picture* p) {
-  std::shared_ptr<DecodeJob> job = std::move(p->pending);  // leaves it null
-  G().pendingByKey.erase(p->key);
-  DecodedPicture decoded;
-  bool ok = false;
-  {
-    QuietStderr quiet;
-    ok = TakeDeferred(job, &decoded);
-  }
-  if (ok) {
-    FillPicture(p, p->key, std::move(decoded));
-  } else {
-    TraceMissing(p->path.c_str());
-  }
-}
-
 }  // namespace
 
 void GraphicsInit() {
@@ -418,7 +386,6 @@ void GraphicsEnd() {
     p = nullptr;
   }
   g.pictures.clear();
-  g.pendingByKey.clear();
   g.live = 0;
   ClearPictureCache();
   g.pendingReads.clear();
@@ -486,10 +453,6 @@ int LoadImage(const char* path, int) {
   if (!path) return -1;
   Graphics& g = G();
   const std::string key = CacheKey(path);
-  // The same picture still decoding for another handle: that one is taken
-  // now, and this one shares its pixels.
-  auto deferred = g.pendingByKey.find(key);
-  if (deferred != g.pendingByKey.end()) GetPicture(deferred->second);
   if (int cached = LoadCachedPicture(key)) return cached;
   // Asked for ahead and not read yet: read here instead.
   auto& pending = g.pendingReads;
@@ -500,23 +463,17 @@ int LoadImage(const char* path, int) {
     }
   }
   DecodedPicture decoded;
-  if (std::shared_ptr<DecodeJob> ahead = TakeAheadJob(key)) {
-    // Decoded ahead: the same pixels the decode below would give, taken now
-    // when they are ready, else at the picture's first use.
-    if (!DecodeJobDone(ahead)) return AddPending(key, path, std::move(ahead));
-    if (TakeDeferred(ahead, &decoded)) return AddPicture(key, std::move(decoded));
-    // Failed ahead: loaded again below, so that it fails where it always does.
+  {
+    // Decoded ahead: the same pixels the decode below would give. Failed
+    // ahead: loaded again below, so that it fails where it always does.
+    QuietStderr quiet;
+    if (TakeDecodedAhead(key, &decoded)) return AddPicture(key, std::move(decoded));
   }
   std::vector<uint8_t> bytes;
   if (!ReadWholeDataFile(path, &bytes, kMaxPictureFileBytes)) return -1;
   ++g.decodedHere;
-  const bool acceptable = PictureBytesAcceptable(bytes.data(), bytes.size());
-  if (acceptable && DecodeAheadEnabled() && State().running) {
-    // Decoded on the worker from here on; the handle is the game's at once.
-    return AddPending(key, path, DecodeDeferred(std::move(bytes), g.keyColour));
-  }
   bool ok = false;
-  if (acceptable) {
+  if (PictureBytesAcceptable(bytes.data(), bytes.size())) {
     QuietStderr quiet;  // the decoder's warnings obey the log switch
     ok = DecodePicture(bytes.data(), bytes.size(), g.keyColour, &decoded);
   }
@@ -533,7 +490,7 @@ int AskAhead(const char* path, bool now) {
   if (!path || !State().running || !DecodeAheadEnabled()) return -1;
   Graphics& g = G();
   const std::string key = CacheKey(path);
-  if (g.cache.count(key) != 0 || DecodingAhead(key) || g.pendingByKey.count(key) != 0) return 0;
+  if (g.cache.count(key) != 0 || DecodingAhead(key)) return 0;
   for (auto it = g.pendingReads.begin(); it != g.pendingReads.end(); ++it) {
     if (it->key != key) continue;
     if (!now) return 0;
@@ -555,7 +512,7 @@ int DecodeImageAhead(const char* path) { return AskAhead(path, false); }
 int DecodeImageAheadNow(const char* path) { return AskAhead(path, true); }
 
 int DeleteImage(int image) {
-  Picture* p = PictureOf(image);
+  Picture* p = GetPicture(image);
   if (!p) return -1;
   FreePicture(p);
   G().pictures[image - 1] = nullptr;

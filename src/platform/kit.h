@@ -44,10 +44,8 @@ int FlipScreen();
 
 // ---- pictures -------------------------------------------------------------
 // A handle, or -1 when the file is missing, unreadable or not a picture we
-// take. With decoding ahead on, a picture not decoded ahead is read here and
-// decoded on the worker; its first draw (or GetImageSize) takes the pixels,
-// and a file that only fails in the decoder then draws nothing and is
-// reported as missing at that first use.
+// take (reported as missing here). A picture decoded ahead is taken here; any
+// other is decoded here.
 int LoadImage(const char* path, int flags);
 int DeleteImage(int image);
 int GetImageSize(int image, int* width, int* height);  // 0, or -1 for a bad handle

@@ -112,17 +112,10 @@ std::string Cp932ToUtf8(const char* text, size_t length) {
 
 // ---- trace ------------------------------------------------------------------------
 
-namespace {
-struct TraceLog {
-  std::vector<headless::TraceEntry> entries;
-  std::function<void(const headless::TraceEntry&)> hook;
-  std::vector<std::string> boxes;
-};
 TraceLog& Log() {
   static TraceLog log;
   return log;
 }
-}  // namespace
 
 void Trace(TraceKind kind, int handle, const std::string& path, const std::string& text, int value) {
   headless::TraceEntry e{State().frame, kind, handle, path, text, value};
@@ -138,12 +131,10 @@ void TraceMissing(const char* path) {
 
 // ---- the frame counter --------------------------------------------------------------
 
-namespace {
 std::function<void(int)>& FrameHook() {
   static std::function<void(int)> hook;
   return hook;
 }
-}  // namespace
 
 void FrameAdvanced() {
   Core& s = State();
@@ -420,60 +411,3 @@ bool IsGameWindowActive() {
 
 unsigned WindowFocusLosses() { return State().input.focusLosses; }
 
-// ---- the headless API (parts that live in the core) ------------------------------
-
-namespace headless {
-
-void Select(bool on) { State().headless = on; }
-
-void SetDataRoot(const char* directory) {
-  State().dataRoot = directory ? directory : "";
-  ArchiveSetRoot(State().dataRoot.c_str());
-}
-
-int FrameNumber() { return State().frame; }
-const uint32_t* FramePixels() { return kit::FramePixels(); }
-
-uint32_t Pixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return 0;
-  return kit::FramePixels()[y * kFrameWidth + x];
-}
-
-std::vector<uint32_t> GrabFrame() {
-  const uint32_t* p = kit::FramePixels();
-  return std::vector<uint32_t>(p, p + kFrameWidth * kFrameHeight);
-}
-
-void SetFrameHook(std::function<void(int)> hook) { FrameHook() = std::move(hook); }
-
-const std::vector<TraceEntry>& Trace() { return Log().entries; }
-void ClearTrace() {
-  Log().entries.clear();
-  Log().boxes.clear();
-}
-void SetTraceHook(std::function<void(const TraceEntry&)> hook) { Log().hook = std::move(hook); }
-std::vector<std::string> MessageBoxes() { return Log().boxes; }
-
-int LiveImages() { return kit::LiveImageCount(); }
-int LiveFonts() { return kit::LiveFontCount(); }
-int LiveSounds() { return kit::LiveSoundCount(); }
-
-void ResetDevice();  // headless device: schedule and start time
-
-void Reset() {
-  if (State().running) KitEnd();
-  ClearTrace();
-  Log().hook = nullptr;
-  FrameHook() = nullptr;
-  ResetDevice();
-  SetDataRoot("");
-  Core& s = State();
-  bool headlessChoice = s.headless;
-  s.config = Config{};
-  s.playerWindow = PlayerWindow{};
-  s.headless = headlessChoice;
-  s.logEnabled = true;
-  SeedRandom(0);
-}
-
-}  // namespace headless

@@ -1,5 +1,6 @@
 // Inside the kit: the state every part of the kit shares. The core reaches
-// the outside world through the device interfaces of platform/device/device.h.
+// the outside world through the device interfaces of platform/device/device.h
+// and the few system calls of platform/system.h.
 //
 // The core (pictures, text, data files, random numbers, the clock, input
 // state) is the same with or without a screen; a device supplies the window,
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,19 +130,11 @@ struct DecodedPicture;
 bool DecodeAheadEnabled();
 bool DecodingAhead(const std::string& key);  // asked for and not yet taken
 void DecodeAhead(const std::string& key, std::vector<uint8_t>&& bytes, uint32_t keyColour);
-// The job of `key` asked for ahead, handed over as a deferred one (taken
-// with TakeDeferred, done or not); null when it was not asked for.
-struct DecodeJob;
-std::shared_ptr<DecodeJob> TakeAheadJob(const std::string& key);
-bool DecodeJobDone(const std::shared_ptr<DecodeJob>& job);
+// The picture of `key` decoded ahead: waited for while the worker is at it,
+// decoded here when it has not started on it. False when it was not asked
+// for, or failed to decode.
+bool TakeDecodedAhead(const std::string& key, DecodedPicture* out);
 void DecodeAheadEnd();  // stops the worker, drops what was not taken
-// A picture LoadImage returned before decoding it: queued for the worker,
-// taken at its first use (waiting for the worker, or decoded on the calling
-// thread if the worker has not started on it), or cancelled when the picture
-// goes before that.
-std::shared_ptr<DecodeJob> DecodeDeferred(std::vector<uint8_t>&& bytes, uint32_t keyColour);
-bool TakeDeferred(const std::shared_ptr<DecodeJob>& job, DecodedPicture* out);
-void CancelDeferred(const std::shared_ptr<DecodeJob>& job);
 // Reads the files of up to `most` pictures asked for ahead and hands them to
 // the worker (graphics.cpp; a few every frame).
 void ReadAheadFiles(size_t most);
@@ -148,11 +142,29 @@ void ReadAheadFiles(size_t most);
 void PrepareTextsAhead(size_t most);
 size_t PendingAheadReads();
 // Pictures LoadImage found neither cached nor decoded ahead, since the kit
-// started: decoded there, or deferred to their first use.
+// started: decoded there.
 int PicturesDecodedHere();
 
 // Trace of what the game asked of the outside world.
 void Trace(TraceKind kind, int handle, const std::string& path, const std::string& text, int value);
 void TraceMissing(const char* path);
+
+// ---- what the headless device's test API reads and sets (device/headless.cpp)
+struct TraceLog {
+  std::vector<TraceEntry> entries;
+  std::function<void(const TraceEntry&)> hook;
+  std::vector<std::string> boxes;
+};
+TraceLog& Log();
+std::function<void(int)>& FrameHook();  // called as each frame starts
+int OpenDataFileCount();
+void ForgetFontFace();  // looked for again by the next KitInit
+// Reads every picture file still to be read ahead and waits until the
+// worker has decoded them all; true when some wait to be taken.
+bool WaitDecodeAhead();
+bool DecodingAheadNow();  // files to read or pictures to decode ahead
+int PicturesDecodedByTaker();  // decoded ahead, but by LoadImage after all
+int PicturesHandedOver();      // LoadImage took them decoded
+bool SaveFramePng(const char* fileName);
 
 }  // namespace kit

@@ -12,17 +12,11 @@
 #include <SDL_image.h>
 #endif
 
-#if !defined(__EMSCRIPTEN__)
-#include <sys/mman.h>
-#define ORBELLE_MAPPED_PIXELS 1
-#endif
-
 #include <atomic>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -266,92 +260,6 @@ void Finish(uint32_t keyColour, DecodedPicture* p) {
 }
 
 }  // namespace
-
-// A block of pixels is written in full soon after it is made, so large ones
-// are mapped with all their pages present at once: one system call instead
-// of a page fault for every 4 KB the decoder or the frame first touches (a
-// full-screen picture is 400 of them, and under virtualisation each costs
-// as much as decoding a few rows). Freed, a large block is kept for the next
-// one of the same size (most large pictures are full-screen), up to
-// kKeptBytes, so that a scene change mostly decodes into pages that are
-// present already. Small blocks come from malloc. A header before the pixels
-// says which.
-namespace {
-constexpr size_t kPixelHeader = 64;  // keeps the pixels 64-byte aligned
-#if ORBELLE_MAPPED_PIXELS
-constexpr size_t kMapAtLeast = size_t(256) << 10;
-constexpr size_t kKeptBytes = size_t(16) << 20;
-
-struct KeptBlocks {
-  std::mutex lock;  // the game's thread and the decode worker
-  std::vector<std::pair<size_t, uint8_t*>> blocks;
-  size_t bytes = 0;
-};
-// Never destroyed: pictures may be freed by other objects' destructors at exit.
-KeptBlocks& Kept() {
-  static KeptBlocks* kept = new KeptBlocks;
-  return *kept;
-}
-#endif
-}  // namespace
-
-uint32_t* AllocatePixelMemory(size_t bytes) {
-  if (bytes > SIZE_MAX - kPixelHeader - 4096) return nullptr;
-  size_t total = bytes + kPixelHeader;
-  uint8_t* base = nullptr;
-#if ORBELLE_MAPPED_PIXELS
-  if (bytes >= kMapAtLeast) {
-    const size_t page = 4096;
-    total = (total + page - 1) / page * page;
-    {
-      KeptBlocks& kept = Kept();
-      std::lock_guard<std::mutex> hold(kept.lock);
-      for (auto it = kept.blocks.begin(); it != kept.blocks.end(); ++it) {
-        if (it->first == total) {
-          base = it->second;
-          kept.bytes -= total;
-          kept.blocks.erase(it);
-          break;
-        }
-      }
-    }
-    if (base == nullptr) {
-      void* m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (m != MAP_FAILED) base = static_cast<uint8_t*>(m);
-    }
-  }
-#endif
-  if (base == nullptr) {
-    total = 0;  // from malloc
-    base = static_cast<uint8_t*>(std::malloc(bytes + kPixelHeader));
-    if (base == nullptr) return nullptr;
-  }
-  std::memcpy(base, &total, sizeof total);
-  return reinterpret_cast<uint32_t*>(base + kPixelHeader);
-}
-
-void FreePixelMemory(uint32_t* pixels) {
-  if (pixels == nullptr) return;
-  uint8_t* base = reinterpret_cast<uint8_t*>(pixels) - kPixelHeader;
-  size_t total = 0;
-  std::memcpy(&total, base, sizeof total);
-#if ORBELLE_MAPPED_PIXELS
-  if (total != 0) {
-    {
-      KeptBlocks& kept = Kept();
-      std::lock_guard<std::mutex> hold(kept.lock);
-      if (kept.bytes + total <= kKeptBytes) {
-        kept.blocks.emplace_back(total, base);
-        kept.bytes += total;
-        return;
-      }
-    }
-    munmap(base, total);
-    return;
-  }
-#endif
-  std::free(base);
-}
 
 Pixels NewPixels(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||

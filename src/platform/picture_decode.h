@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/system.h"
+
 namespace kit {
 
 // The part of a picture that is not fully see-through; drawing without a
@@ -28,11 +30,6 @@ struct Box {
     y1 = y + 1;
   }
 };
-
-// Memory for pixels: FreePixelMemory gives back what AllocatePixelMemory
-// gave, null included.
-uint32_t* AllocatePixelMemory(size_t bytes);
-void FreePixelMemory(uint32_t* pixels);
 
 struct FreePixels {
   void operator()(uint32_t* p) const { FreePixelMemory(p); }
@@ -53,8 +50,9 @@ struct DecodedPicture {
   size_t Bytes() const { return size_t(width) * size_t(height) * 4 * (keyed ? 2 : 1); }
 };
 
-// PNG through libpng straight into the picture's own pixels; other formats
-// (BMP) through SDL_image. `keyColour` is 0xRRGGBB. False when the bytes are
+// PNG through libpng straight into the picture's own pixels, BMP through
+// SDL's own BMP reader; in a build without libpng (the browser's) every
+// picture through SDL_image. `keyColour` is 0xRRGGBB. False when the bytes are
 // not a picture that can be decoded, or when `*cancelled` turned true on the
 // way (checked between rows).
 bool DecodePicture(const uint8_t* bytes, size_t size, uint32_t keyColour, DecodedPicture* out,

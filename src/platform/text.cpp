@@ -9,17 +9,9 @@
 // -1 draw nothing and measure 0, like pictures.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#ifndef __EMSCRIPTEN__
-#include <fontconfig/fontconfig.h>
-#include <unistd.h>
-#endif
 
-#include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <future>
-#include <iterator>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +19,7 @@
 #include "platform/device/headless.h"
 #include "platform/graphics.h"
 #include "platform/kit_core.h"
-#include "platform/loaded_library.h"
+#include "platform/system.h"
 
 namespace kit {
 namespace {
@@ -50,87 +42,14 @@ struct Rendered {
   int outlineW = 0, outlineH = 0;
 };
 
-// The face is looked for on a thread of its own while the start-up goes on
-// (the font configuration takes a while to read), and waited for when text
-// is first measured or drawn. Until then that thread also renders the texts
-// asked for ahead (PrepareText), once the face is found: the first scene's
-// texts are then ready for its first frame. Until the game's thread has
-// waited for it, that thread alone uses the font renderer (and opens its
-// library first, see below). A page without threads looks for the face at
-// once.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define ORBELLE_FACE_SEARCH_ASIDE 0
-#else
-#define ORBELLE_FACE_SEARCH_ASIDE 1
-#endif
-
-// The SDL_ttf functions text is rendered with. Natively the library (and
-// harfbuzz, glib and graphite2 with it, none of which anything before the
-// first text needs) is opened by the face's thread, or at once when no
-// search is needed; the browser build links it.
-#define ORBELLE_TTF_FUNCTIONS(X) \
-  X(Init) X(Quit) X(OpenFont) X(CloseFont) X(SetFontOutline) X(SizeUTF8) X(RenderUTF8_Blended)
-
-struct TtfFunctions {
-#define ORBELLE_TTF_SLOT(name) decltype(&TTF_##name) name = nullptr;
-  ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_SLOT)
-#undef ORBELLE_TTF_SLOT
-};
-
-bool LoadTtf(TtfFunctions* ttf, std::string* why) {
-#ifdef __EMSCRIPTEN__
-  (void)why;
-#define ORBELLE_TTF_LINKED(name) ttf->name = &TTF_##name;
-  ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_LINKED)
-#undef ORBELLE_TTF_LINKED
-  return true;
-#else
-#define ORBELLE_TTF_ENTRY(name) {"TTF_" #name, FunctionSlot(ttf->name)},
-  const LibraryFunction table[] = {ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_ENTRY)};
-#undef ORBELLE_TTF_ENTRY
-  return LoadLibraryFunctions("libSDL2_ttf-2.0.so.0", table, std::size(table), why);
-#endif
-}
-
-// A text rendered on the face's thread, for the cache.
-struct AsideText {
-  Font* font;
-  int handle;
-  std::string text;  // CP932
-  Rendered rendered;
-};
-
+// Calls come in this order: TextInit (the kit's start) before any font is
+// made; the face is looked for when a font first measures or draws, or when
+// its first text asked for ahead is rendered; TextEnd closes every font.
 struct TextState {
-  bool started = false;  // TextInit ran: fonts can be made
-  // The renderer, started once a run by StartRenderer (on the face's
-  // thread until it is waited for); `ttfWhy` when its library is missing.
-  bool rendererTried = false;
-  TtfFunctions ttf;
+  bool started = false;   // TextInit ran: fonts can be made
   bool ttfReady = false;  // TTF_Init done
-  std::string ttfWhy;
-  bool faceKnown = false;  // the search has ended (kept over kit runs once a face is found)
+  bool faceKnown = false;  // looked for (kept over kit runs once a face is found)
   std::string facePath;    // "" when no face was found
-#if ORBELLE_FACE_SEARCH_ASIDE
-  std::future<std::string> faceSearch;
-  std::mutex asideLock;
-  std::condition_variable asideWake;  // a text asked for, or the end
-  bool asideTaking = false;  // the face's thread still takes texts
-  bool asideEnding = false;  // the game's thread waits for it
-  std::deque<AsideText> aside;  // its texts, for the cache when it is waited for
-
-  // Tells the face's thread to end once it has rendered what it was asked.
-  void EndAside() {
-    std::lock_guard<std::mutex> hold(asideLock);
-    asideEnding = true;
-    asideWake.notify_one();
-  }
-  // A program that leaves without ending the kit still ends that thread.
-  ~TextState() {
-    if (!faceSearch.valid()) return;
-    EndAside();
-    faceSearch.wait();
-  }
-#endif
   std::vector<Font*> fonts;
   int live = 0;
   int defaultSize = 16, defaultThickness = 1;
@@ -145,48 +64,6 @@ TextState& T() {
 }
 
 constexpr size_t kCacheLimit = 4096;
-
-#ifdef __EMSCRIPTEN__
-// In the browser the page serves the face beside the data (web/orbelle.js).
-std::string FindFace() { return "/game/fonts/ipag.ttf"; }
-#else
-// Where Debian's package of the face (a dependency of the game's package)
-// puts it. Found there, the face needs no look at the font configuration,
-// whose reading takes 10 to 15 ms.
-constexpr const char* kPackagedFace = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-
-std::string FindFace() {
-  std::string path;
-  if (access(kPackagedFace, R_OK) == 0) return kPackagedFace;
-  if (!FcInit()) return path;
-  auto match = [](FcPattern* pattern, const char* wantFamily) -> std::string {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-    std::string out;
-    if (found) {
-      FcChar8* file = nullptr;
-      FcChar8* family = nullptr;
-      FcLangSet* langs = nullptr;
-      bool familyOk = !wantFamily ||
-                      (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch &&
-                       std::strcmp(reinterpret_cast<const char*>(family), wantFamily) == 0);
-      bool japanese = FcPatternGetLangSet(found, FC_LANG, 0, &langs) == FcResultMatch &&
-                      FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
-      if (familyOk && japanese && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
-        out = reinterpret_cast<const char*>(file);
-      FcPatternDestroy(found);
-    }
-    FcPatternDestroy(pattern);
-    return out;
-  };
-  path = match(FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic")), "IPAGothic");
-  if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja:spacing=mono")), nullptr);
-  if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja")), nullptr);
-  return path;
-}
-#endif
 
 Font* GetFont(int handle) {
   TextState& t = T();
@@ -207,7 +84,7 @@ void ClearCache() {
 
 pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* h) {
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = T().ttf.RenderUTF8_Blended(font, utf8.c_str(), white);
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
   if (!s) return nullptr;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
@@ -231,10 +108,10 @@ void OpenWith(Font* f, const std::string& face) {
   if (face.empty()) return;
   const TextState& t = T();
   if (!t.ttfReady) return;
-  f->body = t.ttf.OpenFont(face.c_str(), f->size);
+  f->body = TTF_OpenFont(face.c_str(), f->size);
   if (f->body && f->edge > 0) {
-    f->outline = t.ttf.OpenFont(face.c_str(), f->size);
-    if (f->outline) t.ttf.SetFontOutline(f->outline, f->edge);
+    f->outline = TTF_OpenFont(face.c_str(), f->size);
+    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
   }
 }
 
@@ -242,7 +119,7 @@ void OpenWith(Font* f, const std::string& face) {
 void Render(Font* f, const char* text, size_t n, bool measure, bool draw, Rendered* r) {
   const std::string utf8 = Cp932ToUtf8(text, n);
   int w = 0, h = 0;
-  if (measure && T().ttf.SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
+  if (measure && TTF_SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
   if (!draw) return;
   r->drawn = true;
   r->body = AlphaMask(f->body, utf8, &r->bodyW, &r->bodyH);
@@ -266,71 +143,14 @@ Rendered* CacheRendered(std::string&& key, Rendered r) {
 }
 
 void CloseFaces(Font* f) {
-  if (f->body) T().ttf.CloseFont(f->body);
-  if (f->outline) T().ttf.CloseFont(f->outline);
+  if (f->body) TTF_CloseFont(f->body);
+  if (f->outline) TTF_CloseFont(f->outline);
 }
-
-// Opens the renderer's library and starts the renderer, once a run.
-void StartRenderer() {
-  TextState& t = T();
-  if (t.rendererTried) return;
-  t.rendererTried = true;
-  t.ttfWhy.clear();
-  if (LoadTtf(&t.ttf, &t.ttfWhy)) t.ttfReady = t.ttf.Init() == 0;
-}
-
-// Says, on the game's thread, when the renderer did not start. Fonts are
-// still made then, and draw nothing, as without a face.
-void ReportRenderer() {
-  TextState& t = T();
-  if (t.ttfReady) return;
-  if (!t.ttfWhy.empty())
-    KitLog("the font renderer could not start (%s); texts will not show.", t.ttfWhy.c_str());
-  else
-    KitLog("the font renderer could not start; texts will not show.");
-}
-
-#if ORBELLE_FACE_SEARCH_ASIDE
-// The face's thread: the renderer and the search, then the texts asked for
-// meanwhile.
-std::string SearchAndRender() {
-  StartRenderer();
-  const std::string face = FindFace();
-  TextState& t = T();
-  std::unique_lock<std::mutex> hold(t.asideLock);
-  for (size_t next = 0;;) {
-    if (next < t.aside.size()) {
-      AsideText& item = t.aside[next++];  // a deque's elements stay put as it grows
-      hold.unlock();
-      OpenWith(item.font, face);
-      if (item.font->body) Render(item.font, item.text.data(), item.text.size(), true, true, &item.rendered);
-      hold.lock();
-    } else if (t.asideEnding) {
-      t.asideTaking = false;
-      return face;
-    } else {
-      t.asideWake.wait(hold);
-    }
-  }
-}
-#endif
 
 const std::string& Face() {
   TextState& t = T();
   if (!t.faceKnown) {
-    bool searched = false;
-#if ORBELLE_FACE_SEARCH_ASIDE
-    if (t.faceSearch.valid()) {
-      t.EndAside();
-      t.facePath = t.faceSearch.get();
-      searched = true;
-      ReportRenderer();
-      for (AsideText& item : t.aside)
-        CacheRendered(CacheKey(item.handle, item.text.data(), item.text.size()), item.rendered);
-      t.aside.clear();
-    }
-#endif
-    if (!searched) t.facePath = FindFace();
+    t.facePath = FindJapaneseFace();
     t.faceKnown = true;
     if (t.facePath.empty()) {
       KitLog("no Japanese font found; texts will not show. "
@@ -370,25 +190,9 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 bool TextInit() {
   TextState& t = T();
   if (t.started) return true;
+  if (!t.ttfReady) t.ttfReady = TTF_Init() == 0;
+  if (!t.ttfReady) return false;  // the kit says so
   t.started = true;
-#if ORBELLE_FACE_SEARCH_ASIDE
-  if (!t.faceKnown && !t.faceSearch.valid()) {
-    // Whether the renderer starts is known when the thread is waited for.
-    t.asideTaking = true;
-    t.asideEnding = false;
-    t.faceSearch = std::async(std::launch::async, SearchAndRender);
-    return true;
-  }
-#endif
-  StartRenderer();  // natively the face is known: the library is open already, quick
-#if !ORBELLE_FACE_SEARCH_ASIDE
-  Face();
-#endif
-  if (!t.ttfReady && t.ttfWhy.empty()) {
-    t.started = false;
-    return false;  // TTF_Init failed: the kit says so
-  }
-  ReportRenderer();
   return true;
 }
 
@@ -404,9 +208,6 @@ void PrepareTextsAhead(size_t most) {
 void TextEnd() {
   TextState& t = T();
   t.prepare.clear();
-#if ORBELLE_FACE_SEARCH_ASIDE
-  if (t.faceSearch.valid()) Face();  // the search's thread ends here at the latest
-#endif
   if (t.facePath.empty()) t.faceKnown = false;  // looked for again by the next run
   ClearCache();
   for (Font*& f : t.fonts) {
@@ -418,22 +219,18 @@ void TextEnd() {
   }
   t.fonts.clear();
   t.live = 0;
-  if (t.ttfReady) t.ttf.Quit();
+  if (t.ttfReady) TTF_Quit();
   t.ttfReady = false;
-  t.rendererTried = false;
   t.started = false;
 }
 
 int LiveFontCount() { return T().live; }
 
-}  // namespace kit
-
-namespace headless {
 void ForgetFontFace() {
-  kit::TextState& t = kit::T();
-  if (!kit::State().running) t.faceKnown = false;
+  if (!State().running) T().faceKnown = false;
 }
-}  // namespace headless
+
+}  // namespace kit
 
 using namespace kit;
 
@@ -455,7 +252,6 @@ int CreateFont(int size, int thickness, int type, int edgeSize) {
 int DeleteFont(int font) {
   Font* f = GetFont(font);
   if (!f) return -1;
-  Face();  // the face's thread may be rendering with it
   // Cached strings of this handle go too; the handle is never reused.
   ClearCache();
   T().prepare.clear();
@@ -495,18 +291,7 @@ int PrepareText(const char* text, int font) {
   Font* f = GetFont(font);
   if (!f) return -1;
   if (!text || !*text) return 0;
-  TextState& t = T();
-#if ORBELLE_FACE_SEARCH_ASIDE
-  {
-    std::lock_guard<std::mutex> hold(t.asideLock);
-    if (t.asideTaking) {
-      t.aside.push_back({f, font, text, Rendered{}});
-      t.asideWake.notify_one();
-      return 0;
-    }
-  }
-#endif
-  t.prepare.emplace_back(font, text);
+  T().prepare.emplace_back(font, text);
   return 0;
 }
 

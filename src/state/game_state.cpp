@@ -12,5 +12,3 @@ uint8_t newGameFlag;
 int32_t fontSize[8];
 int32_t fontHandle[8];
 int32_t cursorImage;
-int32_t contactDistSq;
-int32_t forcedMatchResult;

@@ -46,11 +46,3 @@ extern uint8_t newGameFlag;
 extern int32_t fontSize[8];
 extern int32_t fontHandle[8];
 extern int32_t cursorImage;
-extern int32_t contactDistSq;
-
-// Testing aid for the headless runner: when nonzero, the match being played
-// empties a gauge at its next frame (1: the opponent's, 2: the player's; 3: the
-// opponent's, with the special phrase's event flag set; 4: puts the opponent
-// one point behind and lets the time run out at the next running frame) and
-// clears this value. The game itself never sets it.
-extern int32_t forcedMatchResult;

@@ -44,7 +44,6 @@ struct GameFiles : ::testing::Test {
     InitSave();
     SaveData.slotUsed[0] = 1;
     currentSlot = 0;
-    forcedMatchResult = 0;
     ResetInput();
   }
   void TearDown() override { headless::Reset(); }
@@ -66,7 +65,7 @@ TEST_F(GameFiles, EveryMatchOfTheStageTableFindsItsFiles) {
       for (int i = 0; i < 600; ++i) {
         if (i == 400) headless::Apply(headless::KeyDown, KEY_C);
         if (i == 401) headless::Apply(headless::KeyUp, KEY_C);
-        if (i == 550) forcedMatchResult = 1;
+        if (i == 550) scene->gauges.opponentGauge = 0;
         if (StepBattle(*scene) != StepResult::Continue) break;
       }
       ReleaseBattle(*scene);

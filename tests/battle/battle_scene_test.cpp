@@ -83,7 +83,6 @@ TEST_F(BattleKitTest, EveryStageTableRowSetsUpItsField) {
       EXPECT_EQ(s.launchTimer, d == 0 ? 10800 : 240 / d);
       EXPECT_EQ(s.playerRacket.sprite.x, 250);
       EXPECT_EQ(s.wordBar.timeLeft, 10800);
-      EXPECT_EQ(contactDistSq, 3600);
       // The first launches are silent.
       EXPECT_FALSE(Has(EffectsPlayed(), 15));
     }
@@ -303,7 +302,7 @@ TEST_F(BattleKitTest, TheMenuFreezesPlayButFadesGoOn) {
 TEST_F(BattleKitTest, ARoundEndsUnderTheMenu) {
   BattleScene& s = Enter(3, 2, 1);
   RunToPlay();
-  forcedMatchResult = 1;
+  s.gauges.opponentGauge = 0;
   StepUntil([&] { return s.matchState == MatchState::WinFadeOut; });
   OpenMenu();
   ASSERT_EQ(s.frame.overlay, Overlay::SystemMenu);
@@ -343,7 +342,7 @@ TEST_F(BattleKitTest, ExitTable) {
       s.wordBar.timeLeft = 1;
       s.gauges.opponentGauge = 100;
     } else {
-      forcedMatchResult = c.win ? 1 : 2;
+      (c.win ? s.gauges.opponentGauge : s.gauges.playerGauge) = 0;
     }
     int frames = 0;
     while (Step() == 0 && frames < 2000) ++frames;

@@ -35,7 +35,6 @@ void BattleKitTest::SetUp() {
   InitSave();
   SaveData.slotUsed[0] = 1;
   currentSlot = 0;
-  forcedMatchResult = 0;
   headless::Apply(headless::MouseMove, 427, 470);
 }
 
@@ -45,7 +44,6 @@ void BattleKitTest::TearDown() {
   KitEnd();
   headless::Reset();
   currentSlot = 0;
-  forcedMatchResult = 0;
   scratch_.Leave();
 }
 

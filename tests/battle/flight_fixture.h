@@ -34,7 +34,6 @@ struct Field {
   int32_t racketY[2];
 
   Field() {
-    contactDistSq = 3600;
     std::memset(this, 0, sizeof *this);
     for (Ufo& u : ufos) InitUfo(u);
     for (WallBlock& w : walls) InitWallBlock(w);

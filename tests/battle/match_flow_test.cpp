@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/kit_fixture.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ std::string Play(const std::string& args, const std::string& script) {
   std::ofstream(dir + "/script.txt") << script;
   const std::string cmd = std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " + dir +
                           " --script " + dir + "/script.txt " + args + " 2>&1";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
+  const std::string out = kittest::RunCommand(cmd).out;
   kittest::RemoveTree(dir);
   return out;
 }

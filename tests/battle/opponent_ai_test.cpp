@@ -21,8 +21,8 @@ TEST(OpponentAi, PatrolWalksTheCircuitAndHoldsAtWaypoint13) {
       if (targets.empty() || targets.back() != std::make_pair(ai.targetX, ai.targetY))
         targets.emplace_back(ai.targetX, ai.targetY);
     }
-    SteerOpponent(ai, r.sprite.x, r.sprite.y);
-    MoveRacket(r, aiUp, aiDown, aiLeft, aiRight, f.ufos);
+    const OpponentKeys keys = SteerOpponent(ai, r.sprite.x, r.sprite.y);
+    MoveRacket(r, keys.up, keys.down, keys.left, keys.right, f.ufos);
   }
   // Consecutive equal points (4 and 12 after 3 and 11, 8 after 7 is a new
   // point; 12, 13 share a target) merge in this list.
@@ -132,11 +132,11 @@ TEST(OpponentAi, SteeringStopsWithinFourPixels) {
   for (const Case& c : cases) {
     OpponentAi ai;
     InitOpponentAi(ai, OpponentMode::Chase);
-    SteerOpponent(ai, 604 + c.dx, 260 + c.dy);
-    EXPECT_EQ(aiUp, c.up);
-    EXPECT_EQ(aiDown, c.down);
-    EXPECT_EQ(aiLeft, c.left);
-    EXPECT_EQ(aiRight, c.right);
+    const OpponentKeys keys = SteerOpponent(ai, 604 + c.dx, 260 + c.dy);
+    EXPECT_EQ(keys.up, c.up);
+    EXPECT_EQ(keys.down, c.down);
+    EXPECT_EQ(keys.left, c.left);
+    EXPECT_EQ(keys.right, c.right);
     EXPECT_EQ(ai.waypoint, c.up + c.down + c.left + c.right == 0 ? 1 : 0);
   }
 }

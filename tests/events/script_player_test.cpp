@@ -134,6 +134,39 @@ TEST_F(ScriptPlayerTest, CommandIsFoundInsideADoubleByteCharacter) {
   EXPECT_EQ(RowText(et.balloon, 0), "\x81@");
 }
 
+// The pictures decoded ahead as a script is read are the ones its commands
+// load: commands are found at every byte, inside a double-byte character
+// too, and the bytes of a command's arguments are never a command.
+TEST_F(ScriptPlayerTest, PicturesDecodedAheadAreTheOnesItsCommandsLoad) {
+  SetDecodeAheadEnabled(1);
+  const struct {
+    const char* script;
+    std::vector<std::string> loads;  // after the figure's dir, ".png" dropped
+  } cases[] = {
+      {"\x81@m_a1", {"_a1"}},               // a lead byte, then the command
+      {"\x81\x81\x81@d_d2", {"_d2"}},     // three lead bytes in a row
+      {"\x83\x81@e_d3@m_a4", {"_d3", "_a4"}},
+      {"@w@m_a5@m_a6", {"_a6"}},             // "@m_" is the wait's argument
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    for (const std::string& name : c.loads) {
+      kittest::WritePng(root_, "KUVA/CHAR/wena_ev" + name + ".png", 2, 2, std::vector<uint32_t>(4, 0xFF0000FFu));
+    }
+    WriteEventText(1, c.script);
+    headless::ClearTrace();
+    EventFrame();  // reads the script and asks for its pictures ahead
+    headless::WaitDecodeAhead();
+    const int decoded = headless::PicturesDecoded(), handedOver = headless::PicturesHandedOver();
+    bool ended = false;
+    for (int frame = 0; frame < 100 && !ended; ++frame) ended = EventFrame();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(MissingPaths(), std::vector<std::string>{});
+    EXPECT_EQ(headless::PicturesDecoded() - decoded, 0) << "loaded without being decoded ahead";
+    EXPECT_EQ(headless::PicturesHandedOver() - handedOver, static_cast<int>(c.loads.size()));
+  }
+}
+
 TEST_F(ScriptPlayerTest, WaitCountsFramesFromItsDigits) {
   struct Case {
     const char* script;

@@ -11,21 +11,11 @@
 
 #include "save/save_data.h"
 #include "support/kit_fixture.h"
+#include "support/run_command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 // SAVE.SYS with slot 0 in use at progress 1, Normal, in `dir`.
 void WriteUsedSlotSave(const fs::path& dir) {
@@ -45,9 +35,9 @@ void WriteUsedSlotSave(const fs::path& dir) {
 }
 
 std::string Play(const fs::path& workdir, const fs::path& script, int frames) {
-  return RunCommand(std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " + workdir.string() +
+  return kittest::RunCommand(std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " + workdir.string() +
                     " --start 2 --seed 5 --frames " + std::to_string(frames) + " --script " +
-                    script.string());
+                    script.string()).out;
 }
 
 TEST(HubFlow, UsedSlotToHardAndBackToTitle) {

@@ -198,13 +198,12 @@ TEST_F(Pictures, BadOrMissingPicturesFailAndAreTraced) {
   EXPECT_EQ(headless::Trace()[1].path, "none.png");
 }
 
-// With decoding on the worker, LoadImage hands the handle back before the
-// picture is decoded and its first use takes the pixels: the same pixels as
-// a load that decodes at once. A file that only fails in the decoder then
-// fails at that first use: it draws nothing and is traced there. A picture
-// deleted before it was ever drawn is simply dropped.
-TEST_F(Pictures, APictureDecodedAfterItsLoadDrawsTheSameAndFailsAtItsFirstUse) {
-  DeleteImage(Marker());  // writes m.png
+// With or without the decode-ahead worker, and whether or not the picture
+// was asked for ahead, LoadImage gives the decoded picture at once: a good
+// one draws the same pixels, and a file that is there and passes the check
+// but fails in the decoder fails in its LoadImage (-1, traced there), never
+// later at a draw.
+TEST_F(Pictures, LoadImageDecodesOrFailsAtOnceWithOrWithoutTheWorker) {
   std::vector<uint32_t> px(854 * 480, kBlue);
   px[0] = kRed;
   Png("KUVA/big.png", 854, 480, px);
@@ -215,38 +214,34 @@ TEST_F(Pictures, APictureDecodedAfterItsLoadDrawsTheSameAndFailsAtItsFirstUse) {
   ASSERT_NE(idat, broken.end());
   idat[8] ^= 0x55;  // inside the compressed data: its checksum no longer matches
   Write("KUVA/broken.png", broken);
-  for (const bool onWorker : {true, false}) {
-    SCOPED_TRACE(onWorker ? "decoded on the worker" : "decoded where loaded");
+  const struct {
+    const char* name;
+    bool worker, askedAhead;
+  } cases[] = {{"no worker", false, false}, {"worker, not asked ahead", true, false}, {"asked ahead", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     KitEnd();
     ASSERT_EQ(KitInit(), 0);
-    SetDecodeAheadEnabled(onWorker ? 1 : 0);
+    SetDecodeAheadEnabled(c.worker ? 1 : 0);
+    if (c.askedAhead) {
+      ASSERT_EQ(DecodeImageAhead("KUVA\\big.png"), 0);
+      ASSERT_EQ(DecodeImageAhead("KUVA\\broken.png"), 0);
+      headless::WaitDecodeAhead();
+    }
     headless::ClearTrace();
-    const int dropped = LoadImage("KUVA\\big.png", 0);
-    ASSERT_GT(dropped, 0);
-    DeleteImage(dropped);
     const int big = LoadImage("KUVA\\big.png", 0);
-    const int bad = LoadImage("KUVA\\broken.png", 0);
     ASSERT_GT(big, 0);
-    EXPECT_EQ(bad > 0, onWorker);
-    EXPECT_EQ(headless::Trace().size(), onWorker ? 0u : 1u);
-    DrawImage(0, 0, big, 0);
-    EXPECT_EQ(DrawImage(0, 0, bad, 0), -1);
-    EXPECT_EQ(headless::Pixel(0, 0), kRed);
-    EXPECT_EQ(headless::Pixel(853, 479), kBlue);
+    EXPECT_EQ(LoadImage("KUVA\\broken.png", 0), -1);
     ASSERT_EQ(headless::Trace().size(), 1u);
     EXPECT_EQ(headless::Trace()[0].kind, kit::TraceKind::Missing);
     EXPECT_EQ(headless::Trace()[0].path, "KUVA\\broken.png");
+    DrawImage(0, 0, big, 0);
+    EXPECT_EQ(headless::Pixel(0, 0), kRed);
+    EXPECT_EQ(headless::Pixel(853, 479), kBlue);
+    EXPECT_EQ(headless::Trace().size(), 1u);
     EXPECT_EQ(DeleteImage(big), 0);
-    EXPECT_EQ(DeleteImage(bad), onWorker ? 0 : -1);
     EXPECT_EQ(headless::LiveImages(), 0);
   }
-  // Loaded while the worker runs, drawn after it was switched off.
-  SetDecodeAheadEnabled(1);
-  const int late = LoadImage("KUVA\\m.png", 0);
-  SetDecodeAheadEnabled(0);
-  ClearScreen();
-  DrawImage(0, 0, late, 0);
-  EXPECT_EQ(headless::Pixel(0, 0), kRed);
   SetDecodeAheadEnabled(1);
 }
 

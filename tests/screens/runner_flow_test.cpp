@@ -10,18 +10,9 @@
 #include <vector>
 
 #include "support/kit_fixture.h"
+#include "support/run_command.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-  pclose(p);
-  return out;
-}
 
 TEST(StartFlowTest, SplashTitleNewGamePrologueSkippedThenHub) {
   const std::string dir = kittest::MakeTempDir();
@@ -33,12 +24,16 @@ TEST(StartFlowTest, SplashTitleNewGamePrologueSkippedThenHub) {
               "230 tap Z      # slot 0 is empty: a new game\n"
               "450 tap Return # skip the prologue\n";
   }
-  const std::string out = RunCommand(std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " + dir +
-                              " --script " + dir + "/start.txt --frames 600 --trace");
+  const std::string out = kittest::RunCommand(std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " + dir +
+                              " --script " + dir + "/start.txt --frames 600 --trace").out;
   EXPECT_NE(out.find("frames 600 scenes 1,2,7,3\n"), std::string::npos) << out;
   // One write of slot 0 on the title (the new game), one as the prologue
   // hands over; none for the splash or the title.
   EXPECT_NE(out.find("frame 230 save 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("frame 451 save 0\n"), std::string::npos) << out;
+  size_t slotSaves = 0;
+  for (size_t at = out.find(" save 0\n"); at != std::string::npos; at = out.find(" save 0\n", at + 1)) ++slotSaves;
+  EXPECT_EQ(slotSaves, 2u) << out;
   EXPECT_EQ(out.find(" missing "), std::string::npos) << out;
 
   std::vector<unsigned char> file;
@@ -72,10 +67,10 @@ TEST(StageMapFlowTest, EachModeHandsOverThroughTheRunner) {
     const std::string dir = kittest::MakeTempDir();
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/map.txt") << c.script;
-    const std::string out = RunCommand(std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " +
+    const std::string out = kittest::RunCommand(std::string(ORBELLE_BIN_DIR) + "/orbelle-play --workdir " +
                                        dir + " --start 4 --set lives=1 --set hubmode=" +
                                        std::to_string(c.mode) + " --script " + dir +
-                                       "/map.txt --frames 500");
+                                       "/map.txt --frames 500").out;
     EXPECT_NE(out.find(c.expected), std::string::npos) << out;
     EXPECT_NE(out.find(c.scenes), std::string::npos) << out;
     kittest::RemoveTree(dir);

@@ -45,22 +45,24 @@ void ScratchDir::Leave() {
 }
 
 namespace {
-// Creates the directories leading to `file`; returns the full path.
-std::string Prepare(const std::string& root, const std::string& relative) {
-  std::string full = root + "/" + relative;
-  for (size_t i = root.size() + 1; i < full.size(); ++i) {
-    if (full[i] == '/') mkdir(full.substr(0, i).c_str(), 0755);
+// Makes the folders leading to the file at `path`.
+void MakeFoldersTo(const std::string& path) {
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
   }
-  return full;
 }
 }  // namespace
 
-void WriteBytes(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes) {
-  std::string p = Prepare(root, relative);
-  FILE* f = std::fopen(p.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << p;
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  MakeFoldersTo(path);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
+}
+
+void WriteBytes(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes) {
+  WriteFile(root + "/" + relative, bytes);
 }
 
 void WriteDataFile(const std::string& root, const std::string& path, const std::string& bytes) {
@@ -73,7 +75,8 @@ void WriteDataFile(const std::string& root, const std::string& path, const std::
 
 void WritePng(const std::string& root, const std::string& relative, int width, int height,
               const std::vector<uint32_t>& argb) {
-  std::string p = Prepare(root, relative);
+  const std::string p = root + "/" + relative;
+  MakeFoldersTo(p);
   std::vector<uint32_t> copy(argb);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), width, height, 32, width * 4,
                                                       SDL_PIXELFORMAT_ARGB8888);

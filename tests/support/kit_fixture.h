@@ -30,6 +30,8 @@ class ScratchDir {
   std::string previous_;
 };
 
+// A file written whole at `path` (native), the folders leading to it made.
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // Files written under `root`; `relative` uses '/' (native, UTF-8).
 void WriteBytes(const std::string& root, const std::string& relative, const std::vector<uint8_t>& bytes);
 // The same for a data path as the game writes it ('\' or '/' between parts).

@@ -23,24 +23,7 @@
 
 namespace shelltest {
 
-inline void MakeDirs(const std::string& path) {
-  std::string part;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      if (!part.empty()) mkdir(part.c_str(), 0777);
-    }
-    if (i < path.size()) part += path[i];
-  }
-}
-
-inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos) MakeDirs(path.substr(0, slash));
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
+using kittest::WriteFile;
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -117,7 +100,6 @@ class ShellTest : public ::testing::Test {
     }
     currentSlot = 0;
     sceneId = 5;
-    forcedMatchResult = 0;
   }
 
   void TearDown() override {

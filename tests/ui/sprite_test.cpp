@@ -131,11 +131,11 @@ TEST_F(SpriteTest, DrawingBlendsByAlpha) {
   struct Case {
     int32_t alpha;
     int callerBlend;  // blend alpha set before the draw, -1 none
-    int lowest, highest;  // red channel of the drawn pixel
+    int red;  // red channel of the drawn pixel: white at that alpha over black
   };
   const Case cases[] = {
-      {255, -1, 255, 255}, {0, -1, 0, 0}, {128, -1, 120, 136},
-      {255, 128, 120, 136},  // the caller's blending still applies
+      {255, -1, 255}, {0, -1, 0}, {128, -1, 128},
+      {255, 128, 128},  // the caller's blending still applies
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alpha);
@@ -145,8 +145,7 @@ TEST_F(SpriteTest, DrawingBlendsByAlpha) {
     DrawSprite(s);
     SetBlendMode(0, 0);
     const int red = (headless::Pixel(103, 103) >> 16) & 0xFF;
-    EXPECT_GE(red, c.lowest);
-    EXPECT_LE(red, c.highest);
+    EXPECT_EQ(red, c.red);
     EXPECT_EQ(headless::Pixel(99, 99) & 0xFFFFFF, 0u);
   }
   ReleaseSprite(s);

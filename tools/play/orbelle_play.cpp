@@ -59,6 +59,7 @@
 
 #include "app/game_main.h"
 #include "app/startup.h"
+#include "battle/battle_scene.h"
 #include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "platform/launch.h"
@@ -96,7 +97,7 @@ struct Options {
 struct Action {
   enum Kind { Shot, Win, Lose } kind;
   std::string name;
-  int32_t result = 0;  // Win, Lose: the value for forcedMatchResult
+  int32_t result = 0;  // Win, Lose: what ForceMatchResult does
 };
 
 Options options;
@@ -116,6 +117,23 @@ std::multimap<int, SceneInput> sceneInputs;
 std::deque<int32_t> pendingResults;
 int32_t runningScene = 0;
 bool matchHasResult = false;
+int32_t forcedResult = 0;  // given to the running match, taken by its next frame
+
+// The match's next frame plays with its result forced: 1 the opponent's
+// gauge emptied, 2 the player's; 3 the opponent's, with the special phrase's
+// event flag set; 4 the opponent one point behind and the time running out
+// at the next running frame.
+void ForceMatchResult(BattleScene& s) {
+  const int32_t result = forcedResult;
+  forcedResult = 0;
+  if (result == 1 || result == 3) s.gauges.opponentGauge = 0;
+  if (result == 2) s.gauges.playerGauge = 0;
+  if (result == 3) s.phraseEventFlag = 1;
+  if (result == 4) {
+    if (s.gauges.opponentGauge >= s.gauges.playerGauge) s.gauges.opponentGauge = s.gauges.playerGauge - 1;
+    SetMatchTimer(s.wordBar, 1);
+  }
+}
 
 // Picture, font and sound counts before the first scene (--check-leaks).
 int baseImages = 0, baseFonts = 0, baseSounds = 0;
@@ -256,7 +274,7 @@ void ParseLine(const std::vector<std::string>& w, int frame, uint32_t scenes,
     needArgs(0);
     actions.emplace(frame, Action{Action::Lose, "", 2});
   } else if (verb == "win") {
-    // forcedMatchResult: 1 the opponent's gauge emptied, 3 the same with the
+    // ForceMatchResult: 1 the opponent's gauge emptied, 3 the same with the
     // special phrase's flag, 4 the time running out with the opponent behind.
     int32_t result = 1;
     if (args == 1 && w[2] == "phrase") {
@@ -486,7 +504,7 @@ void TakeDueResults(int frame) {
 // The running match takes the oldest due result, once.
 void GiveMatchResult() {
   if (matchHasResult || pendingResults.empty()) return;
-  forcedMatchResult = pendingResults.front();
+  forcedResult = pendingResults.front();
   pendingResults.pop_front();
   matchHasResult = true;
 }
@@ -605,7 +623,7 @@ void BeforeFirstScene() {
 void OnSceneStart(int32_t scene) {
   runningScene = scene;
   matchHasResult = false;
-  forcedMatchResult = 0;
+  forcedResult = 0;
   if (scene == 5) {
     TakeDueResults(headless::FrameNumber());
     GiveMatchResult();
@@ -684,6 +702,7 @@ int main(int argc, char** argv) {
   headless::SetFrameHook(OnFrame);
   beforeFirstScene = BeforeFirstScene;
   onSceneStart = OnSceneStart;
+  onBattleFrame = ForceMatchResult;
   if (options.checkLeaks) onSceneEnd = OnSceneEnd;
   onSaveWritten = OnSaveWritten;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/device/headless.h"
+#include "platform/archive/archive.h"
 #include "platform/kit_core.h"
 
 namespace kit {
@@ -234,5 +235,63 @@ void ResetDevice() {
 
 bool MusicPlaying() { return kit::music.playing; }
 int MusicVolume() { return kit::music.volume; }
+
+void Select(bool on) { kit::State().headless = on; }
+
+void SetDataRoot(const char* directory) {
+  kit::State().dataRoot = directory ? directory : "";
+  ArchiveSetRoot(kit::State().dataRoot.c_str());
+}
+
+int FrameNumber() { return kit::State().frame; }
+const uint32_t* FramePixels() { return kit::FramePixels(); }
+
+uint32_t Pixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return 0;
+  return kit::FramePixels()[y * kFrameWidth + x];
+}
+
+std::vector<uint32_t> GrabFrame() {
+  const uint32_t* p = kit::FramePixels();
+  return std::vector<uint32_t>(p, p + kFrameWidth * kFrameHeight);
+}
+
+void SetFrameHook(std::function<void(int)> hook) { kit::FrameHook() = std::move(hook); }
+
+const std::vector<TraceEntry>& Trace() { return kit::Log().entries; }
+void ClearTrace() {
+  kit::Log().entries.clear();
+  kit::Log().boxes.clear();
+}
+void SetTraceHook(std::function<void(const TraceEntry&)> hook) { kit::Log().hook = std::move(hook); }
+std::vector<std::string> MessageBoxes() { return kit::Log().boxes; }
+
+int LiveImages() { return kit::LiveImageCount(); }
+int LiveFonts() { return kit::LiveFontCount(); }
+int LiveSounds() { return kit::LiveSoundCount(); }
+
+void Reset() {
+  if (kit::State().running) KitEnd();
+  ClearTrace();
+  kit::Log().hook = nullptr;
+  kit::FrameHook() = nullptr;
+  ResetDevice();
+  SetDataRoot("");
+  kit::Core& s = kit::State();
+  bool headlessChoice = s.headless;
+  s.config = kit::Config{};
+  s.playerWindow = kit::PlayerWindow{};
+  s.headless = headlessChoice;
+  s.logEnabled = true;
+  SeedRandom(0);
+}
+
+int OpenDataFiles() { return kit::OpenDataFileCount(); }
+bool SaveFramePng(const char* fileName) { return kit::SaveFramePng(fileName); }
+bool WaitDecodeAhead() { return kit::WaitDecodeAhead(); }
+bool DecodingAheadNow() { return kit::DecodingAheadNow(); }
+int PicturesDecoded() { return kit::PicturesDecodedHere() + kit::PicturesDecodedByTaker(); }
+int PicturesHandedOver() { return kit::PicturesHandedOver(); }
+void ForgetFontFace() { kit::ForgetFontFace(); }
 
 }  // namespace headless

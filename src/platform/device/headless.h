@@ -100,8 +100,8 @@ bool DecodingAheadNow();  // files to read or pictures to decode ahead
 int PicturesDecoded();
 int PicturesHandedOver();
 
-// The font face is looked for again by the next KitInit, on its own thread,
-// as at the program's start.
+// The font face is looked for again after the next KitInit, as at the
+// program's start.
 void ForgetFontFace();
 
 // Whether the simulated music is running and its volume.

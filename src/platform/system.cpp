@@ -1,0 +1,116 @@
+#include "platform/system.h"
+
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
+#include <cstring>
+
+namespace kit {
+
+// A block of pixels is written in full soon after it is made, so large ones
+// are mapped with all their pages present at once: one system call instead
+// of a page fault for every 4 KB the decoder or the frame first touches (a
+// full-screen picture is 400 of them, and under virtualisation each costs
+// as much as decoding a few rows). Small blocks come from malloc. A header
+// before the pixels says which; it is a multiple of 16 bytes, so the pixels
+// keep malloc's 16-byte alignment (and a mapped block's 64).
+namespace {
+constexpr size_t kPixelHeader = 64;
+#ifndef __EMSCRIPTEN__
+constexpr size_t kMapAtLeast = size_t(256) << 10;
+#endif
+}  // namespace
+
+uint32_t* AllocatePixelMemory(size_t bytes) {
+  if (bytes > SIZE_MAX - kPixelHeader - 4096) return nullptr;
+  size_t total = 0;  // 0: from malloc
+  uint8_t* base = nullptr;
+#ifndef __EMSCRIPTEN__
+  if (bytes >= kMapAtLeast) {
+    const size_t page = 4096;
+    const size_t mapped = (bytes + kPixelHeader + page - 1) / page * page;
+    void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (m != MAP_FAILED) {
+      base = static_cast<uint8_t*>(m);
+      total = mapped;
+    }
+  }
+#endif
+  if (base == nullptr) {
+    base = static_cast<uint8_t*>(std::malloc(bytes + kPixelHeader));
+    if (base == nullptr) return nullptr;
+  }
+  std::memcpy(base, &total, sizeof total);
+  return reinterpret_cast<uint32_t*>(base + kPixelHeader);
+}
+
+void FreePixelMemory(uint32_t* pixels) {
+  if (pixels == nullptr) return;
+  uint8_t* base = reinterpret_cast<uint8_t*>(pixels) - kPixelHeader;
+  size_t total = 0;
+  std::memcpy(&total, base, sizeof total);
+#ifndef __EMSCRIPTEN__
+  if (total != 0) {
+    munmap(base, total);
+    return;
+  }
+#endif
+  std::free(base);
+}
+
+void LowerThisThreadsPriority() {
+#ifndef __EMSCRIPTEN__
+  // nice 10 weighs a tenth of the game's thread.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+// In the browser the page fetches the face beside the data (web/page.js).
+std::string FindJapaneseFace() { return "/game/fonts/ipag.ttf"; }
+#else
+// Where Debian's package of the face (a dependency of the game's package)
+// puts it. Found there, the face needs no look at the font configuration,
+// whose reading takes 10 to 15 ms.
+constexpr const char* kPackagedFace = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+std::string FindJapaneseFace() {
+  std::string path;
+  if (access(kPackagedFace, R_OK) == 0) return kPackagedFace;
+  if (!FcInit()) return path;
+  auto match = [](FcPattern* pattern, const char* wantFamily) -> std::string {
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    std::string out;
+    if (found) {
+      FcChar8* file = nullptr;
+      FcChar8* family = nullptr;
+      FcLangSet* langs = nullptr;
+      bool familyOk = !wantFamily ||
+                      (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch &&
+                       std::strcmp(reinterpret_cast<const char*>(family), wantFamily) == 0);
+      bool japanese = FcPatternGetLangSet(found, FC_LANG, 0, &langs) == FcResultMatch &&
+                      FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+      if (familyOk && japanese && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
+        out = reinterpret_cast<const char*>(file);
+      FcPatternDestroy(found);
+    }
+    FcPatternDestroy(pattern);
+    return out;
+  };
+  path = match(FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic")), "IPAGothic");
+  if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja:spacing=mono")), nullptr);
+  if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja")), nullptr);
+  return path;
+}
+#endif
+
+}  // namespace kit

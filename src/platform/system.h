@@ -1,0 +1,25 @@
+// The few places the kit reaches the operating system itself rather than
+// through SDL or a device: memory for pixels, the worker's priority, and
+// where the font face is. Everything else in the kit's core is portable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kit {
+
+// Memory for pixels: FreePixelMemory gives back what AllocatePixelMemory
+// gave, null included. Any thread.
+uint32_t* AllocatePixelMemory(size_t bytes);
+void FreePixelMemory(uint32_t* pixels);
+
+// The calling thread runs behind the game's (the decode-ahead worker).
+void LowerThisThreadsPriority();
+
+// The file of the face texts are drawn with: the packaged IPAGothic file,
+// else what the font configuration finds for IPAGothic or any Japanese
+// face; "" when there is none.
+std::string FindJapaneseFace();
+
+}  // namespace kit
