@@ -173,7 +173,7 @@ void Enter(cairo_t* cr, Framing f, const Look& l) {
     // The stage-5 knight stands low and a little smaller in her battle
     // pictures: her match's cut-in replies and her story event's text use the
     // top of the screen, which stays clear of her down to y 170.
-    fr.cy += 100;
+    fr.cy += 115;
     fr.scale = 0.97;
   }
   cairo_translate(cr, fr.cx, fr.cy);
@@ -887,7 +887,18 @@ void PaintFigureWithFace(cairo_t* cr, const std::string& code, const Face& f, Fr
   const Look& l = LookOf(code);
   cairo_save(cr);
   Enter(cr, framing, l);
-  if (framing == Framing::Battle) Aura(cr, l);
+  if (framing == Framing::Battle) {
+    cairo_save(cr);
+    if (std::strcmp(l.code, "fel") == 0) {  // her burst starts under the text rows at the top
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_rectangle(cr, 0, 176, 854, 480 - 176);
+      cairo_restore(cr);
+      cairo_clip(cr);
+    }
+    Aura(cr, l);
+    cairo_restore(cr);
+  }
   if (l.hair == Hair::Flowing) Halo(cr, l);
   HairBack(cr, l, !IsWide(framing));
   Body(cr, l, framing);

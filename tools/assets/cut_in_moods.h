@@ -161,7 +161,7 @@ struct CutMarkInfo {
 namespace cut_in_marks {
 using enum Feeling;
 inline constexpr CutMarkInfo kCutMarks[] = {
-    {CutMark::Blush, "blush", Feelings(Pleased, Proud, Playful, Shy, Angry, Flustered, Startled)},
+    {CutMark::Blush, "blush", Feelings(Pleased, Proud, Playful, Shy, Angry, Sulky, Flustered, Startled)},
     {CutMark::FaintBlush, "faint blush",
      Feelings(Calm, Pleased, Proud, Playful, Shy, Scolding, Flustered, Sad)},
     {CutMark::FlusterMarks, "fluster marks", Feelings(Shy, Angry, Sulky, Flustered, Startled)},

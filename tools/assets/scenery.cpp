@@ -206,9 +206,9 @@ void PaintBattleBackground(cairo_t* cr) {
   // enough and its planet, moon and clouds big and light enough to be seen
   // through that.
   VerticalGradient(cr, 0, 0, W, H,
-                   {{0, Hex(0x22307a)}, {0.45, Hex(0x4a3c9a)}, {0.8, Hex(0x9a62a8)}, {1, Hex(0xe0a0b8)}});
+                   {{0, Hex(0x3a50b0)}, {0.45, Hex(0x6a5ac8)}, {0.8, Hex(0xb87ec8)}, {1, Hex(0xf4b4cc)}});
   cairo_pattern_t* glow = cairo_pattern_create_radial(560, 120, 20, 560, 120, 420);
-  cairo_pattern_add_color_stop_rgba(glow, 0, 0.95, 0.85, 1.0, 0.55);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 0.98, 0.9, 1.0, 0.7);
   cairo_pattern_add_color_stop_rgba(glow, 1, 0.95, 0.85, 1.0, 0);
   cairo_set_source(cr, glow);
   cairo_paint(cr);
