@@ -178,10 +178,11 @@ void AddCast(Builder& b) {
         else
           b.Picture(name, 854, 480, [code, n, battle](cairo_t* cr) {
             PaintFigure(cr, code, n, battle ? Framing::Battle : Framing::Wide);
-            // The events type over the figure, the cut-ins their replies; the
-            // stage-5 knight's battle pictures stand low, and her event types
-            // at the top.
-            if (!(battle && code == "fel")) TextShade(cr, kEventShadeTop, kEventShadeBottom, true);
+            // The events type over these figures. The battle pictures carry
+            // no shade: a cut-in shows them whole, its replies sit on the
+            // band's black, and the events that stand them up keep their
+            // lines clear of the face (see data/PINPON).
+            if (!battle) TextShade(cr, kEventShadeTop, kEventShadeBottom, true);
           });
       }
       for (int d = 1; d <= 9; ++d)
