@@ -650,9 +650,27 @@ double DarkShare(const Picture& p, int x0, int y0, int x1, int y1) {
   return painted ? double(dark) / painted : 1.0;
 }
 
+// A battle portrait's own picture: not one of the marks laid over a figure.
+bool IsBattlePortrait(const std::string& code, int n) {
+  const bool layer = (code == "wena" && n == 5) || (code == "ribo" && n == 6) || (code == "pirm" && n >= 5 && n <= 6) ||
+                     (code == "fel" && n == 9) || (code == "lumbe" && n == 8);
+  return !layer;
+}
+
+// The text shade's dark pixel, set on every other pixel of the rows it covers.
+bool IsShadePixel(uint32_t c) { return c == 0x070514; }
+
+// Whether a 2 by 2 cell at (x, y) is the shade's checker: both of one
+// diagonal its dark pixel, the other diagonal something else.
+bool ShadeCell(const Picture& p, int x, int y) {
+  const bool a = IsShadePixel(p.At(x, y)), b = IsShadePixel(p.At(x + 1, y + 1));
+  const bool c = IsShadePixel(p.At(x + 1, y)), d = IsShadePixel(p.At(x, y + 1));
+  return (a && b && !c && !d) || (c && d && !a && !b);
+}
+
 TEST(DataSet, TextFallsOnShadeWhereverTheEventsAndCutInsTypeIt) {
-  // The events type from y 300 (five rows of 33), x 40 to 740: every picture
-  // they place keeps at least half of those rows dark, figures included.
+  // The events type from y 300 (five rows of 33), x 40 to 740: their
+  // backgrounds and the event figures keep at least half of those rows dark.
   std::vector<std::string> pictures = {"BG/bg_wena_02.png", "BG/bg_wena_03.png", "BG/bg_ex_01.png",
                                        "BG/bg_over.png"};
   for (int s = 1; s <= 5; ++s)
@@ -662,11 +680,6 @@ TEST(DataSet, TextFallsOnShadeWhereverTheEventsAndCutInsTypeIt) {
       char name[40];
       std::snprintf(name, sizeof name, "CHAR/%s_ev_%02d.png", code, n);
       pictures.push_back(name);
-      std::snprintf(name, sizeof name, "CHAR/%s_bt_%02d.png", code, n);
-      const std::string c = code;
-      const bool layer = (c == "wena" && n == 5) || (c == "ribo" && n == 6) || (c == "pirm" && n >= 5 && n <= 6) ||
-                         (c == "fel" && n == 9) || (c == "lumbe" && n == 8);  // marks laid over a figure
-      if (c != "fel" && !layer) pictures.push_back(name);
     }
   for (const std::string& name : pictures) {
     Picture p = Load("KUVA/" + name);
@@ -694,6 +707,119 @@ TEST(DataSet, TextFallsOnShadeWhereverTheEventsAndCutInsTypeIt) {
   size_t open = 0;
   for (int x = 0; x < 854; ++x) open += band.At(x, 130) == kKey;
   EXPECT_GE(open, 300u) << "the strip is a shade, not a wall: the burst shows through";
+}
+
+TEST(DataSet, CutInPortraitsShowTheirFacesWholeAndTheBandsAreRimmed) {
+  // A cut-in shows its portrait whole between the bands: no shade checker
+  // anywhere on a battle portrait, face, chin and chest included.
+  for (const char* code : {"wena", "ganth", "dova", "ribo", "pirm", "fel", "lumbe"})
+    for (int n = 1; n <= 10; ++n) {
+      if (!IsBattlePortrait(code, n)) continue;
+      char name[40];
+      std::snprintf(name, sizeof name, "KUVA/CHAR/%s_bt_%02d.png", code, n);
+      Picture p = Load(name);
+      ASSERT_TRUE(p.ok) << name;
+      size_t cells = 0;
+      for (int y = 0; y + 1 < p.height; y += 2)
+        for (int x = 0; x + 1 < p.width; x += 2) cells += ShadeCell(p, x, y);
+      EXPECT_EQ(cells, 0u) << name;
+    }
+  // The event figures do carry it over the event's text rows: the check
+  // above would see it.
+  Picture ev = Load("KUVA/CHAR/dova_ev_01.png");
+  ASSERT_TRUE(ev.ok);
+  size_t cells = 0;
+  for (int y = 300; y < 460; y += 2)
+    for (int x = 0; x < 852; x += 2) cells += ShadeCell(ev, x, y);
+  EXPECT_GT(cells, 1000u);
+  // The band's smoked tier under the label band ends on a lamp rim, as the
+  // bands do, so it reads as part of the band and not as a smear.
+  Picture band = Load("KUVA/BG/cutin_kuroobi.png");
+  ASSERT_TRUE(band.ok);
+  for (int x : {0, 300, 853}) {
+    EXPECT_EQ(band.At(x, 86), band.At(x, 183)) << x << ": the tier's rim is the bands' lamp";
+    EXPECT_EQ(band.At(x, 200), kKey) << x << ": below the rim the burst shows";
+    EXPECT_EQ(band.At(x, 360), kKey) << x;
+  }
+}
+
+// The typed rows of an event text, page by page, as the event shows them:
+// commands and comments left out, one entry a line.
+struct TypedLine {
+  int line;          // in the file
+  std::string text;  // UTF-8
+  bool figureUp;     // a figure has been stood up (or faded in) by this line
+};
+
+std::vector<TypedLine> TypedLines(const std::string& source, bool figureAtStart) {
+  std::vector<TypedLine> out;
+  std::istringstream in(source);
+  std::string raw;
+  bool up = figureAtStart;
+  for (int n = 1; std::getline(in, raw); ++n) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (size_t c = raw.find("//"); c != std::string::npos) raw.resize(c);
+    std::string text;
+    for (size_t k = 0; k < raw.size();) {
+      if (raw[k] == '@' && k + 1 < raw.size()) {
+        const char d = raw[k + 1];
+        const char e = k + 2 < raw.size() ? raw[k + 2] : 0;
+        if (d == 'm' || (d == 'f' && e == 'i')) up = true;
+        size_t len = 2;
+        if (d == 'c') len = e == 's' ? 3 : 2;
+        if (d == 'h' || d == 'b' || d == 'f') len = 3;
+        if (d == 'd' || d == 'e' || d == 'm') len = e == 'd' ? 3 : 5;
+        if (d == 'w') len = 5;
+        if (d == 's') len = 4;
+        if (d == 'g') len = e == 's' ? 3 : 4;
+        k += len;
+        continue;
+      }
+      text += raw[k++];
+    }
+    out.push_back({n, text, up});
+  }
+  return out;
+}
+
+// The widest a line can be in the event's 28-pixel font: a full-width
+// character at most 28 pixels, a single-byte one 14.
+int WidestWidth(const std::string& utf8) {
+  int w = 0;
+  for (unsigned char c : utf8) {
+    if (c < 0x80) {
+      w += 14;
+    } else if (c >= 0xC0) {
+      w += 28;  // the lead byte of a wide character
+    }
+  }
+  return w;
+}
+
+TEST(DataSet, EventsThatStandUpBattlePortraitsTypeClearOfTheFace) {
+  // These events stand a battle portrait, which carries no shade, behind
+  // their text. Once the figure stands, no line reaches past x 544: the lines
+  // keep to the flat aura, hair and cloth at the figure's side, short of the
+  // face, collar and bow.
+  const struct {
+    int event;
+    bool figureAtStart;
+  } events[] = {{1, false}, {2, false}, {3, true}, {4, false}, {6, false}, {36, true}, {57, true}};
+  for (const auto& e : events) {
+    const std::string file = "event_" + std::to_string(e.event) + ".txt";
+    std::ifstream in(kSource / "data" / "PINPON" / file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    bool sawFigure = false;
+    for (const TypedLine& l : TypedLines(text.str(), e.figureAtStart)) {
+      sawFigure |= l.figureUp;
+      if (l.figureUp) {
+        EXPECT_LE(40 + WidestWidth(l.text), 544) << file << ":" << l.line << " " << l.text;
+      }
+    }
+    EXPECT_TRUE(sawFigure) << file;
+  }
 }
 
 TEST(DataSet, SmallArtCarriesWhereItIsShown) {

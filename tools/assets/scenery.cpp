@@ -586,12 +586,14 @@ void PaintCutInBands(cairo_t* cr) {
   cairo_rectangle(cr, 0, 28, W, 60);
   cairo_rectangle(cr, 0, 368, W, 100);
   cairo_fill(cr);
-  // under the label band a shaded strip: the stage-5 knight's match puts the
-  // replies there (y 100 to 170), over the busy burst
+  // under the label band a smoked second tier, rimmed like the bands: the
+  // stage-5 knight's match puts the replies there (y 100 to 170), over the
+  // busy burst; elsewhere the figures stand in front of it
   TextShade(cr, 88, 182, false);
   SetColour(cr, kLamp);
   cairo_rectangle(cr, 0, 28, W, 3);
   cairo_rectangle(cr, 0, 85, W, 3);
+  cairo_rectangle(cr, 0, 182, W, 2);
   cairo_rectangle(cr, 0, 368, W, 3);
   cairo_rectangle(cr, 0, 465, W, 3);
   cairo_fill(cr);
