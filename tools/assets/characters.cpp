@@ -889,10 +889,10 @@ void PaintFigureWithFace(cairo_t* cr, const std::string& code, const Face& f, Fr
   Enter(cr, framing, l);
   if (framing == Framing::Battle) {
     cairo_save(cr);
-    if (std::strcmp(l.code, "fel") == 0) {  // her burst starts under the text rows at the top
+    if (std::strcmp(l.code, "fel") == 0) {  // her burst starts under the band's smoked tier (rim at y 182)
       cairo_save(cr);
       cairo_identity_matrix(cr);
-      cairo_rectangle(cr, 0, 176, 854, 480 - 176);
+      cairo_rectangle(cr, 0, 185, 854, 480 - 185);
       cairo_restore(cr);
       cairo_clip(cr);
     }
