@@ -154,7 +154,9 @@ void DrawCutIn(CutIn& c) {
                    c.sprite.angle, c.overlayB, 1, 0);
   SetBlendMode(0, 0);
   if (alpha != 255) return;
-  // The stage-5 opponent stands low on the screen: her answers go to the top.
+  // In the stage-5 opponent's match every reply stands at the top, on the
+  // shaded strip under the label band; her own pictures stand low to leave
+  // that room clear.
   const int32_t shift = (stageNo == 5 && roundNo == 4) ? -280 : 0;
   const uint32_t white = MakeColor(255, 255, 255);
   const uint32_t replyColour = MakeColor(60, 90, 255);

@@ -6,6 +6,7 @@
 #include <iconv.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "cut_in_moods.h"
 #include "side_moods.h"
+#include "words/cut_in_responses.h"
 #include "words/reaction_tables.h"
 
 namespace fs = std::filesystem;
@@ -526,6 +529,344 @@ TEST(DataSet, ReactionPicturesShowTheMoodTheirRowsNeed) {
       }
     }
   }
+}
+
+// Every cut-in answer says its line with a feeling; its portrait's face and
+// the mark of its layer must carry that feeling. Portraits of one character
+// are told apart by their faces alone, so a picture is drawn from the face
+// the table names and from nothing else.
+TEST(DataSet, CutInPicturesCarryTheFeelingsOfTheirAnswers) {
+  auto charFile = [](const std::string& code, const std::string& number) {
+    return kData / ("KUVA/CHAR/" + code + "_bt_" + number + ".png");
+  };
+  int32_t count = 0;
+  const CutInResponse* rows = CutInResponses(&count);
+  ASSERT_GT(count, 0);
+  std::set<int> answered;
+  for (int32_t i = 0; i < count; ++i) {
+    const CutInResponse& r = rows[i];
+    const std::string code = StyleOfResponder(r.who).fileCode;
+    SCOPED_TRACE(code + " answering phrase " + std::to_string(r.phrase));
+    answered.insert(r.phrase);
+    const assets::AnswerFeeling* said = assets::FindAnswerFeeling(r.phrase);
+    ASSERT_NE(said, nullptr) << "the answer has no feeling named";
+    const assets::PortraitFace* face = assets::FindPortraitFace(code.c_str(), std::atoi(r.portrait));
+    ASSERT_NE(face, nullptr) << "portrait " << r.portrait << " has no face";
+    EXPECT_TRUE(assets::InfoOf(face->face).carries & assets::Bit(said->feeling))
+        << "portrait " << r.portrait << " (" << assets::InfoOf(face->face).name << ") does not carry a "
+        << assets::FeelingName(said->feeling) << " line";
+    EXPECT_TRUE(fs::is_regular_file(charFile(code, r.portrait)));
+    if (r.overlayA[0] != 0) {
+      assets::CutMark mark;
+      ASSERT_TRUE(assets::MarkOfLayer(code.c_str(), r.overlayA, &mark)) << "layer " << r.overlayA;
+      EXPECT_TRUE(assets::InfoOf(mark).carries & assets::Bit(said->feeling))
+          << "layer " << r.overlayA << " (" << assets::InfoOf(mark).name << ") does not carry a "
+          << assets::FeelingName(said->feeling) << " line";
+      EXPECT_TRUE(fs::is_regular_file(charFile(code, r.overlayA)));
+    }
+  }
+  for (const assets::AnswerFeeling& a : assets::kAnswerFeelings)
+    EXPECT_TRUE(answered.count(a.phrase)) << "phrase " << a.phrase << " has a feeling but no answer";
+
+  for (const assets::CutInPortraits& who : assets::kCutInPortraits) {
+    for (const assets::PortraitFace& a : who.faces) {
+      if (a.number == 0) continue;
+      char na[4];
+      std::snprintf(na, sizeof na, "%02d", a.number);
+      const Bytes pa = ReadAll(charFile(who.code, na));
+      ASSERT_FALSE(pa.empty()) << who.code << " " << na;
+      for (const assets::PortraitFace& b : who.faces) {
+        if (&b <= &a || b.number == 0) continue;
+        char nb[4];
+        std::snprintf(nb, sizeof nb, "%02d", b.number);
+        EXPECT_EQ(pa == ReadAll(charFile(who.code, nb)), a.face == b.face) << who.code << " " << na << " and " << nb;
+      }
+    }
+  }
+}
+
+// What a second play-through found wrong, kept wrong no more: each answer
+// against a face or a mark that contradicts it.
+TEST(DataSet, CutInAnswersAvoidTheFacesThatContradictedThem) {
+  using assets::CutFace;
+  using assets::CutMark;
+  const struct {
+    int phrase;
+    CutFace notFace;
+  } faces[] = {
+      {101, CutFace::Delighted},  // "こっちだって嫌いだ！" laughing, eyes closed
+      {27, CutFace::Delighted},
+      {120, CutFace::Wistful},    // "…うれしいな！" with a sad face
+      {96, CutFace::Wistful},
+      {24, CutFace::Ooh},         // "よろしい。" startled
+      {158, CutFace::Ooh},        // "でしょでしょ！" startled
+  };
+  for (const auto& c : faces) {
+    const assets::AnswerFeeling* said = assets::FindAnswerFeeling(c.phrase);
+    ASSERT_NE(said, nullptr) << c.phrase;
+    EXPECT_FALSE(assets::InfoOf(c.notFace).carries & assets::Bit(said->feeling)) << c.phrase;
+  }
+  const struct {
+    int phrase;
+    CutMark notMark;
+  } marks[] = {
+      {23, CutMark::Anger},  // a teasing "うふふ" under an anger mark
+      {35, CutMark::Tears},  // a flirty line in tears
+      {82, CutMark::Tears},
+      {120, CutMark::Gloom},
+  };
+  for (const auto& c : marks) {
+    const CutInResponse* r = FindCutInResponse(c.phrase);
+    ASSERT_NE(r, nullptr) << c.phrase;
+    const assets::AnswerFeeling* said = assets::FindAnswerFeeling(c.phrase);
+    ASSERT_NE(said, nullptr) << c.phrase;
+    EXPECT_FALSE(assets::InfoOf(c.notMark).carries & assets::Bit(said->feeling)) << c.phrase;
+    if (r->overlayA[0] != 0) {
+      assets::CutMark mark;
+      ASSERT_TRUE(assets::MarkOfLayer(StyleOfResponder(r->who).fileCode, r->overlayA, &mark));
+      EXPECT_NE(static_cast<int>(mark), static_cast<int>(c.notMark)) << c.phrase;
+    }
+  }
+  // The stage-4 character's darkening layer, under every answer of hers, leaves
+  // her face alone: see-through from the brows down to the chin.
+  const Picture dark = Load("KUVA/CHAR/pirm_bt_06.png");
+  ASSERT_TRUE(dark.ok);
+  for (int y = 230; y <= 320; y += 10)
+    for (int x = 560; x <= 690; x += 10) EXPECT_EQ(dark.At(x, y), kKey) << x << "," << y;
+}
+
+// The share of a region's pixels (key colour left out) that are dark enough
+// to carry white-edged text.
+double DarkShare(const Picture& p, int x0, int y0, int x1, int y1) {
+  size_t dark = 0, painted = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      uint32_t c = p.At(x, y);
+      if (c == kKey) continue;
+      ++painted;
+      int lum = (int((c >> 16) & 255) * 3 + int((c >> 8) & 255) * 6 + int(c & 255)) / 10;
+      dark += lum < 48;
+    }
+  return painted ? double(dark) / painted : 1.0;
+}
+
+// A battle portrait's own picture: not one of the marks laid over a figure.
+bool IsBattlePortrait(const std::string& code, int n) {
+  const bool layer = (code == "wena" && n == 5) || (code == "ribo" && n == 6) || (code == "pirm" && n >= 5 && n <= 6) ||
+                     (code == "fel" && n == 9) || (code == "lumbe" && n == 8);
+  return !layer;
+}
+
+// The text shade's dark pixel, set on every other pixel of the rows it covers.
+bool IsShadePixel(uint32_t c) { return c == 0x070514; }
+
+// Whether a 2 by 2 cell at (x, y) is the shade's checker: both of one
+// diagonal its dark pixel, the other diagonal something else.
+bool ShadeCell(const Picture& p, int x, int y) {
+  const bool a = IsShadePixel(p.At(x, y)), b = IsShadePixel(p.At(x + 1, y + 1));
+  const bool c = IsShadePixel(p.At(x + 1, y)), d = IsShadePixel(p.At(x, y + 1));
+  return (a && b && !c && !d) || (c && d && !a && !b);
+}
+
+TEST(DataSet, TextFallsOnShadeWhereverTheEventsAndCutInsTypeIt) {
+  // The events type from y 300 (five rows of 33), x 40 to 740: their
+  // backgrounds and the event figures keep at least half of those rows dark.
+  std::vector<std::string> pictures = {"BG/bg_wena_02.png", "BG/bg_wena_03.png", "BG/bg_ex_01.png",
+                                       "BG/bg_over.png"};
+  for (int s = 1; s <= 5; ++s)
+    for (int v = 1; v <= 2; ++v) pictures.push_back("BG/bg_s" + std::to_string(s) + "_0" + std::to_string(v) + ".png");
+  for (const char* code : {"wena", "ganth", "dova", "ribo", "pirm", "fel", "lumbe"})
+    for (int n = 1; n <= 10; ++n) {
+      char name[40];
+      std::snprintf(name, sizeof name, "CHAR/%s_ev_%02d.png", code, n);
+      pictures.push_back(name);
+    }
+  for (const std::string& name : pictures) {
+    Picture p = Load("KUVA/" + name);
+    ASSERT_TRUE(p.ok) << name;
+    EXPECT_GE(DarkShare(p, 40, 296, 740, 462), 0.48) << name;
+  }
+  // The stage-5 knight's event types from y 40: its background is shaded
+  // there, and her battle pictures stand clear of those rows (her lines run
+  // to x 600 at most; the tip of her ponytail rises at x 660).
+  EXPECT_GE(DarkShare(Load("KUVA/BG/bg_s5_01.png"), 40, 36, 740, 170), 0.48);
+  for (int n = 1; n <= 10; ++n) {
+    char name[40];
+    std::snprintf(name, sizeof name, "KUVA/CHAR/fel_bt_%02d.png", n);
+    Picture p = Load(name);
+    ASSERT_TRUE(p.ok) << name;
+    size_t painted = 0;
+    for (int y = 36; y < 170; ++y)
+      for (int x = 40; x < 640; ++x) painted += p.At(x, y) != kKey;
+    EXPECT_EQ(painted, 0u) << name;
+  }
+  // In the stage-5 knight's match the cut-in replies stand at y 100 and 140:
+  // the band picture shades those rows too.
+  EXPECT_GE(DarkShare(Load("KUVA/BG/cutin_kuroobi.png"), 0, 96, 854, 176), 0.48);
+  Picture band = Load("KUVA/BG/cutin_kuroobi.png");
+  size_t open = 0;
+  for (int x = 0; x < 854; ++x) open += band.At(x, 130) == kKey;
+  EXPECT_GE(open, 300u) << "the strip is a shade, not a wall: the burst shows through";
+}
+
+TEST(DataSet, CutInPortraitsShowTheirFacesWholeAndTheBandsAreRimmed) {
+  // A cut-in shows its portrait whole between the bands: no shade checker
+  // anywhere on a battle portrait, face, chin and chest included.
+  for (const char* code : {"wena", "ganth", "dova", "ribo", "pirm", "fel", "lumbe"})
+    for (int n = 1; n <= 10; ++n) {
+      if (!IsBattlePortrait(code, n)) continue;
+      char name[40];
+      std::snprintf(name, sizeof name, "KUVA/CHAR/%s_bt_%02d.png", code, n);
+      Picture p = Load(name);
+      ASSERT_TRUE(p.ok) << name;
+      size_t cells = 0;
+      for (int y = 0; y + 1 < p.height; y += 2)
+        for (int x = 0; x + 1 < p.width; x += 2) cells += ShadeCell(p, x, y);
+      EXPECT_EQ(cells, 0u) << name;
+    }
+  // The event figures do carry it over the event's text rows: the check
+  // above would see it.
+  Picture ev = Load("KUVA/CHAR/dova_ev_01.png");
+  ASSERT_TRUE(ev.ok);
+  size_t cells = 0;
+  for (int y = 300; y < 460; y += 2)
+    for (int x = 0; x < 852; x += 2) cells += ShadeCell(ev, x, y);
+  EXPECT_GT(cells, 1000u);
+  // The band's smoked tier under the label band ends on a lamp rim, as the
+  // bands do, so it reads as part of the band and not as a smear.
+  Picture band = Load("KUVA/BG/cutin_kuroobi.png");
+  ASSERT_TRUE(band.ok);
+  for (int x : {0, 300, 853}) {
+    EXPECT_EQ(band.At(x, 86), band.At(x, 183)) << x << ": the tier's rim is the bands' lamp";
+    EXPECT_EQ(band.At(x, 200), kKey) << x << ": below the rim the burst shows";
+    EXPECT_EQ(band.At(x, 360), kKey) << x;
+  }
+}
+
+// The typed rows of an event text, page by page, as the event shows them:
+// commands and comments left out, one entry a line.
+struct TypedLine {
+  int line;          // in the file
+  std::string text;  // UTF-8
+  bool figureUp;     // a figure has been stood up (or faded in) by this line
+};
+
+std::vector<TypedLine> TypedLines(const std::string& source, bool figureAtStart) {
+  std::vector<TypedLine> out;
+  std::istringstream in(source);
+  std::string raw;
+  bool up = figureAtStart;
+  for (int n = 1; std::getline(in, raw); ++n) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (size_t c = raw.find("//"); c != std::string::npos) raw.resize(c);
+    std::string text;
+    for (size_t k = 0; k < raw.size();) {
+      if (raw[k] == '@' && k + 1 < raw.size()) {
+        const char d = raw[k + 1];
+        const char e = k + 2 < raw.size() ? raw[k + 2] : 0;
+        if (d == 'm' || (d == 'f' && e == 'i')) up = true;
+        size_t len = 2;
+        if (d == 'c') len = e == 's' ? 3 : 2;
+        if (d == 'h' || d == 'b' || d == 'f') len = 3;
+        if (d == 'd' || d == 'e' || d == 'm') len = e == 'd' ? 3 : 5;
+        if (d == 'w') len = 5;
+        if (d == 's') len = 4;
+        if (d == 'g') len = e == 's' ? 3 : 4;
+        k += len;
+        continue;
+      }
+      text += raw[k++];
+    }
+    out.push_back({n, text, up});
+  }
+  return out;
+}
+
+// The widest a line can be in the event's 28-pixel font: a full-width
+// character at most 28 pixels, a single-byte one 14.
+int WidestWidth(const std::string& utf8) {
+  int w = 0;
+  for (unsigned char c : utf8) {
+    if (c < 0x80) {
+      w += 14;
+    } else if (c >= 0xC0) {
+      w += 28;  // the lead byte of a wide character
+    }
+  }
+  return w;
+}
+
+TEST(DataSet, EventsThatStandUpBattlePortraitsTypeClearOfTheFace) {
+  // These events stand a battle portrait, which carries no shade, behind
+  // their text. Once the figure stands, no line reaches past x 544: the lines
+  // keep to the flat aura, hair and cloth at the figure's side, short of the
+  // face, collar and bow.
+  const struct {
+    int event;
+    bool figureAtStart;
+  } events[] = {{1, false}, {2, false}, {3, true}, {4, false}, {6, false}, {36, true}, {57, true}};
+  for (const auto& e : events) {
+    const std::string file = "event_" + std::to_string(e.event) + ".txt";
+    std::ifstream in(kSource / "data" / "PINPON" / file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    bool sawFigure = false;
+    for (const TypedLine& l : TypedLines(text.str(), e.figureAtStart)) {
+      sawFigure |= l.figureUp;
+      if (l.figureUp) {
+        EXPECT_LE(40 + WidestWidth(l.text), 544) << file << ":" << l.line << " " << l.text;
+      }
+    }
+    EXPECT_TRUE(sawFigure) << file;
+  }
+}
+
+TEST(DataSet, SmallArtCarriesWhereItIsShown) {
+  // The read-on wedge points right in its picture: the hub shows it so, and
+  // the event scene turns it a quarter turn clockwise, pointing down.
+  Picture arrow = Load("KUVA/window/ya.png");
+  ASSERT_TRUE(arrow.ok);
+  auto column = [&](int x) {
+    int n = 0;
+    for (int y = 0; y < arrow.height; ++y) n += arrow.At(x, y) != kKey;
+    return n;
+  };
+  EXPECT_GE(column(1), 15);
+  EXPECT_LE(column(8), 3);
+
+  // The staff roll shows the battle's backdrop under a black layer of alpha
+  // 200: bright enough on average to be more than a black screen through it.
+  Picture sky = Load(U8(u8"KUVA/BG/道中画面・背景B.png"));
+  ASSERT_TRUE(sky.ok);
+  double sum = 0;
+  for (uint32_t c : sky.rgb) sum += (int((c >> 16) & 255) * 3 + int((c >> 8) & 255) * 6 + int(c & 255)) / 10.0;
+  const double mean = sum / sky.rgb.size();
+  std::printf("staff roll backdrop: mean luminance %.0f, %.0f under the dim layer\n", mean, mean * 55 / 255);
+  EXPECT_GE(mean, 100.0);
+
+  // The see-through save slots: the logo (placed with its top-left corner at
+  // (211, 0)) keeps its pink subtitle out of the second slot's text rows,
+  // y 180 and down on the screen.
+  Picture logo = Load(U8(u8"KUVA/BG/タイトルロゴ.png"));
+  ASSERT_TRUE(logo.ok);
+  size_t pink = 0;
+  for (int y = 180; y < logo.height; ++y)
+    for (int x = 0; x < logo.width; ++x) {
+      uint32_t c = logo.At(x, y);
+      int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+      pink += r > 200 && g < 150 && b > 110 && b < 200;
+    }
+  EXPECT_EQ(pink, 0u);
+
+  // The companion's burst behind her battle pictures is coloured like the
+  // others', not grey.
+  Picture wena = Load("KUVA/CHAR/wena_bt_01.png");
+  ASSERT_TRUE(wena.ok);
+  uint32_t c = wena.At(622 - 230, 210);  // inside the burst, left of her hair
+  ASSERT_NE(c, kKey);
+  int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+  EXPECT_GE(std::max({r, g, b}) - std::min({r, g, b}), 40) << std::hex << c;
 }
 
 TEST(DataSet, TextPipelineConvertsLineEndsAndRejectsWhatCp932CannotHold) {

@@ -100,6 +100,12 @@ struct TextStyle {
 double DrawLabel(cairo_t* cr, const std::string& text, double x, double y,
                  const TextStyle& style, bool centred);
 
+// The shade that keeps typed text readable over a picture: every other pixel
+// of the rows y0..y1 in a dark ink, a screen of half strength once keyed.
+// With `onPaintOnly` it lands only on what is already painted (a figure over
+// a see-through layer), else on the whole width.
+void TextShade(cairo_t* cr, double y0, double y1, bool onPaintOnly);
+
 // Runs the painter on a transparent surface and turns the result into the
 // game's colour-keyed form: pixels less than half covered become pure green
 // (0, 255, 0), all others opaque; no opaque pixel is ever pure green.

@@ -190,6 +190,28 @@ double DrawLabel(cairo_t* cr, const std::string& text, double x, double y,
   return logical.width;
 }
 
+void TextShade(cairo_t* cr, double y0, double y1, bool onPaintOnly) {
+  cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+  cairo_t* c = cairo_create(cell);
+  cairo_set_source_rgb(c, 0.03, 0.02, 0.08);
+  cairo_rectangle(c, 0, 0, 1, 1);
+  cairo_rectangle(c, 1, 1, 1, 1);
+  cairo_fill(c);
+  cairo_destroy(c);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(cell);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  cairo_set_source(cr, p);
+  if (onPaintOnly) cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+  cairo_rectangle(cr, 0, y0, 4096, y1 - y0);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  cairo_surface_destroy(cell);
+  cairo_restore(cr);
+}
+
 cairo_surface_t* RenderKeyed(const Entry& e) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height);
   cairo_t* cr = cairo_create(s);

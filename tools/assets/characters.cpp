@@ -4,9 +4,11 @@
 #include "characters.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "assets.h"
+#include "cut_in_moods.h"
 
 namespace assets {
 
@@ -60,7 +62,7 @@ const Look& LookOf(const std::string& code) {
 
 // Expression parts.
 enum class Eyes { Open, Wide, Half, Happy, Squeeze, Wink, Aside, Up };
-enum class Mouth { Smile, OpenSmile, Oh, Frown, Grit, Smirk, Wavy, Flat, Pout, Grin };
+enum class Mouth { Smile, OpenSmile, Oh, Frown, Grit, Smirk, Wavy, Flat, Pout, Grin, Talk, Shout };
 
 struct Face {
   Eyes eyes;
@@ -113,6 +115,41 @@ Face FaceOf(Mood m) {
   return FaceOf(1);
 }
 
+// The cut-in portraits: one face for all the answers a portrait serves.
+Face FaceOf(CutFace f) {
+  switch (f) {
+    case CutFace::Composed: return {Eyes::Open, -0.1, 2, Mouth::Smile, 0.15, false, false, false, false};
+    case CutFace::Chiding: return {Eyes::Open, 0.2, 2, Mouth::Talk, 0, false, false, false, false};
+    case CutFace::Haughty: return {Eyes::Half, -0.15, 8, Mouth::Smirk, 0.35, false, false, false, false};
+    case CutFace::Exasperated: return {Eyes::Happy, 0.45, -4, Mouth::Smile, 0, true, false, true, false};
+    case CutFace::Defiant: return {Eyes::Open, 0.5, -4, Mouth::Shout, 0.2, false, false, false, false};
+    case CutFace::Elated: return {Eyes::Open, -0.15, 8, Mouth::OpenSmile, 0.45, false, false, false, false};
+    case CutFace::Fangs: return {Eyes::Open, 0.4, -2, Mouth::Grin, 0.15, false, false, false, false};
+    case CutFace::Huffy: return {Eyes::Open, 0.45, -2, Mouth::Wavy, 0.85, false, false, false, false};
+    case CutFace::Bellowing: return {Eyes::Wide, 0.5, -2, Mouth::Shout, 0.2, false, false, false, false};
+    case CutFace::Tantrum: return {Eyes::Squeeze, 0.45, -2, Mouth::Shout, 0.5, false, true, false, false};
+    case CutFace::Cheerful: return {Eyes::Open, -0.1, 6, Mouth::OpenSmile, 0.3, false, false, false, false};
+    case CutFace::Winking: return {Eyes::Wink, -0.05, 4, Mouth::OpenSmile, 0.3, false, false, false, false};
+    case CutFace::Delighted: return {Eyes::Happy, -0.15, 6, Mouth::OpenSmile, 0.6, false, false, false, false};
+    case CutFace::Protesting: return {Eyes::Wide, 0.4, 6, Mouth::Shout, 0.2, false, false, false, false};
+    case CutFace::Pleading: return {Eyes::Wide, -0.5, 12, Mouth::Talk, 0.3, false, false, false, false};
+    case CutFace::Ooh: return {Eyes::Wide, -0.15, 14, Mouth::Oh, 0.1, false, false, false, false};
+    case CutFace::Cool: return {Eyes::Half, 0.12, 0, Mouth::Flat, 0, false, false, false, false};
+    case CutFace::Wistful: return {Eyes::Aside, -0.35, 4, Mouth::Smile, 0, false, false, false, false};
+    case CutFace::WrySmile: return {Eyes::Half, 0.05, 2, Mouth::Smirk, 0.1, false, false, false, false};
+    case CutFace::Affectionate: return {Eyes::Happy, -0.2, 2, Mouth::Smile, 0.6, false, false, false, false};
+    case CutFace::Amused: return {Eyes::Half, -0.15, 2, Mouth::Smile, 0.25, false, false, false, false};
+    case CutFace::Reproving: return {Eyes::Half, 0.3, -2, Mouth::Pout, 0.3, false, false, false, false};
+    case CutFace::Demure: return {Eyes::Aside, -0.2, 2, Mouth::Smile, 0.6, false, false, false, false};
+    case CutFace::Sweet: return {Eyes::Happy, -0.2, 4, Mouth::Smile, 0.5, false, false, false, false};
+    case CutFace::Pouting: return {Eyes::Open, 0.25, 0, Mouth::Pout, 0.7, false, false, false, false};
+    case CutFace::Smirking: return {Eyes::Wink, 0, 2, Mouth::Smirk, 0.4, false, false, false, false};
+    case CutFace::Smug: return {Eyes::Half, 0.1, 0, Mouth::Grin, 0.25, false, false, false, false};
+    case CutFace::Fluster: return {Eyes::Squeeze, -0.4, 6, Mouth::Wavy, 1.0, true, false, false, false};
+  }
+  return FaceOf(1);
+}
+
 struct Frame {
   double cx, cy, scale;
 };
@@ -132,6 +169,13 @@ Frame FrameOf(Framing f) {
 void Enter(cairo_t* cr, Framing f, const Look& l) {
   Frame fr = FrameOf(f);
   if (IsWide(f) && l.hair == Hair::Wavy) fr.cy += 44;  // room for the hat
+  if (f == Framing::Battle && std::strcmp(l.code, "fel") == 0) {
+    // The stage-5 knight stands low and a little smaller in her battle
+    // pictures: her match's cut-in replies and her story event's text use the
+    // top of the screen, which stays clear of her down to y 170.
+    fr.cy += 115;
+    fr.scale = 0.97;
+  }
   cairo_translate(cr, fr.cx, fr.cy);
   cairo_scale(cr, fr.scale, fr.scale);
   if (f == Framing::Battle) cairo_rotate(cr, -0.07);  // leaning into the fight
@@ -391,7 +435,9 @@ void Aura(cairo_t* cr, const Look& l) {
     else cairo_line_to(cr, x, y);
   }
   cairo_close_path(cr);
-  FillStroke(cr, Mix(l.accent, Hex(0xffffff), 0.7), Mix(l.accent, Hex(0xffffff), 0.3), 4);
+  // the companion's accent is her black ribbon: her burst takes the rose of her eyes
+  Rgb c = std::strcmp(l.code, "wena") == 0 ? Hex(0xd0408a) : l.accent;
+  FillStroke(cr, Mix(c, Hex(0xffffff), 0.6), Mix(c, Hex(0xffffff), 0.15), 4);
 }
 
 // ---- body ---------------------------------------------------------------------
@@ -600,14 +646,20 @@ void Eye(cairo_t* cr, const Look& l, double x, double y, Eyes kind, int side) {
   cairo_restore(cr);
 }
 
-void Brow(cairo_t* cr, const Look& l, double x, double y, double tilt, int side) {
+void Brow(cairo_t* cr, const Look& l, double x, double y, double tilt, int side, bool bold = false) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_rotate(cr, side * tilt);
   cairo_move_to(cr, -18, 2);
   cairo_curve_to(cr, -8, -5, 8, -5, 18, 2);
-  SetColour(cr, Shade(l.hairColour, 0.5));
-  cairo_set_line_width(cr, 5);
+  if (bold) {  // an outline keeps the brows readable over the fringe
+    SetColour(cr, Hex(0xffffff), 0.9);
+    cairo_set_line_width(cr, 10);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+  }
+  SetColour(cr, Shade(l.hairColour, bold ? 0.35 : 0.5));
+  cairo_set_line_width(cr, bold ? 6.5 : 5);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
   cairo_restore(cr);
@@ -648,6 +700,27 @@ void MouthShape(cairo_t* cr, Mouth m) {
     case Mouth::Oh:
       Ellipse(cr, 0, y + 4, 9, 12);
       FillStroke(cr, inside, line, 4);
+      break;
+    case Mouth::Talk:  // mid-word: a flat top and a shallow curve below
+      cairo_move_to(cr, -15, y);
+      cairo_line_to(cr, 15, y);
+      cairo_curve_to(cr, 10, y + 11, -10, y + 11, -15, y);
+      cairo_close_path(cr);
+      FillStroke(cr, inside, line, 3.5);
+      break;
+    case Mouth::Shout:  // wide open, upper teeth and a fang
+      cairo_move_to(cr, -22, y - 6);
+      cairo_curve_to(cr, -8, y - 10, 8, y - 10, 22, y - 6);
+      cairo_curve_to(cr, 18, y + 26, -18, y + 26, -22, y - 6);
+      cairo_close_path(cr);
+      FillStroke(cr, inside, line, 4);
+      FillRect(cr, -17, y - 6, 34, 5, Hex(0xffffff));
+      Triangle(cr, 8, y - 2, 14, y - 2, 11, y + 6);
+      SetColour(cr, Hex(0xffffff));
+      cairo_fill(cr);
+      cairo_arc(cr, 0, y + 14, 7, M_PI, 2 * M_PI);
+      SetColour(cr, tongue);
+      cairo_fill(cr);
       break;
     case Mouth::Frown:
       StrokedCurve(cr, -13, y + 6, {-6, y - 3, 6, y - 3, 13, y + 6}, line);
@@ -809,26 +882,156 @@ void DrawFace(cairo_t* cr, const Look& l, const Face& f) {
   }
 }
 
-void PaintFigureWithFace(cairo_t* cr, const std::string& code, const Face& f, Framing framing) {
+void PaintFigureWithFace(cairo_t* cr, const std::string& code, const Face& f, Framing framing,
+                         bool boldBrows = false) {
   const Look& l = LookOf(code);
   cairo_save(cr);
   Enter(cr, framing, l);
-  if (framing == Framing::Battle) Aura(cr, l);
+  if (framing == Framing::Battle) {
+    cairo_save(cr);
+    if (std::strcmp(l.code, "fel") == 0) {  // her burst starts under the band's smoked tier (rim at y 182)
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_rectangle(cr, 0, 185, 854, 480 - 185);
+      cairo_restore(cr);
+      cairo_clip(cr);
+    }
+    Aura(cr, l);
+    cairo_restore(cr);
+  }
   if (l.hair == Hair::Flowing) Halo(cr, l);
   HairBack(cr, l, !IsWide(framing));
   Body(cr, l, framing);
   DrawFace(cr, l, f);
   HairFront(cr, l);
-  for (int s = -1; s <= 1; s += 2) Brow(cr, l, s * 40, -30 - f.browLift, l.browTilt + f.brow, -s);
+  for (int s = -1; s <= 1; s += 2) Brow(cr, l, s * 40, -30 - f.browLift, l.browTilt + f.brow, -s, boldBrows);
   HeadAccessory(cr, l);
   MarksFor(cr, f);
+  cairo_restore(cr);
+}
+
+
+void MusicNote(cairo_t* cr, double x, double y, double s, Rgb c) {
+  Ellipse(cr, x, y, 9 * s, 7 * s);
+  FillStroke(cr, c, Hex(0xffffff), 2);
+  cairo_rectangle(cr, x + 6 * s, y - 34 * s, 4 * s, 34 * s);
+  FillStroke(cr, c, Hex(0xffffff), 1.5);
+  CurvedPath(cr, x + 10 * s, y - 34 * s, {{x + 24 * s, y - 30 * s, x + 26 * s, y - 20 * s, x + 20 * s, y - 12 * s},
+             {x + 22 * s, y - 22 * s, x + 16 * s, y - 26 * s, x + 10 * s, y - 26 * s}});
+  FillStroke(cr, c, Hex(0xffffff), 1.5);
+}
+
+// A layer over a cut-in portrait, drawn with one mark.
+void PaintMark(cairo_t* cr, const Look& l, CutMark mark, Framing framing) {
+  cairo_save(cr);
+  Enter(cr, framing, l);
+  switch (mark) {
+    case CutMark::Blush: Blush(cr, 1.0); break;
+    case CutMark::FaintBlush:
+      for (int s = -1; s <= 1; s += 2) {
+        Ellipse(cr, s * 52, 42, 20, 8);
+        SetColour(cr, Mix(l.skin, Hex(0xff7a8a), 0.45));
+        cairo_fill(cr);
+      }
+      break;
+    case CutMark::FlusterMarks:
+      Blush(cr, 1.0);
+      SweatDrop(cr, 104, -52, 1.2);
+      SweatDrop(cr, -116, -10, 0.8);
+      SweatDrop(cr, 126, 10, 0.6);
+      break;
+    case CutMark::Sweat: SweatDrop(cr, 100, -50, 1.4); break;
+    case CutMark::Anger: AngerMark(cr, 75, -85, 1.5); break;
+    case CutMark::Tears: Tears(cr); break;
+    case CutMark::Sparkles: Sparkles(cr, Mix(l.accent, Hex(0xfff080), 0.6)); break;
+    case CutMark::Gloom: GloomLines(cr); break;
+    case CutMark::Hearts: HeartMarks(cr); break;
+    case CutMark::Surprise: SurpriseMarks(cr); break;
+    case CutMark::Shock: ShockLines(cr); break;
+    case CutMark::RoarLines:
+      // jagged shout lines bursting out on both sides of the mouth
+      for (int s = -1; s <= 1; s += 2) {
+        for (int i = 0; i < 3; ++i) {
+          double a = (i - 1) * 0.38;
+          double x0 = s * 120 * std::cos(a), y0 = 64 + 120 * std::sin(a);
+          double x1 = s * 190 * std::cos(a), y1 = 64 + 190 * std::sin(a);
+          double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+          cairo_move_to(cr, x0, y0);
+          cairo_line_to(cr, mx - 8, my - 10);
+          cairo_line_to(cr, mx + 8, my + 10);
+          cairo_line_to(cr, x1, y1);
+        }
+      }
+      Outline(cr, Hex(0x402010), 11);
+      for (int s = -1; s <= 1; s += 2) {
+        for (int i = 0; i < 3; ++i) {
+          double a = (i - 1) * 0.38;
+          double x0 = s * 120 * std::cos(a), y0 = 64 + 120 * std::sin(a);
+          double x1 = s * 190 * std::cos(a), y1 = 64 + 190 * std::sin(a);
+          double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+          cairo_move_to(cr, x0, y0);
+          cairo_line_to(cr, mx - 8, my - 10);
+          cairo_line_to(cr, mx + 8, my + 10);
+          cairo_line_to(cr, x1, y1);
+        }
+      }
+      Outline(cr, Hex(0xffe040), 6);
+      break;
+    case CutMark::Emphasis:
+      // short bright strokes flying off the head
+      for (int s = -1; s <= 1; s += 2)
+        for (int i = 0; i < 3; ++i) {
+          double a = -M_PI / 2 + s * (0.55 + i * 0.3);
+          Segment(cr, 150 * std::cos(a), -30 + 150 * std::sin(a), 195 * std::cos(a), -30 + 195 * std::sin(a));
+          Outline(cr, Hex(0x402010), 10);
+          Segment(cr, 150 * std::cos(a), -30 + 150 * std::sin(a), 195 * std::cos(a), -30 + 195 * std::sin(a));
+          Outline(cr, Hex(0xfff070), 5);
+        }
+      break;
+    case CutMark::Quiver:
+      // wobble lines by the cheeks and a small drop
+      for (int s = -1; s <= 1; s += 2)
+        for (int i = 0; i < 2; ++i) {
+          double x = s * (122 + i * 14);
+          cairo_move_to(cr, x, 0);
+          cairo_curve_to(cr, x + 8, 10, x - 8, 20, x, 30);
+          cairo_curve_to(cr, x + 8, 40, x - 8, 50, x, 60);
+          Outline(cr, Hex(0x4a3a8a), 4);
+        }
+      SweatDrop(cr, 104, -44, 0.8);
+      break;
+    case CutMark::SighPuff:
+      Ellipse(cr, 86, 74, 18, 13);
+      FillStroke(cr, Hex(0xf8f8ff), Hex(0x8890a8), 3);
+      Ellipse(cr, 112, 62, 12, 9);
+      FillStroke(cr, Hex(0xf8f8ff), Hex(0x8890a8), 3);
+      for (int s = -1; s <= 1; s += 2) {
+        Ellipse(cr, s * 52, 42, 20, 8);
+        SetColour(cr, Mix(l.skin, Hex(0xff7a8a), 0.45));
+        cairo_fill(cr);
+      }
+      break;
+    case CutMark::Twinkle:
+      Heart(cr, -138, -84, 18);
+      FillStroke(cr, Hex(0xff7ab0), Hex(0xffffff), 3);
+      Heart(cr, 142, 30, 14);
+      FillStroke(cr, Hex(0xff7ab0), Hex(0xffffff), 3);
+      MusicNote(cr, 140, -90, 1.1, Hex(0x6a5ad8));
+      MusicNote(cr, -150, 30, 0.9, Hex(0x6a5ad8));
+      break;
+    case CutMark::Heartbeat:
+      HeartMarks(cr);
+      Sparkles(cr, Hex(0xfff0a0));
+      break;
+  }
   cairo_restore(cr);
 }
 
 }  // namespace
 
 void PaintFigure(cairo_t* cr, const std::string& code, int expression, Framing framing) {
-  PaintFigureWithFace(cr, code, FaceOf(expression), framing);
+  const PortraitFace* cut = framing == Framing::Battle ? FindPortraitFace(code.c_str(), expression) : nullptr;
+  PaintFigureWithFace(cr, code, cut ? FaceOf(cut->face) : FaceOf(expression), framing, cut != nullptr);
 }
 
 void PaintSideFigure(cairo_t* cr, const std::string& code, Mood mood) {
@@ -837,6 +1040,13 @@ void PaintSideFigure(cairo_t* cr, const std::string& code, Mood mood) {
 
 void PaintOverlay(cairo_t* cr, const std::string& code, int overlay, Framing framing) {
   const Look& l = LookOf(code);
+  char layer[8];
+  std::snprintf(layer, sizeof layer, "d%d", overlay);
+  CutMark mark;
+  if (framing == Framing::Battle && MarkOfLayer(code.c_str(), layer, &mark)) {
+    PaintMark(cr, l, mark, framing);
+    return;
+  }
   cairo_save(cr);
   Enter(cr, framing, l);
   switch (overlay) {
@@ -861,6 +1071,32 @@ bool IsBattleOverlay(const std::string& code, int n) {
 
 void PaintBattleOverlay(cairo_t* cr, const std::string& code, int n, Framing framing) {
   const Look& l = LookOf(code);
+  char layer[8];
+  std::snprintf(layer, sizeof layer, "%02d", n);
+  CutMark mark;
+  if (framing == Framing::Battle && MarkOfLayer(code.c_str(), layer, &mark)) {
+    PaintMark(cr, l, mark, framing);
+    return;
+  }
+  if (code == "pirm" && n == 6 && framing == Framing::Battle) {
+    // Drawn subtractively over every answer of hers and over her figure in
+    // her story event: a dusk shadow on the hat's crown and a little under
+    // the brim, so her face keeps its colour whatever she says.
+    cairo_save(cr);
+    Enter(cr, framing, l);
+    CurvedPath(cr, -85, -88, {{-60, -190, 10, -260, 110, -250}, {40, -220, 50, -150, 85, -88}});
+    SetColour(cr, Hex(0x2a2418));
+    cairo_fill(cr);
+    cairo_move_to(cr, -100, -62);
+    cairo_curve_to(cr, -40, -80, 40, -80, 100, -62);
+    cairo_line_to(cr, 96, -48);
+    cairo_curve_to(cr, 40, -64, -40, -64, -96, -48);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0x383020));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return;
+  }
   if (code == "pirm" && n == 6) {
     // Darkening layer, drawn subtractively: the brighter, the darker the result.
     cairo_save(cr);

@@ -45,6 +45,9 @@ struct Builder {
   }
 };
 
+// The rows an event's five lines of text take from y 300, outline included.
+constexpr double kEventShadeTop = 292, kEventShadeBottom = 470;
+
 // Battle pictures beside the field: the numbers the reaction tables use. Each
 // is an overlay or is drawn with the face side_moods.h names for it.
 struct SideSet {
@@ -74,14 +77,29 @@ void AddBackgrounds(Builder& b) {
   for (int i = 1; i <= 5; ++i)
     b.Picture(bg + "bg_cut_" + Num2(i) + ".png", W, H, [i](cairo_t* cr) { PaintCutInBurst(cr, i); });
   b.Picture(bg + "bg_cut_ex.png", W, H, [](cairo_t* cr) { PaintCutInBurst(cr, 6); });
-  for (int i = 1; i <= 3; ++i)
-    b.Picture(bg + "bg_wena_" + Num2(i) + ".png", W, H, [i](cairo_t* cr) { PaintCompanionScene(cr, i); });
+  // The story events type over their backgrounds from y 300 (the stage-5
+  // knight's event from y 40): those rows carry the text shade.
+  b.Picture(bg + "bg_wena_01.png", W, H, [](cairo_t* cr) { PaintCompanionScene(cr, 1); });
+  for (int i = 2; i <= 3; ++i)
+    b.Picture(bg + "bg_wena_" + Num2(i) + ".png", W, H, [i](cairo_t* cr) {
+      PaintCompanionScene(cr, i);
+      TextShade(cr, kEventShadeTop, kEventShadeBottom, false);
+    });
   for (int s = 1; s <= 5; ++s)
     for (int v = 1; v <= 2; ++v)
-      b.Picture(bg + "bg_s" + std::to_string(s) + "_" + Num2(v) + ".png", W, H,
-                [s, v](cairo_t* cr) { PaintStageScene(cr, s, v); });
-  b.Picture(bg + "bg_ex_01.png", W, H, [](cairo_t* cr) { PaintStageScene(cr, 6, 1); });
-  b.Picture(bg + "bg_over.png", W, H, PaintGameOver);
+      b.Picture(bg + "bg_s" + std::to_string(s) + "_" + Num2(v) + ".png", W, H, [s, v](cairo_t* cr) {
+        PaintStageScene(cr, s, v);
+        TextShade(cr, kEventShadeTop, kEventShadeBottom, false);
+        if (s == 5 && v == 1) TextShade(cr, 34, 176, false);
+      });
+  b.Picture(bg + "bg_ex_01.png", W, H, [](cairo_t* cr) {
+    PaintStageScene(cr, 6, 1);
+    TextShade(cr, kEventShadeTop, kEventShadeBottom, false);
+  });
+  b.Picture(bg + "bg_over.png", W, H, [](cairo_t* cr) {
+    PaintGameOver(cr);
+    TextShade(cr, kEventShadeTop, kEventShadeBottom, false);
+  });
   for (int i = 0; i <= 6; ++i) {
     b.Picture(bg + Num2(i) + "stage.png", W, H, [i](cairo_t* cr) { PaintMap(cr, i); });
     b.Picture(bg + Num2(i) + "point.png", W, H, [i](cairo_t* cr) { PaintMapPoint(cr, i); });
@@ -160,6 +178,11 @@ void AddCast(Builder& b) {
         else
           b.Picture(name, 854, 480, [code, n, battle](cairo_t* cr) {
             PaintFigure(cr, code, n, battle ? Framing::Battle : Framing::Wide);
+            // The events type over these figures. The battle pictures carry
+            // no shade: a cut-in shows them whole, its replies sit on the
+            // band's black, and the events that stand them up keep their
+            // lines clear of the face (see data/PINPON).
+            if (!battle) TextShade(cr, kEventShadeTop, kEventShadeBottom, true);
           });
       }
       for (int d = 1; d <= 9; ++d)

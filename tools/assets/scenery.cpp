@@ -202,16 +202,27 @@ void PaintCreditCard(cairo_t* cr) {
 }
 
 void PaintBattleBackground(cairo_t* cr) {
+  // Also the staff roll's picture, under a dim layer of 200: its sky is bright
+  // enough and its planet, moon and clouds big and light enough to be seen
+  // through that.
   VerticalGradient(cr, 0, 0, W, H,
-                   {{0, Hex(0x0c1030)}, {0.5, Hex(0x24205a)}, {0.85, Hex(0x5a3a7a)}, {1, Hex(0x8a5a8a)}});
-  Stars(cr, 21, 200, H);
+                   {{0, Hex(0x3a50b0)}, {0.45, Hex(0x6a5ac8)}, {0.8, Hex(0xb87ec8)}, {1, Hex(0xf4b4cc)}});
+  cairo_pattern_t* glow = cairo_pattern_create_radial(560, 120, 20, 560, 120, 420);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 0.98, 0.9, 1.0, 0.7);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 0.95, 0.85, 1.0, 0);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
+  Stars(cr, 21, 260, H);
+  Moon(cr, 110, 90, 36, Hex(0xfff6d8));
   // a ringed planet far away
-  TiltedCircle(cr, 560, 120, -0.3, 0.28, 70);
-  Outline(cr, Hex(0xc8a0f0), 6, 0.35);
-  cairo_arc(cr, 560, 120, 34, 0, 2 * M_PI);
-  FillRadial(cr, 548, 110, 4, 560, 120, 34, {{0, Rgb{0.98, 0.85, 0.95}}, {1, Rgb{0.55, 0.35, 0.7}}});
-  Cloud(cr, 200, 360, 1.6, Hex(0xa080c0), 0.18);
-  Cloud(cr, 470, 400, 1.3, Hex(0xa080c0), 0.15);
+  TiltedCircle(cr, 560, 120, -0.3, 0.28, 96);
+  Outline(cr, Hex(0xf0d8ff), 8, 0.6);
+  cairo_arc(cr, 560, 120, 48, 0, 2 * M_PI);
+  FillRadial(cr, 544, 106, 6, 560, 120, 48, {{0, Rgb{1, 0.95, 0.98}}, {1, Rgb{0.72, 0.5, 0.86}}});
+  Cloud(cr, 200, 360, 1.6, Hex(0xe8d0f8), 0.45);
+  Cloud(cr, 470, 400, 1.3, Hex(0xe8d0f8), 0.4);
+  Cloud(cr, 720, 300, 1.1, Hex(0xe8d0f8), 0.35);
   // the field: a faint grid on the play area
   SetColour(cr, Hex(0x8ab0ff), 0.08);
   cairo_set_line_width(cr, 1);
@@ -575,9 +586,14 @@ void PaintCutInBands(cairo_t* cr) {
   cairo_rectangle(cr, 0, 28, W, 60);
   cairo_rectangle(cr, 0, 368, W, 100);
   cairo_fill(cr);
+  // under the label band a smoked second tier, rimmed like the bands: the
+  // stage-5 knight's match puts the replies there (y 100 to 170), over the
+  // busy burst; elsewhere the figures stand in front of it
+  TextShade(cr, 88, 182, false);
   SetColour(cr, kLamp);
   cairo_rectangle(cr, 0, 28, W, 3);
   cairo_rectangle(cr, 0, 85, W, 3);
+  cairo_rectangle(cr, 0, 182, W, 2);
   cairo_rectangle(cr, 0, 368, W, 3);
   cairo_rectangle(cr, 0, 465, W, 3);
   cairo_fill(cr);
@@ -732,7 +748,10 @@ void PaintLogo(cairo_t* cr) {
   st.fill = kRose;
   st.outline = Hex(0xffffff);
   st.outlineWidth = 3;
-  DrawLabel(cr, "～ことばＵＦＯとお嬢さま～", 216, 198, st, true);
+  // The subtitle sits between the first two save slots' text bands (screen y
+  // 153 to 179): the slot panels are see-through, and no date or rank of a
+  // slot may have it behind.
+  DrawLabel(cr, "～ことばＵＦＯとお嬢さま～", 216, 166, st, true);
   Star(cr, 60, 50, 16, 4, 4);
   Star(cr, 380, 170, 12, 3, 4);
   SetColour(cr, Hex(0xffffff));
@@ -978,8 +997,11 @@ void PaintBalloon(cairo_t* cr, bool battle) {
 }
 
 void PaintArrow(cairo_t* cr) {
-  Triangle(cr, 1, 4, 8, 4, 4.5, 19);
-  FillOutline(cr, kRose, Hex(0x5a1a3a), 1.2);
+  // The read-on marker: a bold wedge pointing right, so the hub's balloon shows
+  // "go on" as it stands and the event scene, which turns it a quarter turn
+  // clockwise onto its white tile, shows it pointing down.
+  Triangle(cr, 0.5, 1, 8.5, 10.5, 0.5, 20);
+  FillOutline(cr, Hex(0x3a2256), Hex(0x140a24), 1);
 }
 
 void PaintDialogWindow(cairo_t* cr) {
