@@ -10,12 +10,15 @@
 // start of every frame, from which _orbelle_apply feeds scripted input and
 // _orbelle_frame_pixels reads the frame just presented.
 //
-// The archives arrive in pieces, in the order the game first reads them
-// (web/stream-pack): the page makes each archive a file of its whole size
-// at once and fills it as its pieces come. An archive read (pread) of bytes
-// that have not come yet waits for them here, the frame held, with the
-// page's loading mark shown; the game never sees a missing byte.
+// The archives and the font arrive in pieces, in the order the game first
+// reads them (web/stream-pack): the page makes each a file of its whole size
+// at once and fills it as its pieces come. A read of bytes that have not
+// come yet waits for them here, the frame held, with the page's loading
+// mark shown; the game never sees a missing byte. The archive reader reads
+// with pread (defined below, in place of the C library's); the font is read
+// through stdio, whose fread the link wraps (-Wl,--wrap=fread).
 #include <emscripten.h>
+#include <stdio.h>
 #include <unistd.h>
 #include <wasi/api.h>
 
@@ -55,9 +58,30 @@ bool BytesIn(int fd, uint64_t offset, size_t size) {
                     double(offset), double(size)) != 0;
 }
 
+// Holds the game until the bytes are in.
+void AwaitBytes(int fd, uint64_t offset, size_t size) {
+  if (BytesIn(fd, offset, size)) return;
+  EM_ASM({ if (Module.orbelleWaiting) Module.orbelleWaiting(1); });
+  do emscripten_sleep(10);
+  while (!BytesIn(fd, offset, size));
+  EM_ASM({ if (Module.orbelleWaiting) Module.orbelleWaiting(0); });
+}
+
 }  // namespace
 
 extern "C" {
+
+size_t __real_fread(void* buffer, size_t size, size_t count, FILE* file);
+
+// stdio reads ahead into its buffer from where it last stopped (up to twice
+// BUFSIZ beyond the position asked for): those bytes are
+// waited for too.
+size_t __wrap_fread(void* buffer, size_t size, size_t count, FILE* file) {
+  const int fd = fileno(file);
+  const off_t at = ftello(file);
+  if (fd >= 0 && at >= 0) AwaitBytes(fd, uint64_t(at), size * count + 2 * BUFSIZ + 16);
+  return __real_fread(buffer, size, count, file);
+}
 
 // The archive reader's one way into an archive: waits for streamed bytes,
 // then reads as the C library's pread does.
@@ -66,12 +90,7 @@ ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
     errno = EINVAL;
     return -1;
   }
-  if (!BytesIn(fd, uint64_t(offset), size)) {
-    EM_ASM({ if (Module.orbelleWaiting) Module.orbelleWaiting(1); });
-    do emscripten_sleep(10);
-    while (!BytesIn(fd, uint64_t(offset), size));
-    EM_ASM({ if (Module.orbelleWaiting) Module.orbelleWaiting(0); });
-  }
+  AwaitBytes(fd, uint64_t(offset), size);
   __wasi_iovec_t io = {static_cast<uint8_t*>(buffer), size};
   __wasi_size_t got = 0;
   const __wasi_errno_t e = __wasi_fd_pread(fd, &io, 1, __wasi_filesize_t(offset), &got);

@@ -191,13 +191,16 @@
   }, true);
 
   // ---- data ---------------------------------------------------------------
-  // files.json (written by web/assemble) names the build, the archives with
-  // their sizes, the pieces' streams (data/N.bin: records of archive, offset,
-  // length and bytes, the first frame's in the first stream) and the font.
-  // Each archive becomes a file of its whole size at once, filled as its
-  // records come; the game's reads wait for bytes not in yet (main_web.cpp).
+  // files.json (written by web/assemble) names the build, the files the game
+  // reads (the archives and the font) with their sizes, and the streams that
+  // carry them (data/N.bin: records of file, offset, length and bytes, in the
+  // order the game first reads them; the first frame's in the first stream).
+  // Each file is made at its whole size at once and filled as its records
+  // come; the game's reads wait for bytes not in yet (main_web.cpp). The
+  // game starts once the first stream is in; the others follow, one after
+  // the other, while it plays.
   let files = null;
-  const archives = [];          // { path, size, bytes, ranges: [[from, to)...] }
+  const streamedFiles = [];     // { path, size, bytes, ranges: [[from, to)...], complete }
   let streamed = 0, toStream = 1;
 
   function showProgress() {
@@ -205,22 +208,19 @@
     status.textContent = '読み込み中… ' + Math.floor(100 * streamed / toStream) + '%';
   }
 
-  function addRange(a, from, to) {
-    const r = a.ranges;
-    r.push([from, to]);
-    r.sort((x, y) => x[0] - y[0]);
+  function addRange(f, from, to) {
     const merged = [];
-    for (const x of r) {
+    for (const x of f.ranges.concat([[from, to]]).sort((a, b) => a[0] - b[0])) {
       const last = merged[merged.length - 1];
       if (last && x[0] <= last[1]) last[1] = Math.max(last[1], x[1]);
       else merged.push(x);
     }
-    a.ranges = merged;
+    f.ranges = merged;
   }
 
-  // Reads one stream, writing each record into its archive as its bytes
-  // come (a record may span many chunks of the response).
-  function readStream(name, size) {
+  // Reads one stream, writing each record into its file as its bytes come
+  // (a record may span many chunks of the response).
+  function readStream(name, size, counted) {
     return fetch(name).then(response => {
       if (!response.ok) throw new Error(name + ': ' + response.status);
       keepForOffline(name, response);
@@ -237,17 +237,17 @@
             at += n;
             if (headHave < 9) break;
             const v = new DataView(head.buffer);
-            const a = archives[head[0]];
-            rec = { a: a, offset: v.getUint32(1, true), length: v.getUint32(5, true), have: 0 };
-            if (!a || rec.offset + rec.length > a.size) throw new Error(name + ': a record outside its archive');
+            const f = streamedFiles[head[0]];
+            rec = { f: f, offset: v.getUint32(1, true), length: v.getUint32(5, true), have: 0 };
+            if (!f || rec.offset + rec.length > f.size) throw new Error(name + ': a record outside its file');
             headHave = 0;
           }
           const n = Math.min(rec.length - rec.have, chunk.length - at);
-          rec.a.bytes.set(chunk.subarray(at, at + n), rec.offset + rec.have);
+          rec.f.bytes.set(chunk.subarray(at, at + n), rec.offset + rec.have);
           rec.have += n;
           at += n;
           if (rec.have === rec.length) {
-            addRange(rec.a, rec.offset, rec.offset + rec.length);
+            addRange(rec.f, rec.offset, rec.offset + rec.length);
             rec = null;
           }
         }
@@ -259,35 +259,27 @@
         }
         take(value);
         done += value.length;
-        streamed += value.length;
-        showProgress();
+        if (counted) {
+          streamed += value.length;
+          showProgress();
+        }
         return pump();
       });
       return pump().then(() => { if (done !== size) throw new Error(name + ': ' + done + ' of ' + size + ' bytes'); });
     });
   }
 
-  function fetchWhole(name) {
-    return fetch(name).then(r => {
-      if (!r.ok) throw new Error(name + ': ' + r.status);
-      keepForOffline(name, r);
-      return r.arrayBuffer();
-    }).then(b => {
-      streamed += b.byteLength;
-      showProgress();
-      return new Uint8Array(b);
-    });
-  }
-
-  // Whether [offset, offset + size) of the open file fd is in.
+  // Whether [offset, offset + size) of the open file fd is in (the end
+  // clipped to the file's).
   function bytesIn(fd, offset, size) {
-    if (!archives.length || archives.every(a => a.complete)) return 1;
+    if (!streamedFiles.length || streamedFiles.every(f => f.complete)) return 1;
     let stream;
     try { stream = window.Module.FS.getStream(fd); } catch (e) { return 1; }
-    const a = stream && archives.find(x => x.path === stream.path);
-    if (!a || a.complete) return 1;
-    if (size === 0) return 1;
-    return a.ranges.some(r => r[0] <= offset && offset + size <= r[1]) ? 1 : 0;
+    const f = stream && streamedFiles.find(x => x.path === stream.path);
+    if (!f || f.complete) return 1;
+    const end = Math.min(offset + size, f.size);
+    if (end <= offset) return 1;
+    return f.ranges.some(r => r[0] <= offset && end <= r[1]) ? 1 : 0;
   }
   let waitShown = null;
   function waiting(on) {
@@ -307,33 +299,31 @@
     return r.json();
   }).then(list => {
     files = list;
-    toStream = list.streams.reduce((n, s) => n + s.size, 0) + list.font.size || 1;
-    for (const a of list.archives) archives.push({ path: a.path, size: a.size, bytes: null, ranges: [], complete: false });
+    toStream = list.streams[0].size || 1;
+    for (const f of list.files) streamedFiles.push({ path: f.path, size: f.size, bytes: null, ranges: [], complete: false });
     return list;
   });
-  // What the first frame needs: the font and the first stream.
+  // What the first frame needs: the first stream.
   let rest = null;
   const firstData = Promise.all([gameHeld, listed]).then(([mine]) => {
-    if (!mine) return null;
-    for (const a of archives) a.bytes = new Uint8Array(a.size);
-    const font = fetchWhole(files.font.name);
-    const first = readStream(files.streams[0].name, files.streams[0].size);
-    return Promise.all([font, first]).then(([fontBytes]) => {
+    if (!mine) return false;
+    for (const f of streamedFiles) f.bytes = new Uint8Array(f.size);
+    return readStream(files.streams[0].name, files.streams[0].size, true).then(() => {
       log.dataAt = performance.now();
       // The rest, one stream after the other, in the order the game needs them.
-      rest = files.streams.slice(1).reduce((p, s) => p.then(() => readStream(s.name, s.size)), Promise.resolve())
+      rest = files.streams.slice(1).reduce((p, s) => p.then(() => readStream(s.name, s.size, false)), Promise.resolve())
         .then(() => {
-          for (const a of archives) {
-            a.complete = a.ranges.length === 1 && a.ranges[0][0] === 0 && a.ranges[0][1] === a.size;
-            if (!a.complete) throw new Error(a.path + ': pieces missing');
+          for (const f of streamedFiles) {
+            if (!(f.ranges.length === 1 && f.ranges[0][0] === 0 && f.ranges[0][1] === f.size)) throw new Error(f.path + ': pieces missing');
           }
+          for (const f of streamedFiles) f.complete = true;
           log.allDataAt = performance.now();
         });
       rest.catch(e => {
         log.errors.push(String(e));
         note.textContent = 'データの残りを読み込めませんでした (' + e.message + ')。ページを再読み込みしてください。';
       });
-      return fontBytes;
+      return true;
     });
   });
   firstData.catch(e => fail('データを読み込めませんでした (' + e.message + ')。ページを再読み込みしてください。'));
@@ -455,23 +445,18 @@
     preRun: [() => {
       const FS = Module.FS;
       Module.addRunDependency('orbelle-data');
-      firstData.then(fontBytes => {
-        if (!fontBytes) return;  // another tab has the game
-        const mkdirs = path => {
+      firstData.then(mine => {
+        if (!mine) return;  // another tab has the game
+        for (const f of streamedFiles) {
           let dir = '';
-          for (const p of path.split('/').slice(1, -1)) {
+          for (const p of f.path.split('/').slice(1, -1)) {
             dir += '/' + p;
             try { FS.mkdir(dir); } catch (e) { /* exists */ }
           }
-        };
-        mkdirs(files.font.path);
-        FS.writeFile(files.font.path, fontBytes, { canOwn: true });
-        for (const a of archives) {
-          mkdirs(a.path);
           // The file takes the array as its contents (canOwn): the records
           // written into it later are the file's bytes.
-          FS.writeFile(a.path, a.bytes, { canOwn: true });
-          a.bytes = FS.lookupPath(a.path).node.contents;
+          FS.writeFile(f.path, f.bytes, { canOwn: true });
+          f.bytes = FS.lookupPath(f.path).node.contents;
         }
         Module.removeRunDependency('orbelle-data');
       }, () => {});
