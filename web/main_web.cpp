@@ -74,8 +74,7 @@ extern "C" {
 size_t __real_fread(void* buffer, size_t size, size_t count, FILE* file);
 
 // stdio reads ahead into its buffer from where it last stopped (up to twice
-// BUFSIZ beyond the position asked for): those bytes are
-// waited for too.
+// BUFSIZ beyond the position asked for): those bytes are waited for too.
 size_t __wrap_fread(void* buffer, size_t size, size_t count, FILE* file) {
   const int fd = fileno(file);
   const off_t at = ftello(file);
@@ -113,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE int orbelle_check_save(const uint8_t* bytes, int size) {
 
 // The page hidden (0) or shown again (1): the game pauses while hidden, as
 // it does natively while its window is not the active one.
-EMSCRIPTEN_KEEPALIVE void orbelle_set_active(int active) { InputFocus(active != 0); }
+EMSCRIPTEN_KEEPALIVE void orbelle_set_active(int active) { kit::InputFocus(active != 0); }
 
 // The frame as last drawn: 854 x 480 ARGB32, row by row.
 EMSCRIPTEN_KEEPALIVE const uint32_t* orbelle_frame_pixels() { return headless::FramePixels(); }

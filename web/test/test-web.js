@@ -279,26 +279,33 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       }
       assert(!real.dialogs.some(d => /置き換えます/.test(d)), 'a refused file was offered');
     });
-    await check('a good SAVE.SYS replaces the save after a confirmation, the game starts from it, and exports the same bytes', async () => {
+    await check('a good SAVE.SYS replaces the save after a confirmation, exports as the same bytes, and the game goes on from it', async () => {
       assert(exported, 'nothing exported');
+      // The same save with slot 0 emptied: continued, slot 0 now starts a
+      // new game (the prologue) where the save it replaces went to the hub.
       const other = Buffer.from(exported);
-      other[5] = 1;  // music off
+      assert(other[23] === 1, 'slot 0 is not in use in the exported save');
+      other[23] = 0;
       const good = withChecksum(other);
-      assert(!good.equals(exported), 'the file is the same');
       const reloaded = real.waitForNavigation({ waitUntil: 'load' });
       await importSave('SAVE.SYS', good);
       await reloaded;
       assert(real.dialogs.some(d => /置き換えます/.test(d)), 'no confirmation');
       await h.until(real, 'the splash after the import', o => o.scenes.some(s => s.scene === 1));
       assert(sameBytes(await saveBytes(real), Array.from(good)), 'the save is not the imported file');
+      assert((await exportSave()).equals(good), 'exported again, the bytes differ');
       await real.focus('#canvas');
       await h.until(real, 'frame 10', o => o.frame >= 10);
       await real.keyboard.press('z');
       await h.until(real, 'the title', o => o.scenes.some(s => s.scene === 2));
-      const music = await real.evaluate(() => window.orbelle.trace.filter(t => t.kind === 'bgm' || t.kind === 'bgm volume').map(t => t.kind + ' ' + t.value));
-      assert(!music.includes('bgm volume 128'), 'the music plays although the imported save has it off: ' + music.join(', '));
-      const again = await exportSave();
-      assert(again.equals(good), 'exported again, the bytes differ');
+      const titleAt = await real.evaluate(() => window.orbelle.frame);
+      await h.until(real, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
+      await real.keyboard.press('z');
+      await h.until(real, 'the slots', `o => o.frame >= ${titleAt + 230}`);
+      await real.keyboard.press('z');
+      await h.until(real, 'the prologue of a new game in slot 0', o => o.scenes.some(s => s.scene === 7 || s.scene === 3));
+      const scenes = await real.evaluate(() => window.orbelle.scenes.map(s => s.scene).join(','));
+      assert(scenes === '1,2,7', 'scenes ' + scenes);
     });
     fs.rmSync(downloads, { recursive: true, force: true });
     await ctx.close();
