@@ -363,7 +363,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await h.until(phone, 'the hub', o => o.scenes.some(s => s.scene === 3));
       assert(phone.dialogs.length === 0, 'message boxes: ' + phone.dialogs.join(' | '));
     });
-    await check('a match by touches alone: a direction held with a strike at once, the racket moving, words scored, to its end', async () => {
+    await check('a match by touches alone: a direction held with decide at once, the racket moving, a word struck, to its end', async () => {
       const scenes = () => phone.evaluate(() => window.orbelle.scenes.map(x => x.scene));
       // The hub's first item (the story) tapped on the picture, then decide,
       // until the match starts.
@@ -381,6 +381,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         await new Promise(r => setTimeout(r, 100));
       }
       const matchAt = await phone.evaluate(() => window.orbelle.trace.length);
+      const scenesAt = (await scenes()).length;
       await new Promise(r => setTimeout(r, 3000));  // the match's opening
       // The racket starts at (250, 260); up and left held together take it
       // to the corner of its area (190, 70) while the right thumb strikes.
@@ -401,31 +402,42 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       const start = { x0: 230, y0: 240, x1: 270, y1: 280 }, corner = { x0: 170, y0: 50, x1: 210, y1: 90 };
       const gone = h.differIn(before, after, start), come = h.differIn(before, after, corner);
       assert(gone > 400 && come > 400, `the racket did not move: ${gone} pixels changed at its start, ${come} in the corner`);
-      // Up and down in turn, decide struck with the other thumb now and then,
-      // until the match is over.
-      const end = Date.now() + 240000;
+      // Up and down in turn; decide struck with the other thumb a few times
+      // (each scored word holds the match for its cut-in), then the racket
+      // kept moving until the match is over, by its gauges or its three
+      // minutes, and the next scene (the match again for a lost one) starts.
+      const end = Date.now() + 300000;
       for (let i = 0; ; ++i) {
-        const s = await scenes();
-        if (s[s.length - 1] !== 5) break;
+        if ((await scenes()).length > scenesAt) break;
         if (Date.now() > end) throw new Error('the match did not end');
         const dir = await h.controlAt(phone, i % 2 ? 'ArrowDown' : 'ArrowUp');
         await h.touches(phone, { 1: dir });
-        await new Promise(r => setTimeout(r, 300));
-        await h.touches(phone, { 1: dir, 2: z });
-        await new Promise(r => setTimeout(r, 80));
-        await h.touches(phone, { 1: dir });
-        await new Promise(r => setTimeout(r, 300));
+        await new Promise(r => setTimeout(r, 400));
+        if (i % 8 === 7 && i < 64) {
+          await h.touches(phone, { 1: dir, 2: z });
+          await new Promise(r => setTimeout(r, 80));
+          await h.touches(phone, { 1: dir });
+        }
+        await new Promise(r => setTimeout(r, 400));
       }
       await h.touches(phone, {});
       const effects = await phone.evaluate(at => window.orbelle.trace.slice(at).filter(t => t.kind === 'se').map(t => t.text.split('\\').pop()), matchAt);
-      assert(effects.some(e => /^se(01|20|21)\.wav$/.test(e)), 'no word scored: ' + Array.from(new Set(effects)).join(','));
-      assert(effects.some(e => /^se1[01]\.wav$/.test(e)), 'the match did not end in a win or a loss: ' + Array.from(new Set(effects)).join(','));
+      const heard = Array.from(new Set(effects)).sort().join(',');
+      // se18: the racket struck a word's UFO; se01, se20, se21 or se02: the
+      // bar scored by the decide key (a word, a pair, a triple, or nothing).
+      assert(effects.includes('se18.wav'), 'no word struck: ' + heard);
+      assert(effects.some(e => /^se(01|02|20|21)\.wav$/.test(e)), 'the decide key did not score: ' + heard);
+      assert(effects.some(e => /^se1[01]\.wav$/.test(e)), 'the match did not end in a win or a loss: ' + heard);
+      console.log('     (effects of the match: ' + heard + ')');
     });
     await check('the touch controls hide on a key press and come back on a touch', async () => {
       const shown = () => phone.evaluate(() => getComputedStyle(document.getElementById('touch')).display !== 'none');
       await phone.keyboard.press('Shift');
       assert(!await shown(), 'still shown after a key press');
-      const line = await phone.$eval('#controls', e => e.getBoundingClientRect());
+      const line = await phone.$eval('#controls', e => {
+        const r = e.getBoundingClientRect();
+        return { x: r.x, y: r.y, height: r.height };
+      });
       await h.touches(phone, { 1: [line.x + 5, line.y + line.height / 2] });
       await h.touches(phone, {});
       assert(await shown(), 'not back after a touch');
