@@ -29,7 +29,7 @@
   const log = window.orbelle = {
     start: performance.now(), firstFrameAt: 0, frame: 0, ready: false, ended: null,
     storage: false, scenes: [], trace: [], saves: [], errors: [],
-    dataAt: 0, waits: 0, offlineReady: false, paused: false, persisted: null,
+    dataAt: 0, waits: 0, waited: [], offlineReady: false, paused: false, persisted: null,
   };
 
   function fail(text) {
@@ -279,12 +279,17 @@
     if (!f || f.complete) return 1;
     const end = Math.min(offset + size, f.size);
     if (end <= offset) return 1;
-    return f.ranges.some(r => r[0] <= offset && end <= r[1]) ? 1 : 0;
+    if (f.ranges.some(r => r[0] <= offset && end <= r[1])) return 1;
+    lastMiss = { path: f.path, offset: offset, size: end - offset };
+    return 0;
   }
+  let lastMiss = null;
   let waitShown = null;
   function waiting(on) {
     if (on) {
       ++log.waits;
+      // What was waited for, and from when (for the benchmark's eyes).
+      if (log.waited.length < 100) log.waited.push(Object.assign({ at: performance.now(), frame: log.frame }, lastMiss));
       // A short wait shows nothing; a longer one the small loading mark.
       waitShown = setTimeout(() => wait.classList.add('on'), 150);
     } else {
@@ -484,6 +489,7 @@
     onRuntimeInitialized: () => {
       loading.style.display = 'none';
       log.ready = true;
+      log.readyAt = performance.now();
       canvas.focus();
       if (document.visibilityState === 'hidden') visibility();
     },

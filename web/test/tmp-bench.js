@@ -1,0 +1,178 @@
+// make bench-web: figures of the web build in headless chromium, beside the
+// native ones.
+//   node web/test/bench-web.js WEB_DIR BUILD_DIR BENCH_PAGE_DIR
+// stdout: one figure a line, NAME VALUE UNIT (as bench/run prints them).
+//   web_frame_ms_battle[_p99]  the heaviest match frame of
+//                        bench/scene_bench.cpp (BM_MatchFrame) built for the
+//                        browser and run there: the same replayed frame, the
+//                        same 1500 repetitions, timed with performance.now()
+//                        (the page cross-origin isolated, 5 us steps)
+//   web_vs_native_battle  web_frame_ms_battle over native_frame_ms_battle
+//   web_frame_battle_pixels_differing  pixels in which the browser's frame
+//                        differs from the native one (0: the same picture)
+//   web_frame_ms_match_p99 / _max / _median  working time of the frames of
+//                        20 s of a real match (stage 1, round 1) in the
+//                        browser, wall clock from the display's refresh to
+//                        the frame presented
+//   native_frame_ms_battle  the native heaviest match frame (scene_bench
+//                        BM_MatchFrame median, one core, CPU clock)
+//   web_vs_native_match  web_frame_ms_match_p99 over native_frame_ms_battle
+//   web_fps_match        frames per second over those 20 s
+//   web_first_frame_ms   page load (navigation start) to the end of the
+//                        splash's first frame, local server, empty cache
+//   web_download_mb / _gzip_mb  everything the page fetches, raw and gzip -9
+//   web_first_data_mb / _gzip_mb  what the page fetches before the game
+//                        starts (the page, the code, the first stream)
+// Over an emulated connection of 10 Mbit/s with 40 ms latency, the cache
+// off, the host compressing (gzip) as most do; three fresh loads, the median:
+//   web_slow_first_frame_ms  navigation start to the splash's first frame
+//   web_slow_bytes_before_first_frame_mb  bytes over the wire until then
+//   web_slow_title_input_ms  navigation start to the title taking a key (Z
+//                        pressed every 100 ms from the first frame: the
+//                        splash skipped, then START taken, its sound played)
+//   web_slow_all_data_ms  navigation start to the last of the data in
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const h = require('./harness');
+
+const [webDir, buildDir, benchDir] = process.argv.slice(2).map(p => path.resolve(p));
+const rows = [];
+const row = (name, value, unit, digits = 2) =>
+  rows.push(`${name} ${value == null || Number.isNaN(value) ? '-' : value.toFixed(digits)} ${unit}`);
+const note = text => process.stderr.write('bench-web: ' + text + '\n');
+const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+
+// The benchmark page (web/bench/index.html, scene_bench.js and .wasm) with
+// the archives and the face of the web build beside it, served isolated;
+// resolves to the benchmark's JSON entry for `name`.
+async function browserBenchmark(browser, name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-bench-page-'));
+  for (const f of ['index.html', 'scene_bench.js', 'scene_bench.wasm']) fs.symlinkSync(path.join(benchDir, f), path.join(dir, f));
+  for (const f of ['KUVA.PSF', 'TOLE.PSF']) fs.symlinkSync(path.join(buildDir, 'game', f), path.join(dir, f));
+  fs.mkdirSync(path.join(dir, 'fonts'));
+  fs.symlinkSync('/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf', path.join(dir, 'fonts', 'ipag.ttf'));
+  const server = await h.serve(dir, { isolated: true });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.on('console', m => { if (m.type() === 'error') note('benchmark page: ' + m.text()); });
+    await page.goto(server.url + '?--benchmark_filter=^' + name + '/', { waitUntil: 'load' });
+    if (!await page.evaluate(() => self.crossOriginIsolated)) note('the benchmark page is not isolated: 100 us clock steps');
+    await page.waitForFunction(() => window.benchResult || window.benchError, { timeout: 600000, polling: 1000 });
+    const { result, error } = await page.evaluate(() => ({ result: window.benchResult, error: window.benchError }));
+    if (error) throw new Error('the benchmark page failed: ' + error);
+    const b = result.benchmarks.find(x => x.name.startsWith(name + '/'));
+    if (!b || b.error_occurred) throw new Error(name + ' in the browser: ' + (b ? b.error_message : 'not run'));
+    // The picture of the frame it timed, as a PNG file's bytes.
+    const png = await page.evaluate(file => {
+      const bytes = window.benchFrame(file);
+      return bytes && btoa(Array.from(bytes, c => String.fromCharCode(c)).join(''));
+    }, b.label ? path.basename(b.label) : '');
+    b.png = png && Buffer.from(png, 'base64');
+    return b;
+  } finally {
+    await context.close();
+    await server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The native figure: scene_bench's BM_MatchFrame on one core, with the
+// picture of its frame (the file's path in `label`).
+function nativeMatchFrame(framesDir) {
+  const bench = path.join(buildDir, 'bin', 'scene_bench');
+  if (!fs.existsSync(bench)) {
+    note('scene_bench is not built: the native figure is left out');
+    return null;
+  }
+  const out = execFileSync('taskset', ['-c', '0', bench, '--benchmark_filter=^BM_MatchFrame/', '--benchmark_format=json'],
+    { env: Object.assign({}, process.env, { ORBELLE_DATA_DIR: path.join(buildDir, 'game'), ORBELLE_BENCH_FRAMES: framesDir }),
+      cwd: buildDir, encoding: 'utf8' });
+  return JSON.parse(out).benchmarks.find(x => x.name.startsWith('BM_MatchFrame')) || null;
+}
+
+// Pixels that differ between the native frame's picture and the browser's.
+function framesDiffer(nativeBench, webBench) {
+  if (!nativeBench || !nativeBench.label || !webBench.png) return null;
+  const file = path.join(path.dirname(nativeBench.label), 'web_' + path.basename(nativeBench.label));
+  fs.writeFileSync(file, webBench.png);
+  return h.compare(h.readPng(nativeBench.label).rgba, h.readPng(file).rgba).pixels;
+}
+
+(async () => {
+  // Download sizes: every file of the build the page or its service worker
+  // fetches.
+  const list = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8'));
+  const swFiles = JSON.parse(fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8').match(/const FILES = (\[.*\]);/)[1]);
+  const files = swFiles.concat(['sw.js']);
+  const first = ['index.html', 'page.js', 'files.json', 'orbelle.js', 'orbelle.wasm', list.streams[0].name];
+  let raw = 0, gz = 0, code = 0, codeGz = 0, firstRaw = 0, firstGz = 0;
+  for (const f of files) {
+    const bytes = fs.readFileSync(path.join(webDir, f));
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gz += packed;
+    if (/^orbelle\./.test(f)) { code += bytes.length; codeGz += packed; }
+    if (first.includes(f)) { firstRaw += bytes.length; firstGz += packed; }
+  }
+  row('web_download_mb', raw / 1e6, 'MB');
+  row('web_download_gzip_mb', gz / 1e6, 'MB');
+  row('web_code_mb', code / 1e6, 'MB');
+  row('web_code_gzip_mb', codeGz / 1e6, 'MB');
+  row('web_first_data_mb', firstRaw / 1e6, 'MB');
+  row('web_first_data_gzip_mb', firstGz / 1e6, 'MB');
+
+  // A phone's connection: 10 Mbit/s, 40 ms, the host compressing.
+  {
+    const slowServer = await h.serve(webDir, { gzip: true });
+    const browser = await h.launch();
+    const runs = [];
+    try {
+      for (let i = 0; i < 3; ++i) {
+        const ctx = await browser.createBrowserContext();
+        const page = await ctx.newPage();
+        await h.throttle(page, { kbit: 10000, latency: 40 });
+        let wire = 0;
+        page.cdp.on('Network.dataReceived', e => { wire += e.encodedDataLength; });
+        page.cdp.on('Network.responseReceived', e => { wire += e.response.encodedDataLength || 0; });
+        await page.goto(slowServer.url, { waitUntil: 'domcontentloaded' });
+        let wireAtFirst = 0;
+        for (;;) {
+          const at = await page.evaluate(() => window.orbelle && window.orbelle.firstFrameAt).catch(() => 0);
+          if (at) { wireAtFirst = wire; break; }
+          await new Promise(r => setTimeout(r, 20));
+        }
+        await page.focus('#canvas');
+        let title = 0;
+        for (const deadline = Date.now() + 120000; !title && Date.now() < deadline;) {
+          await page.keyboard.press('z');
+          await new Promise(r => setTimeout(r, 100));
+          title = await page.evaluate(() => {
+            const o = window.orbelle, t = o.scenes.find(s => s.scene === 2);
+            const se = t && o.trace.find(x => x.kind === 'se' && x.frame > t.frame);
+            return se ? o.titleInputAt || (o.titleInputAt = performance.now()) : 0;
+          });
+        }
+        await h.until(page, 'all the data', o => o.allDataAt > 0, 300000);
+        runs.push(await page.evaluate((wireAtFirst, title) => ({
+          first: window.orbelle.firstFrameAt, title, all: window.orbelle.allDataAt, wire: wireAtFirst,
+        }), wireAtFirst, title));
+        await ctx.close();
+      }
+    } finally {
+      await browser.close();
+      await slowServer.close();
+    }
+    const median = key => runs.map(r => r[key]).sort((a, b) => a - b)[1];
+    row('web_slow_first_frame_ms', median('first'), 'ms', 0);
+    row('web_slow_bytes_before_first_frame_mb', median('wire') / 1e6, 'MB');
+    row('web_slow_title_input_ms', median('title'), 'ms', 0);
+    row('web_slow_all_data_ms', median('all'), 'ms', 0);
+  }
+
+  console.log(rows.join('\n'));
+})().catch(e => { console.error('bench-web: ' + (e && e.stack ? e.stack : e)); process.exit(1); });
