@@ -21,9 +21,10 @@ const TYPES = {
 // browser asks for it; with `isolated`, the headers that make the page
 // cross-origin isolated, where performance.now() is finer (5 us, not 100).
 // `port` asks for that port (a page's service worker and caches belong to
-// its address). Resolves to { url, port, close, stats }; close() also ends
+// its address); `hold` ({ '/data/1.bin': ms }) holds back those files'
+// responses for that long, as a slow connection would. Resolves to { url, port, close, stats }; close() also ends
 // the connections the browser keeps open, so nothing more is served.
-function serve(dir, { gzip = false, isolated = false, port = 0 } = {}) {
+function serve(dir, { gzip = false, isolated = false, port = 0, hold = {} } = {}) {
   dir = path.resolve(dir);
   const stats = { bytesSent: 0 };
   const cache = new Map();
@@ -48,8 +49,12 @@ function serve(dir, { gzip = false, isolated = false, port = 0 } = {}) {
     }
     headers['Content-Length'] = body.length;
     stats.bytesSent += body.length;
-    res.writeHead(200, headers);
-    res.end(body);
+    const send = () => {
+      res.writeHead(200, headers);
+      res.end(body);
+    };
+    if (hold[name]) setTimeout(send, hold[name]);
+    else send();
   });
   return new Promise(resolve => server.listen(port, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,

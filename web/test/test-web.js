@@ -92,10 +92,12 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
     const runner = h.runRunner(buildDir, SCRIPT, 720);
     const want = { title: h.readPng(path.join(runner.dir, 'title.png')), hub: h.readPng(path.join(runner.dir, 'hub.png')) };
 
-    // 1. The walk fed to the page frame by frame, over a slow connection:
-    // the data the game asks for before it has come is waited for, and
-    // the frames are still the runner's.
-    const page = await h.openGame(browser, server.url, { network: { kbit: 10000, latency: 40 } });
+    // 1. The walk fed to the page frame by frame, over a slow connection,
+    // with the title's and the hub's data held back for 6 s: the game waits
+    // for what it asks for before it has come, and its frames are still the
+    // runner's.
+    const slow = await h.serve(webDir, { hold: { '/data/1.bin': 6000 } });
+    const page = await h.openGame(browser, slow.url, { network: { kbit: 10000, latency: 40 } });
     await h.feedScript(page, h.parseScript(fs.readFileSync(SCRIPT, 'utf8')));
     await check('the splash, then the title, then the prologue and the hub', async () => {
       await h.until(page, 'the hub', o => o.scenes.some(s => s.scene === 3), 120000);
@@ -116,8 +118,15 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       assert(d.pixels === 0 || (d.most <= 1 && d.pixels <= TEXT_PIXELS),
              `${d.pixels} pixels differ (by up to ${d.most}) at ${d.where}`);
       if (d.pixels) console.log(`     (${d.pixels} text pixels differ by 1)`);
-      const waits = await page.evaluate(() => window.orbelle.waits);
-      console.log(`     (the game waited for data ${waits} times on the way)`);
+    });
+    await check('the game waited for the data held back, at the title, and nothing failed', async () => {
+      const r = await page.evaluate(() => ({ waited: window.orbelle.waited, scenes: window.orbelle.scenes,
+        missing: window.orbelle.trace.filter(t => t.kind === 'missing').map(t => t.text) }));
+      assert(r.waited.length > 0, 'no wait');
+      const title = r.scenes.find(s => s.scene === 2);
+      assert(r.waited.some(w => w.frame >= title.frame - 1), 'no wait from the title on: ' + JSON.stringify(r.waited[0]));
+      assert(!r.missing.length, 'data files missing: ' + r.missing.join(', '));
+      console.log(`     (${r.waited.length} waits, the first at frame ${r.waited[0].frame} for ${r.waited[0].size} bytes of ${r.waited[0].path})`);
     });
     await check('the page title is the window title', async () => {
       const title = await page.title();
@@ -134,6 +143,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await page.setViewport({ width: 1280, height: 800 });
     });
     await page.context.close();
+    await slow.close();
 
     // 2. Real key presses, with a fresh storage; then a reload.
     const ctx = await browser.createBrowserContext();
