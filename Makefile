@@ -19,7 +19,7 @@ PACKAGES := build-essential cmake pkg-config \
 # And those the web build, its tests and its benchmark add; node and npm
 # only where no node and npm are on the PATH (another node's package
 # conflicts with Debian's npm).
-WEB_PACKAGES := emscripten chromium dpkg-dev \
+WEB_PACKAGES := emscripten chromium dpkg-dev strace \
   $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -73,7 +73,8 @@ bench: build
 
 # ---- the web build -------------------------------------------------------------
 # `make web` builds build/web/ (index.html, orbelle.js, orbelle.wasm, the
-# archives, the font): the libraries once into $(ORBELLE_WEB_CACHE) by
+# archives cut into streams, the font, the icons, the manifest, the service
+# worker): the libraries once into $(ORBELLE_WEB_CACHE) by
 # web/build-deps, the game with Emscripten, the data set with the native
 # build. `make web-run` serves it; `make test-web` and `make bench-web` drive
 # it in headless chromium.
@@ -85,7 +86,7 @@ export ORBELLE_WEB_CACHE ?= $(HOME)/.cache/orbelle-web
 export NODE_PATH ?= /usr/share/nodejs
 
 web: web-deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target orbelle_archives
+	cmake --build $(BUILD) -j $(JOBS) --target orbelle_archives orbelle-play orbelle-assets
 	@deps=$$(nice web/build-deps | tail -1) && \
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DORBELLE_WEB_DEPS="$$deps" -DORBELLE_WEB_OUT=$(abspath $(WEB_OUT)) $(WEB_CMAKE_ARGS) >/dev/null && \

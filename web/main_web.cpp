@@ -9,14 +9,26 @@
 // orbelleSave(slot, frame) after each save, and orbelleFrame(frame) at the
 // start of every frame, from which _orbelle_apply feeds scripted input and
 // _orbelle_frame_pixels reads the frame just presented.
+//
+// The archives and the font arrive in pieces, in the order the game first
+// reads them (web/stream-pack): the page makes each a file of its whole size
+// at once and fills it as its pieces come. A read of bytes that have not
+// come yet waits for them here, the frame held, with the page's loading
+// mark shown; the game never sees a missing byte. The archive reader reads
+// with pread (defined below, in place of the C library's); the font is read
+// through stdio, whose fread the link wraps (-Wl,--wrap=fread).
 #include <emscripten.h>
+#include <stdio.h>
 #include <unistd.h>
+#include <wasi/api.h>
 
+#include <cerrno>
 #include <cstdint>
 
 #include "app/game_main.h"
 #include "app/startup.h"
 #include "platform/device/headless.h"
+#include "platform/kit_core.h"
 #include "save/save_data.h"
 
 namespace {
@@ -38,9 +50,69 @@ void FrameBegun(int frame) {
   EM_ASM({ if (Module.orbelleFrame) Module.orbelleFrame($0); }, frame);
 }
 
+// Whether the bytes [offset, offset + size) of the open file fd are in (1),
+// or the page is still bringing them (0). Files the page does not stream
+// are always in.
+bool BytesIn(int fd, uint64_t offset, size_t size) {
+  return EM_ASM_INT({ return Module.orbelleBytesIn ? Module.orbelleBytesIn($0, $1, $2) : 1; }, fd,
+                    double(offset), double(size)) != 0;
+}
+
+// Holds the game until the bytes are in.
+void AwaitBytes(int fd, uint64_t offset, size_t size) {
+  if (BytesIn(fd, offset, size)) return;
+  EM_ASM({ if (Module.orbelleWaiting) Module.orbelleWaiting(1); });
+  do emscripten_sleep(10);
+  while (!BytesIn(fd, offset, size));
+  EM_ASM({ if (Module.orbelleWaiting) Module.orbelleWaiting(0); });
+}
+
 }  // namespace
 
 extern "C" {
+
+size_t __real_fread(void* buffer, size_t size, size_t count, FILE* file);
+
+// stdio reads ahead into its buffer from where it last stopped (up to twice
+// BUFSIZ beyond the position asked for): those bytes are waited for too.
+size_t __wrap_fread(void* buffer, size_t size, size_t count, FILE* file) {
+  const int fd = fileno(file);
+  const off_t at = ftello(file);
+  if (fd >= 0 && at >= 0) AwaitBytes(fd, uint64_t(at), size * count + 2 * BUFSIZ + 16);
+  return __real_fread(buffer, size, count, file);
+}
+
+// The archive reader's one way into an archive: waits for streamed bytes,
+// then reads as the C library's pread does.
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+  if (offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  AwaitBytes(fd, uint64_t(offset), size);
+  __wasi_iovec_t io = {static_cast<uint8_t*>(buffer), size};
+  __wasi_size_t got = 0;
+  const __wasi_errno_t e = __wasi_fd_pread(fd, &io, 1, __wasi_filesize_t(offset), &got);
+  if (e != 0) {
+    errno = e;
+    return -1;
+  }
+  return ssize_t(got);
+}
+
+// The save loader's checks on a SAVE.SYS a player brings: 0 when the game
+// would read it as it is, 1 when its length is wrong, 2 when its checksum
+// does not match (damaged, or not a save of this game).
+EMSCRIPTEN_KEEPALIVE int orbelle_check_save(const uint8_t* bytes, int size) {
+  if (size != int(kSaveFileSize)) return 1;
+  SaveRecord save{};
+  DecodeSave(bytes, save);
+  return SaveChecksum(save) == save.checksum ? 0 : 2;
+}
+
+// The page hidden (0) or shown again (1): the game pauses while hidden, as
+// it does natively while its window is not the active one.
+EMSCRIPTEN_KEEPALIVE void orbelle_set_active(int active) { kit::InputFocus(active != 0); }
 
 // The frame as last drawn: 854 x 480 ARGB32, row by row.
 EMSCRIPTEN_KEEPALIVE const uint32_t* orbelle_frame_pixels() { return headless::FramePixels(); }

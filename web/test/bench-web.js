@@ -21,6 +21,16 @@
 //   web_first_frame_ms   page load (navigation start) to the end of the
 //                        splash's first frame, local server, empty cache
 //   web_download_mb / _gzip_mb  everything the page fetches, raw and gzip -9
+//   web_first_data_mb / _gzip_mb  what the page fetches before the game
+//                        starts (the page, the code, the first stream)
+// Over an emulated connection of 10 Mbit/s with 40 ms latency, the cache
+// off, the host compressing (gzip) as most do; three fresh loads, the median:
+//   web_slow_first_frame_ms  navigation start to the splash's first frame
+//   web_slow_bytes_before_first_frame_mb  bytes over the wire until then
+//   web_slow_title_input_ms  navigation start to the title taking a key (Z
+//                        pressed every 100 ms from the first frame: the
+//                        splash skipped, then START taken, its sound played)
+//   web_slow_all_data_ms  navigation start to the last of the data in
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -42,7 +52,9 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sor
 async function browserBenchmark(browser, name) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-bench-page-'));
   for (const f of ['index.html', 'scene_bench.js', 'scene_bench.wasm']) fs.symlinkSync(path.join(benchDir, f), path.join(dir, f));
-  for (const f of ['KUVA.PSF', 'TOLE.PSF', 'fonts']) fs.symlinkSync(path.join(webDir, f), path.join(dir, f));
+  for (const f of ['KUVA.PSF', 'TOLE.PSF']) fs.symlinkSync(path.join(buildDir, 'game', f), path.join(dir, f));
+  fs.mkdirSync(path.join(dir, 'fonts'));
+  fs.symlinkSync('/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf', path.join(dir, 'fonts', 'ipag.ttf'));
   const server = await h.serve(dir, { isolated: true });
   const context = await browser.createBrowserContext();
   try {
@@ -92,20 +104,75 @@ function framesDiffer(nativeBench, webBench) {
 }
 
 (async () => {
-  // Download sizes.
-  const files = ['index.html', 'page.js', 'files.json', 'orbelle.js', 'orbelle.wasm', 'KUVA.PSF', 'TOLE.PSF', 'fonts/ipag.ttf'];
-  let raw = 0, gz = 0, code = 0, codeGz = 0;
+  // Download sizes: every file of the build the page or its service worker
+  // fetches.
+  const list = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8'));
+  const swFiles = JSON.parse(fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8').match(/const FILES = (\[.*\]);/)[1]);
+  const files = swFiles.concat(['sw.js']);
+  const first = ['index.html', 'page.js', 'files.json', 'orbelle.js', 'orbelle.wasm', list.streams[0].name];
+  let raw = 0, gz = 0, code = 0, codeGz = 0, firstRaw = 0, firstGz = 0;
   for (const f of files) {
     const bytes = fs.readFileSync(path.join(webDir, f));
     const packed = zlib.gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     gz += packed;
     if (/^orbelle\./.test(f)) { code += bytes.length; codeGz += packed; }
+    if (first.includes(f)) { firstRaw += bytes.length; firstGz += packed; }
   }
   row('web_download_mb', raw / 1e6, 'MB');
   row('web_download_gzip_mb', gz / 1e6, 'MB');
   row('web_code_mb', code / 1e6, 'MB');
   row('web_code_gzip_mb', codeGz / 1e6, 'MB');
+  row('web_first_data_mb', firstRaw / 1e6, 'MB');
+  row('web_first_data_gzip_mb', firstGz / 1e6, 'MB');
+
+  // A phone's connection: 10 Mbit/s, 40 ms, the host compressing.
+  {
+    const slowServer = await h.serve(webDir, { gzip: true });
+    const browser = await h.launch();
+    const runs = [];
+    try {
+      for (let i = 0; i < 3; ++i) {
+        const ctx = await browser.createBrowserContext();
+        const page = await ctx.newPage();
+        await h.throttle(page, { kbit: 10000, latency: 40 });
+        let wire = 0;
+        page.cdp.on('Network.dataReceived', e => { wire += e.encodedDataLength; });
+        page.cdp.on('Network.responseReceived', e => { wire += e.response.encodedDataLength || 0; });
+        await page.goto(slowServer.url, { waitUntil: 'domcontentloaded' });
+        let wireAtFirst = 0;
+        for (;;) {
+          const at = await page.evaluate(() => window.orbelle && window.orbelle.firstFrameAt).catch(() => 0);
+          if (at) { wireAtFirst = wire; break; }
+          await new Promise(r => setTimeout(r, 20));
+        }
+        await page.focus('#canvas');
+        let title = 0;
+        for (const deadline = Date.now() + 120000; !title && Date.now() < deadline;) {
+          await page.keyboard.press('z');
+          await new Promise(r => setTimeout(r, 100));
+          title = await page.evaluate(() => {
+            const o = window.orbelle, t = o.scenes.find(s => s.scene === 2);
+            const se = t && o.trace.find(x => x.kind === 'se' && x.frame > t.frame);
+            return se ? o.titleInputAt || (o.titleInputAt = performance.now()) : 0;
+          });
+        }
+        await h.until(page, 'all the data', o => o.allDataAt > 0, 300000);
+        runs.push(await page.evaluate((wireAtFirst, title) => ({
+          first: window.orbelle.firstFrameAt, title, all: window.orbelle.allDataAt, wire: wireAtFirst,
+        }), wireAtFirst, title));
+        await ctx.close();
+      }
+    } finally {
+      await browser.close();
+      await slowServer.close();
+    }
+    const median = key => runs.map(r => r[key]).sort((a, b) => a - b)[1];
+    row('web_slow_first_frame_ms', median('first'), 'ms', 0);
+    row('web_slow_bytes_before_first_frame_mb', median('wire') / 1e6, 'MB');
+    row('web_slow_title_input_ms', median('title'), 'ms', 0);
+    row('web_slow_all_data_ms', median('all'), 'ms', 0);
+  }
 
   const server = await h.serve(webDir);
   const browser = await h.launch();

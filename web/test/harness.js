@@ -20,8 +20,11 @@ const TYPES = {
 // Serves dir on 127.0.0.1 (a free port); gzip when `gzip` is set and the
 // browser asks for it; with `isolated`, the headers that make the page
 // cross-origin isolated, where performance.now() is finer (5 us, not 100).
-// Resolves to { url, close, bytesSent }.
-function serve(dir, { gzip = false, isolated = false } = {}) {
+// `port` asks for that port (a page's service worker and caches belong to
+// its address); `hold` ({ '/data/1.bin': ms }) holds back those files'
+// responses for that long, as a slow connection would. Resolves to { url, port, close, stats }; close() also ends
+// the connections the browser keeps open, so nothing more is served.
+function serve(dir, { gzip = false, isolated = false, port = 0, hold = {} } = {}) {
   dir = path.resolve(dir);
   const stats = { bytesSent: 0 };
   const cache = new Map();
@@ -46,12 +49,20 @@ function serve(dir, { gzip = false, isolated = false } = {}) {
     }
     headers['Content-Length'] = body.length;
     stats.bytesSent += body.length;
-    res.writeHead(200, headers);
-    res.end(body);
+    const send = () => {
+      res.writeHead(200, headers);
+      res.end(body);
+    };
+    if (hold[name]) setTimeout(send, hold[name]);
+    else send();
   });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+  return new Promise(resolve => server.listen(port, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise(r => server.close(r)),
+    port: server.address().port,
+    close: () => new Promise(r => {
+      server.close(r);
+      if (server.closeAllConnections) server.closeAllConnections();
+    }),
     stats,
   })));
 }
@@ -77,11 +88,28 @@ async function launch() {
   return browser;
 }
 
+// A phone held in landscape: its screen in CSS pixels, touch, no mouse.
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
+
+// The DevTools protocol's network emulation: `kbit` per second each way,
+// `latency` ms a request, the browser's cache off.
+async function throttle(page, { kbit, latency }) {
+  const cdp = page.cdp || (page.cdp = await page.createCDPSession());
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency, downloadThroughput: kbit * 1000 / 8, uploadThroughput: kbit * 1000 / 8,
+  });
+}
+
 // A page of its own browser context (its own storage unless `context` is
-// given), with `settings` put into the game's Module before it loads.
-async function openGame(browser, url, { context = null, settings = null, beforeLoad = null } = {}) {
+// given), with `settings` put into the game's Module before it loads;
+// `viewport` (PHONE) and `network` (throttle's) are set before it loads.
+async function openGame(browser, url, { context = null, settings = null, beforeLoad = null, viewport = null, network = null } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
+  if (viewport) await page.setViewport(viewport);
+  if (network) await throttle(page, network);
   page.errors = [];
   page.dialogs = [];
   page.on('pageerror', e => page.errors.push(String(e)));
@@ -247,4 +275,62 @@ function runRunner(buildDir, scriptFile, frames, extra = []) {
   return { dir, lines: out.split('\n') };
 }
 
-module.exports = { serve, launch, openGame, until, parseScript, feedScript, shot, readPng, compare, runRunner, KEYS };
+// Touches through the DevTools protocol, as a touch screen gives them: set
+// the points down now ({ id: [x, y] }, CSS pixels); a point left out is
+// lifted. Several points at once are several fingers.
+async function touches(page, points) {
+  const cdp = page.cdp || (page.cdp = await page.createCDPSession());
+  const now = page.touchPoints || (page.touchPoints = new Map());
+  const want = new Map(Object.entries(points).map(([id, p]) => [Number(id), p]));
+  const list = m => Array.from(m, ([id, [x, y]]) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 }));
+  const lifted = Array.from(now.keys()).filter(id => !want.has(id));
+  if (lifted.length) {
+    for (const id of lifted) now.delete(id);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: list(now) });
+  }
+  const added = Array.from(want.keys()).filter(id => !now.has(id));
+  const moved = Array.from(want.keys()).filter(id => now.has(id) && String(now.get(id)) !== String(want.get(id)));
+  for (const [id, p] of want) now.set(id, p);
+  if (moved.length) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: list(now) });
+  if (added.length) await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: list(now) });
+}
+
+// The centre of the on-screen control for `key` (its data-key), CSS pixels.
+async function controlAt(page, key) {
+  const box = await (await page.$(`#touch [data-key="${key}"]`)).boundingBox();
+  return [box.x + box.width / 2, box.y + box.height / 2];
+}
+
+// A point of the game's frame (854 x 480) on the page, CSS pixels.
+async function frameAt(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  return [box.x + x * box.width / 854, box.y + y * box.height / 480];
+}
+
+// The frame last drawn, RGBA bytes.
+async function framePixels(page) {
+  const b64 = await page.evaluate(() => {
+    const M = window.Module;
+    const at = M._orbelle_frame_pixels();
+    const argb = M.HEAPU8.subarray(at, at + 854 * 480 * 4);
+    let s = '';
+    for (let i = 0; i < argb.length; i += 4) s += String.fromCharCode(argb[i + 2], argb[i + 1], argb[i], 255);
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+// Pixels of `box` ({ x0, y0, x1, y1 }) that differ between two frames.
+function differIn(a, b, box) {
+  let n = 0;
+  for (let y = box.y0; y < box.y1; ++y) {
+    for (let x = box.x0; x < box.x1; ++x) {
+      const i = (y * 854 + x) * 4;
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
+    }
+  }
+  return n;
+}
+
+module.exports = { serve, launch, openGame, until, parseScript, feedScript, shot, readPng, compare, runRunner, KEYS,
+                   PHONE, throttle, touches, controlAt, frameAt, framePixels, differIn };

@@ -4,7 +4,9 @@
 // failure.
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const h = require('./harness');
 
 const [webDir, buildDir] = process.argv.slice(2).map(p => path.resolve(p));
@@ -36,16 +38,66 @@ function masked(rgba, box) {
   return out;
 }
 
+// The files as the page builds them from its streams (data/N.bin: records
+// of file, offset, length, bytes), with the bytes written twice or never.
+function rebuildArchives(dir) {
+  const list = JSON.parse(fs.readFileSync(path.join(dir, 'files.json'), 'utf8'));
+  const out = list.files.map(a => ({ path: a.path, bytes: Buffer.alloc(a.size), seen: new Uint8Array(a.size), twice: 0 }));
+  for (const s of list.streams) {
+    const b = fs.readFileSync(path.join(dir, s.name));
+    assert(b.length === s.size, `${s.name}: ${b.length} bytes, files.json says ${s.size}`);
+    for (let at = 0; at < b.length;) {
+      const a = out[b[at]], offset = b.readUInt32LE(at + 1), length = b.readUInt32LE(at + 5);
+      assert(a && offset + length <= a.bytes.length, `${s.name}: a record outside its archive at ${at}`);
+      b.copy(a.bytes, offset, at + 9, at + 9 + length);
+      for (let i = offset; i < offset + length; ++i) a.twice += a.seen[i]++ ? 1 : 0;
+      at += 9 + length;
+    }
+  }
+  return out;
+}
+
+// A SAVE.SYS with its checksum made right again (the wrap-around sum of
+// every other field, as the game counts them).
+function withChecksum(bytes) {
+  const b = Buffer.from(bytes);
+  let sum = b[4] + b[5] + b[6];
+  for (let i = 7; i < 23; i += 4) sum += b.readInt32LE(i);
+  for (let slot = 0; slot < 3; ++slot) {
+    const at = 23 + 33 * slot;
+    sum += b[at];
+    for (let i = at + 1; i < at + 33; i += 4) sum += b.readInt32LE(i);
+  }
+  b.writeInt32LE(sum | 0, 0);
+  return b;
+}
+
+// The page's save as the browser's storage holds it.
+const saveBytes = page => page.evaluate(() => Array.from(window.Module.FS.readFile('/save/SAVE.SYS')));
+const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+
 (async () => {
   const server = await h.serve(webDir);
   const browser = await h.launch();
   try {
+    await check('the streams rebuild the archives and the face byte for byte, each byte once', async () => {
+      for (const a of rebuildArchives(webDir)) {
+        const want = fs.readFileSync(/\.ttf$/.test(a.path) ? '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf'
+          : path.join(buildDir, 'game', path.basename(a.path)));
+        assert(a.bytes.equals(want), a.path + ' differs from the native archive');
+        assert(a.seen.every(n => n === 1), `${a.path}: bytes never sent or ${a.twice} sent twice`);
+      }
+    });
     // The runner's frames of the same walk.
     const runner = h.runRunner(buildDir, SCRIPT, 720);
     const want = { title: h.readPng(path.join(runner.dir, 'title.png')), hub: h.readPng(path.join(runner.dir, 'hub.png')) };
 
-    // 1. The walk fed to the page frame by frame.
-    const page = await h.openGame(browser, server.url);
+    // 1. The walk fed to the page frame by frame, over a slow connection,
+    // with the title's and the hub's data held back for 6 s: the game waits
+    // for what it asks for before it has come, and its frames are still the
+    // runner's.
+    const slow = await h.serve(webDir, { hold: { '/data/1.bin': 6000 } });
+    const page = await h.openGame(browser, slow.url, { network: { kbit: 10000, latency: 40 } });
     await h.feedScript(page, h.parseScript(fs.readFileSync(SCRIPT, 'utf8')));
     await check('the splash, then the title, then the prologue and the hub', async () => {
       await h.until(page, 'the hub', o => o.scenes.some(s => s.scene === 3), 120000);
@@ -67,6 +119,15 @@ function masked(rgba, box) {
              `${d.pixels} pixels differ (by up to ${d.most}) at ${d.where}`);
       if (d.pixels) console.log(`     (${d.pixels} text pixels differ by 1)`);
     });
+    await check('the game waited for the data held back, at the title, and nothing failed', async () => {
+      const r = await page.evaluate(() => ({ waited: window.orbelle.waited, scenes: window.orbelle.scenes,
+        missing: window.orbelle.trace.filter(t => t.kind === 'missing').map(t => t.text) }));
+      assert(r.waited.length > 0, 'no wait');
+      const title = r.scenes.find(s => s.scene === 2);
+      assert(r.waited.some(w => w.frame >= title.frame - 1), 'no wait from the title on: ' + JSON.stringify(r.waited[0]));
+      assert(!r.missing.length, 'data files missing: ' + r.missing.join(', '));
+      console.log(`     (${r.waited.length} waits, the first at frame ${r.waited[0].frame} for ${r.waited[0].size} bytes of ${r.waited[0].path})`);
+    });
     await check('the page title is the window title', async () => {
       const title = await page.title();
       assert(/^Orbelle/.test(title), 'page title ' + JSON.stringify(title));
@@ -82,6 +143,7 @@ function masked(rgba, box) {
       await page.setViewport({ width: 1280, height: 800 });
     });
     await page.context.close();
+    await slow.close();
 
     // 2. Real key presses, with a fresh storage; then a reload.
     const ctx = await browser.createBrowserContext();
@@ -132,6 +194,130 @@ function masked(rgba, box) {
       const bytes = await real.evaluate(() => Array.from(window.Module.FS.readFile('/save/SAVE.SYS')));
       assert(bytes.length === saved.length && bytes.every((b, i) => b === saved[i]), 'SAVE.SYS differs after the reload');
     });
+    await check('a second tab on the same site says the game is open in another tab, and starts nothing', async () => {
+      const second = await h.openGame(browser, server.url, { context: ctx });
+      await h.until(second, 'the message', o => o.otherTab, 20000);
+      await new Promise(r => setTimeout(r, 500));
+      const r = await second.evaluate(() => ({ text: document.getElementById('message').textContent,
+        ready: window.orbelle.ready, scenes: window.orbelle.scenes.length, game: !!document.querySelector('script[src="orbelle.js"]') }));
+      assert(/別のタブで開いています/.test(r.text), 'message ' + JSON.stringify(r.text));
+      assert(!r.ready && !r.scenes && !r.game, 'the second tab started the game');
+      await second.close();
+    });
+    await check('a hidden page pauses the game; shown again, it goes on', async () => {
+      await real.bringToFront();
+      const frames = async ms => {
+        const a = await real.evaluate(() => window.orbelle.frame);
+        await new Promise(r => setTimeout(r, ms));
+        return (await real.evaluate(() => window.orbelle.frame)) - a;
+      };
+      const setHidden = hidden => real.evaluate(hidden => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      assert(await frames(500) > 10, 'the game does not run before');
+      await setHidden(true);
+      await new Promise(r => setTimeout(r, 200));
+      const hiddenFrames = await frames(1000);
+      await setHidden(false);
+      const shownFrames = await frames(1000);
+      assert(hiddenFrames <= 1, hiddenFrames + ' frames while hidden');
+      assert(shownFrames > 30, shownFrames + ' frames a second once shown again');
+    });
+
+    // Saves as files: export, a damaged or foreign file refused, a good one
+    // taking the place of the save, the exported file read by the runner.
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-downloads-'));
+    const cdp = await real.createCDPSession();
+    await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const exportSave = async () => {
+      const file = path.join(downloads, 'SAVE.SYS');
+      fs.rmSync(file, { force: true });
+      await real.click('#save-export');
+      const start = Date.now();
+      while (!fs.existsSync(file) || fs.statSync(file).size === 0) {
+        if (Date.now() - start > 10000) throw new Error('no SAVE.SYS downloaded');
+        await new Promise(r => setTimeout(r, 50));
+      }
+      await new Promise(r => setTimeout(r, 100));
+      return fs.readFileSync(file);
+    };
+    const importSave = async (name, bytes) => {
+      const file = path.join(downloads, name);
+      fs.writeFileSync(file, bytes);
+      await (await real.$('#save-import')).uploadFile(file);
+    };
+    let exported = null;
+    await check('the exported SAVE.SYS is the bytes in the browser\'s storage', async () => {
+      exported = await exportSave();
+      assert(sameBytes(Array.from(exported), await saveBytes(real)), 'the exported file differs');
+      assert(exported.length === 122, exported.length + ' bytes');
+    });
+    await check('the exported SAVE.SYS plays natively: the runner continues slot 0 into the hub', async () => {
+      assert(exported, 'nothing exported');
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-play-'));
+      fs.writeFileSync(path.join(dir, 'SAVE.SYS'), exported);
+      const script = path.join(dir, 'continue.play');
+      fs.writeFileSync(script, '10 tap Z\n200 tap Z\n230 tap Z\n');
+      const out = execFileSync(path.join(buildDir, 'bin', 'orbelle-play'),
+        ['--data', path.join(buildDir, 'game'), '--script', script, '--workdir', dir, '--frames', '400'], { encoding: 'utf8' });
+      const scenes = (out.match(/^frames \d+ scenes (.*)$/m) || [])[1];
+      assert(scenes === '1,2,3', 'the runner\'s scenes ' + scenes);
+    });
+    await check('damaged or foreign files are refused with a message, the save unchanged', async () => {
+      assert(exported, 'nothing exported');
+      const flipped = Buffer.from(exported);
+      flipped[30] ^= 1;
+      const cases = [
+        ['a flipped byte', flipped, /壊れている/],
+        ['one byte short', exported.subarray(0, 121), /大きさが違います/],
+        ['one byte more', Buffer.concat([exported, Buffer.from([0])]), /大きさが違います/],
+        ['an empty file', Buffer.alloc(0), /大きさが違います/],
+        ['a picture', fs.readFileSync(path.join(webDir, 'icons', 'orbelle-48.png')), /大きさが違います/],
+      ];
+      const before = await saveBytes(real);
+      for (const [what, bytes, text] of cases) {
+        await real.evaluate(() => { document.getElementById('note').textContent = ''; window.orbelle.importRefused = 0; });
+        const frame = await real.evaluate(() => window.orbelle.frame);
+        await importSave('foreign.SYS', bytes);
+        await h.until(real, what + ' refused', o => o.importRefused > 0, 10000);
+        const note = await real.$eval('#note', e => e.textContent);
+        assert(text.test(note) && /今のセーブはそのままです/.test(note), `${what}: ${note}`);
+        assert(sameBytes(await saveBytes(real), before), what + ': the save changed');
+        await h.until(real, 'the game going on', `o => o.frame > ${frame + 5}`, 10000);
+      }
+      assert(!real.dialogs.some(d => /置き換えます/.test(d)), 'a refused file was offered');
+    });
+    await check('a good SAVE.SYS replaces the save after a confirmation, exports as the same bytes, and the game goes on from it', async () => {
+      assert(exported, 'nothing exported');
+      // The same save with slot 0 emptied: continued, slot 0 now starts a
+      // new game (the prologue) where the save it replaces went to the hub.
+      const other = Buffer.from(exported);
+      assert(other[23] === 1, 'slot 0 is not in use in the exported save');
+      other[23] = 0;
+      const good = withChecksum(other);
+      const reloaded = real.waitForNavigation({ waitUntil: 'load' });
+      await importSave('SAVE.SYS', good);
+      await reloaded;
+      assert(real.dialogs.some(d => /置き換えます/.test(d)), 'no confirmation');
+      await h.until(real, 'the splash after the import', o => o.scenes.some(s => s.scene === 1));
+      assert(sameBytes(await saveBytes(real), Array.from(good)), 'the save is not the imported file');
+      assert((await exportSave()).equals(good), 'exported again, the bytes differ');
+      await real.focus('#canvas');
+      await h.until(real, 'frame 10', o => o.frame >= 10);
+      await real.keyboard.press('z');
+      await h.until(real, 'the title', o => o.scenes.some(s => s.scene === 2));
+      const titleAt = await real.evaluate(() => window.orbelle.frame);
+      await h.until(real, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
+      await real.keyboard.press('z');
+      await h.until(real, 'the slots', `o => o.frame >= ${titleAt + 230}`);
+      await real.keyboard.press('z');
+      await h.until(real, 'the prologue of a new game in slot 0', o => o.scenes.some(s => s.scene === 7 || s.scene === 3));
+      const scenes = await real.evaluate(() => window.orbelle.scenes.map(s => s.scene).join(','));
+      assert(scenes === '1,2,7', 'scenes ' + scenes);
+    });
+    fs.rmSync(downloads, { recursive: true, force: true });
     await ctx.close();
 
     // 3. A storage that refuses the save.
@@ -144,7 +330,197 @@ function masked(rgba, box) {
     });
     await refusing.context.close();
 
-    // 4. A browser without WebAssembly.
+    // 4. A phone in landscape: the touch controls, a new game, then a match
+    // played by touches alone.
+    const phone = await h.openGame(browser, server.url, { viewport: h.PHONE });
+    await check('on a phone the touch controls show: a key each, labelled, 44 px or more, touch hints below', async () => {
+      await h.until(phone, 'the splash', o => o.scenes.some(s => s.scene === 1));
+      const r = await phone.evaluate(() => ({
+        shown: getComputedStyle(document.getElementById('touch')).display !== 'none',
+        controls: Array.from(document.querySelectorAll('#touch [data-key]')).map(b => {
+          const box = b.getBoundingClientRect();
+          return { key: b.dataset.key, label: b.getAttribute('aria-label'), w: box.width, h: box.height };
+        }),
+        line: document.getElementById('controls').textContent,
+      }));
+      assert(r.shown, 'no touch controls');
+      const keys = r.controls.map(c => c.key).sort().join(',');
+      assert(keys === 'ArrowDown,ArrowLeft,ArrowRight,ArrowUp,Enter,c,x,z', 'keys ' + keys);
+      for (const c of r.controls) {
+        assert(c.label, c.key + ' has no label');
+        assert(c.w >= 44 && c.h >= 44, `${c.key} is ${c.w} x ${c.h}`);
+      }
+      assert(!/Esc|Alt\+Enter/.test(r.line) && /十字/.test(r.line), 'the line under the picture: ' + r.line);
+    });
+    const tapControl = async (key, hold = 80) => {
+      await h.touches(phone, { 2: await h.controlAt(phone, key) });
+      await new Promise(r => setTimeout(r, hold));
+      await h.touches(phone, {});
+    };
+    await check('a new game by touches alone reaches the hub', async () => {
+      await h.until(phone, 'frame 10', o => o.frame >= 10);
+      await tapControl('z');
+      await h.until(phone, 'the title', o => o.scenes.some(s => s.scene === 2));
+      const titleAt = await phone.evaluate(() => window.orbelle.frame);
+      await h.until(phone, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
+      await tapControl('z');
+      await h.until(phone, 'the slots', `o => o.frame >= ${titleAt + 230}`);
+      await tapControl('z');
+      await h.until(phone, 'the prologue', o => o.scenes.some(s => s.scene === 7));
+      const prologueAt = await phone.evaluate(() => window.orbelle.frame);
+      await h.until(phone, 'the prologue running', `o => o.frame >= ${prologueAt + 160}`);
+      await tapControl('Enter');
+      await h.until(phone, 'the hub', o => o.scenes.some(s => s.scene === 3));
+      assert(phone.dialogs.length === 0, 'message boxes: ' + phone.dialogs.join(' | '));
+    });
+    await check('a match by touches alone: a direction held with decide at once, the racket moving, a word struck, to its end', async () => {
+      const scenes = () => phone.evaluate(() => window.orbelle.scenes.map(x => x.scene));
+      // The hub's first item (the story) tapped on the picture, then decide,
+      // until the match starts.
+      const item = await h.frameAt(phone, 130, 130);
+      const deadline = Date.now() + 180000;
+      for (;;) {
+        const s = await scenes();
+        if (s.includes(5)) break;
+        if (Date.now() > deadline) throw new Error('no match reached: ' + s.join(','));
+        if (s[s.length - 1] === 3 || s[s.length - 1] === 4) {
+          await h.touches(phone, { 1: item });
+          await h.touches(phone, {});
+        }
+        await tapControl('z');
+        await new Promise(r => setTimeout(r, 100));
+      }
+      const matchAt = await phone.evaluate(() => window.orbelle.trace.length);
+      const scenesAt = (await scenes()).length;
+      await new Promise(r => setTimeout(r, 3000));  // the match's opening
+      // The racket starts at (250, 260); up and left held together take it
+      // to the corner of its area (190, 70) while the right thumb strikes.
+      const before = await h.framePixels(phone);
+      const up = await h.controlAt(phone, 'ArrowUp'), left = await h.controlAt(phone, 'ArrowLeft');
+      const z = await h.controlAt(phone, 'z');
+      await h.touches(phone, { 1: up });
+      await new Promise(r => setTimeout(r, 300));
+      await h.touches(phone, { 1: up, 2: z });
+      const both = await phone.evaluate(() => Array.from(document.querySelectorAll('#touch .held')).map(b => b.dataset.key).sort().join(','));
+      await h.touches(phone, { 1: up });
+      await new Promise(r => setTimeout(r, 500));
+      await h.touches(phone, { 1: left, 3: z });  // the thumb slid to the left arrow
+      await new Promise(r => setTimeout(r, 600));
+      const after = await h.framePixels(phone);
+      await h.touches(phone, {});
+      assert(both === 'ArrowUp,z', 'keys held by two fingers: ' + both);
+      const start = { x0: 230, y0: 240, x1: 270, y1: 280 }, corner = { x0: 170, y0: 50, x1: 210, y1: 90 };
+      const gone = h.differIn(before, after, start), come = h.differIn(before, after, corner);
+      assert(gone > 400 && come > 400, `the racket did not move: ${gone} pixels changed at its start, ${come} in the corner`);
+      // Up and down in turn; decide struck with the other thumb a few times
+      // (each scored word holds the match for its cut-in), then the racket
+      // kept moving until the match is over, by its gauges or its three
+      // minutes, and the next scene (the match again for a lost one) starts.
+      const end = Date.now() + 300000;
+      for (let i = 0; ; ++i) {
+        if ((await scenes()).length > scenesAt) break;
+        if (Date.now() > end) throw new Error('the match did not end');
+        const dir = await h.controlAt(phone, i % 2 ? 'ArrowDown' : 'ArrowUp');
+        await h.touches(phone, { 1: dir });
+        await new Promise(r => setTimeout(r, 400));
+        if (i % 8 === 7 && i < 64) {
+          await h.touches(phone, { 1: dir, 2: z });
+          await new Promise(r => setTimeout(r, 80));
+          await h.touches(phone, { 1: dir });
+        }
+        await new Promise(r => setTimeout(r, 400));
+      }
+      await h.touches(phone, {});
+      const effects = await phone.evaluate(at => window.orbelle.trace.slice(at).filter(t => t.kind === 'se').map(t => t.text.split('\\').pop()), matchAt);
+      const heard = Array.from(new Set(effects)).sort().join(',');
+      // se18: the racket struck a word's UFO; se01, se20, se21 or se02: the
+      // bar scored by the decide key (a word, a pair, a triple, or nothing).
+      assert(effects.includes('se18.wav'), 'no word struck: ' + heard);
+      assert(effects.some(e => /^se(01|02|20|21)\.wav$/.test(e)), 'the decide key did not score: ' + heard);
+      assert(effects.some(e => /^se1[01]\.wav$/.test(e)), 'the match did not end in a win or a loss: ' + heard);
+      console.log('     (effects of the match: ' + heard + ')');
+    });
+    await check('the touch controls hide on a key press and come back on a touch', async () => {
+      const shown = () => phone.evaluate(() => getComputedStyle(document.getElementById('touch')).display !== 'none');
+      await phone.keyboard.press('Shift');
+      assert(!await shown(), 'still shown after a key press');
+      const line = await phone.$eval('#controls', e => {
+        const r = e.getBoundingClientRect();
+        return { x: r.x, y: r.y, height: r.height };
+      });
+      await h.touches(phone, { 1: [line.x + 5, line.y + line.height / 2] });
+      await h.touches(phone, {});
+      assert(await shown(), 'not back after a touch');
+    });
+    await check('held in portrait, the phone asks to be turned', async () => {
+      const visible = () => phone.$eval('#turn', e => getComputedStyle(e).display !== 'none' && e.textContent);
+      assert(!await visible(), 'the hint shows in landscape');
+      await phone.setViewport(Object.assign({}, h.PHONE, { width: 390, height: 844, isLandscape: false }));
+      await new Promise(r => setTimeout(r, 200));
+      const text = await visible();
+      assert(text && /横向き/.test(text), 'no hint in portrait');
+      await phone.setViewport(h.PHONE);
+    });
+    await phone.context.close();
+
+    // 5. Offline: a first visit caches the whole build; with the server
+    // stopped the game starts and plays; a new build replaces the cached one.
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-web-copy-'));
+    fs.cpSync(webDir, copy, { recursive: true });
+    let site = await h.serve(copy);
+    const port = site.port;
+    const visitor = await h.openGame(browser, site.url);
+    const buildOf = () => visitor.$eval('meta[name=orbelle-build]', e => e.content);
+    const oldBuild = await buildOf();
+    await check('after a first visit, the page says the whole game is cached', async () => {
+      await h.until(visitor, 'offline ready', o => o.offlineReady, 120000);
+      const keys = await visitor.evaluate(() => caches.keys());
+      assert(keys.join(',') === 'orbelle-' + oldBuild, 'caches ' + keys.join(','));
+    });
+    await site.close();
+    await check('with the server stopped, a reload starts the game and it plays', async () => {
+      await visitor.reload({ waitUntil: 'load' });
+      await h.until(visitor, 'the splash offline', o => o.scenes.some(s => s.scene === 1), 60000);
+      await visitor.focus('#canvas');
+      await h.until(visitor, 'frame 10', o => o.frame >= 10);
+      await visitor.keyboard.press('z');
+      await h.until(visitor, 'the title offline', o => o.scenes.some(s => s.scene === 2));
+      const titleAt = await visitor.evaluate(() => window.orbelle.frame);
+      await h.until(visitor, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
+      await visitor.keyboard.press('z');
+      await h.until(visitor, 'the slots', `o => o.frame >= ${titleAt + 230}`);
+      await visitor.keyboard.press('z');
+      await h.until(visitor, 'the prologue offline', o => o.scenes.some(s => s.scene === 7));
+      const errors = await visitor.evaluate(() => window.orbelle.errors);
+      assert(!errors.length, 'errors: ' + errors.join(' | '));
+    });
+    await check('a new build replaces the cached one at the next visit, the old cache removed', async () => {
+      // A new build: its version differs in the page, the list and the worker.
+      const newBuild = oldBuild.split('').reverse().join('');
+      for (const f of ['index.html', 'files.json', 'sw.js']) {
+        const file = path.join(copy, f);
+        fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(oldBuild).join(newBuild));
+      }
+      site = await h.serve(copy, { port });
+      await visitor.reload({ waitUntil: 'load' });
+      await h.until(visitor, 'the old build running', o => o.scenes.length > 0, 60000);
+      const start = Date.now();
+      let keys = [];
+      while (Date.now() - start < 60000) {
+        keys = await visitor.evaluate(() => caches.keys());
+        if (keys.join(',') === 'orbelle-' + newBuild) break;
+        await new Promise(r => setTimeout(r, 200));
+      }
+      assert(keys.join(',') === 'orbelle-' + newBuild, 'caches ' + keys.join(','));
+      await visitor.reload({ waitUntil: 'load' });
+      assert(await buildOf() === newBuild, 'the page is still the old build');
+      await h.until(visitor, 'the new build running', o => o.scenes.some(s => s.scene === 1), 60000);
+    });
+    await visitor.context.close();
+    await site.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+
+    // 6. A browser without WebAssembly.
     const old = await h.openGame(browser, server.url, { beforeLoad: () => { delete window.WebAssembly; } });
     await check('without WebAssembly the page says so', async () => {
       const text = await old.$eval('#message', e => e.offsetParent !== null ? e.textContent : '');
