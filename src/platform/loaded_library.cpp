@@ -1,6 +1,6 @@
 #include "platform/loaded_library.h"
 
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 #include <dlfcn.h>
 #endif
 
@@ -32,8 +32,8 @@ void SetLibraryStandIn(const std::string& soname, const std::string& standIn) {
     StandIns()[soname] = standIn;
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser build links every library it uses.
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
+// The browser and Windows builds link every library they use.
 bool LoadLibraryFunctions(const char* soname, const LibraryFunction*, size_t, std::string* why) {
   *why = LibraryToOpen(soname) + ": not loaded in the browser";
   return false;

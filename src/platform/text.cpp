@@ -10,7 +10,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #ifndef __EMSCRIPTEN__
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 #include <unistd.h>
 #endif
 
@@ -78,7 +80,7 @@ struct TtfFunctions {
 };
 
 bool LoadTtf(TtfFunctions* ttf, std::string* why) {
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
   (void)why;
 #define ORBELLE_TTF_LINKED(name) ttf->name = &TTF_##name;
   ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_LINKED)
@@ -149,6 +151,12 @@ constexpr size_t kCacheLimit = 4096;
 #ifdef __EMSCRIPTEN__
 // In the browser the page serves the face beside the data (web/orbelle.js).
 std::string FindFace() { return "/game/fonts/ipag.ttf"; }
+#elif defined(_WIN32)
+// Windows has no IPAGothic: the zip brings it, in fonts/ beside the program.
+std::string FindFace() {
+  const std::string path = windows_text::ProgramFolder() + "/fonts/ipag.ttf";
+  return access(path.c_str(), R_OK) == 0 ? path : std::string();
+}
 #else
 // Where Debian's package of the face (a dependency of the game's package)
 // puts it. Found there, the face needs no look at the font configuration,

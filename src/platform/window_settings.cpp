@@ -84,12 +84,16 @@ std::string FormatWindowSettings(const WindowSettings& s) {
 WindowSettings LoadWindowSettings(const std::string& path, bool* damaged) {
   if (damaged) *damaged = false;
   WindowSettings s;
-  std::ifstream in(path, std::ios::binary);
+  // (fopen: a file name on Windows reaches it as UTF-16, see windows/compat.h.)
+  FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return s;
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+  std::fclose(in);
   std::string why;
-  if (!ParseWindowSettings(text.str(), &s, &why)) {
+  if (!ParseWindowSettings(text, &s, &why)) {
     std::fprintf(stderr, "orbelle: ignoring the damaged window settings %s (%s)\n", path.c_str(), why.c_str());
     if (damaged) *damaged = true;
     return WindowSettings{};

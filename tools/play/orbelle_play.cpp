@@ -435,10 +435,8 @@ void ParseOptions(int argc, char** argv) {
 }
 
 std::string Absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
+  if (path.empty()) return path;
+  return launch::AbsolutePath(path);
 }
 
 // The last backslash-separated part of a data path.

@@ -7,7 +7,7 @@
 namespace kit {
 
 bool LoadMixer(MixerFunctions* mixer, std::string* why) {
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
   (void)why;
 #define ORBELLE_MIXER_LINKED(name) mixer->name = &Mix_##name;
   ORBELLE_MIXER_FUNCTIONS(ORBELLE_MIXER_LINKED)
