@@ -104,11 +104,11 @@ int FromHandle(HANDLE h, struct orbelle_stat* out) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(h, &info)) {
     // Not a disk file (the NUL device, a pipe): a character device.
-    *out = orbelle_stat{};
+    *out = {};
     out->st_mode = _S_IFCHR;
     return 0;
   }
-  *out = orbelle_stat{};
+  *out = {};
   out->st_dev = info.dwVolumeSerialNumber;
   out->st_ino = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   out->st_nlink = info.nNumberOfLinks;
@@ -147,6 +147,27 @@ int orbelle_fstat(int fd, struct orbelle_stat* out) {
     return -1;
   }
   return FromHandle(reinterpret_cast<HANDLE>(h), out);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  DWORD n = 0;
+  if (ReadFile(h, buffer, static_cast<DWORD>(std::min<size_t>(size, 1u << 30)), &n, &at)) return n;
+  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+  SetErrnoFromLastError();
+  return -1;
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  DWORD n = 0;
+  if (WriteFile(h, buffer, static_cast<DWORD>(std::min<size_t>(size, 1u << 30)), &n, &at)) return n;
+  SetErrnoFromLastError();
+  return -1;
 }
 
 int orbelle_open(const char* path, int flags, int mode) {

@@ -14,30 +14,17 @@
 
 #ifdef __cplusplus
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
-#include <filesystem>
 #include <forward_list>
 #include <fstream>
-#include <functional>
-#include <future>
 #include <iostream>
 #include <list>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <set>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 #endif
 
@@ -62,6 +49,8 @@
 #define O_NONBLOCK 0x100000
 #define O_NOFOLLOW 0x200000
 #define O_DIRECTORY 0x400000
+#define AT_FDCWD (-100)
+#define AT_EACCESS 0x200
 #define F_SETFL 4
 #define F_DUPFD_CLOEXEC 1030
 #ifndef S_ISLNK
@@ -108,7 +97,13 @@ orbelle_DIR* orbelle_opendir(const char* path);
 orbelle_dirent* orbelle_readdir(orbelle_DIR* dir);
 int orbelle_closedir(orbelle_DIR* dir);
 
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset);
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset);
 inline int fsync(int fd) { return _commit(fd); }
+// A file's permissions on Windows are its read-only flag alone, which a new
+// file the game writes does not have.
+inline int fchmod(int, mode_t) { return 0; }
+inline int faccessat(int, const char* path, int mode, int) { return orbelle_access(path, mode); }
 inline int fcntl(int fd, int command, int = 0) { return command == F_DUPFD_CLOEXEC ? _dup(fd) : 0; }
 inline ssize_t readlink(const char*, char*, size_t) {
   errno = EINVAL;  // no symbolic links are followed on Windows
