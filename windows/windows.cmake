@@ -18,8 +18,10 @@ set(ORBELLE_WINDOWS_SYSTEM_LIBS
     kernel32 user32 gdi32 winmm imm32 ole32 oleaut32 version uuid advapi32 setupapi shell32)
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 INTERFACE ${ORBELLE_WINDOWS_DEPS}/include/SDL2 ${ORBELLE_WINDOWS_DEPS}/include)
-target_link_libraries(PkgConfig::SDL2 INTERFACE
-    ${lib}/libSDL2_mixer.a ${lib}/libSDL2_ttf.a ${lib}/libfreetype.a ${lib}/libSDL2.a ${ORBELLE_WINDOWS_SYSTEM_LIBS})
+target_link_libraries(PkgConfig::SDL2 INTERFACE ${lib}/libSDL2.a ${ORBELLE_WINDOWS_SYSTEM_LIBS})
+add_library(PkgConfig::SDL2_MIXER_TTF INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2_MIXER_TTF INTERFACE
+    ${lib}/libSDL2_mixer.a ${lib}/libSDL2_ttf.a ${lib}/libfreetype.a PkgConfig::SDL2)
 add_library(PkgConfig::PIXMAN INTERFACE IMPORTED)
 target_include_directories(PkgConfig::PIXMAN INTERFACE ${ORBELLE_WINDOWS_DEPS}/include/pixman-1)
 target_link_libraries(PkgConfig::PIXMAN INTERFACE ${lib}/libpixman-1.a)
@@ -29,7 +31,6 @@ target_link_libraries(PkgConfig::PNG INTERFACE ${lib}/libpng16.a ${lib}/libz.a)
 # The face comes with the zip (fonts/ beside the program): no font
 # configuration.
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
-set(SDL2_LOADED_INCLUDE_DIRS ${ORBELLE_WINDOWS_DEPS}/include/SDL2)
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 

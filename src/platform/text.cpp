@@ -20,7 +20,6 @@
 #include <cstring>
 #include <deque>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -29,7 +28,6 @@
 #include "platform/device/headless.h"
 #include "platform/graphics.h"
 #include "platform/kit_core.h"
-#include "platform/loaded_library.h"
 
 namespace kit {
 namespace {
@@ -57,42 +55,14 @@ struct Rendered {
 // is first measured or drawn. Until then that thread also renders the texts
 // asked for ahead (PrepareText), once the face is found: the first scene's
 // texts are then ready for its first frame. Until the game's thread has
-// waited for it, that thread alone uses the font renderer (and opens its
-// library first, see below). A page without threads looks for the face at
+// waited for it, that thread alone uses the font renderer (and starts it
+// first). A page without threads looks for the face at
 // once.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define ORBELLE_FACE_SEARCH_ASIDE 0
 #else
 #define ORBELLE_FACE_SEARCH_ASIDE 1
 #endif
-
-// The SDL_ttf functions text is rendered with. Natively the library (and
-// harfbuzz, glib and graphite2 with it, none of which anything before the
-// first text needs) is opened by the face's thread, or at once when no
-// search is needed; the browser build links it.
-#define ORBELLE_TTF_FUNCTIONS(X) \
-  X(Init) X(Quit) X(OpenFont) X(CloseFont) X(SetFontOutline) X(SizeUTF8) X(RenderUTF8_Blended)
-
-struct TtfFunctions {
-#define ORBELLE_TTF_SLOT(name) decltype(&TTF_##name) name = nullptr;
-  ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_SLOT)
-#undef ORBELLE_TTF_SLOT
-};
-
-bool LoadTtf(TtfFunctions* ttf, std::string* why) {
-#if defined(__EMSCRIPTEN__) || defined(_WIN32)
-  (void)why;
-#define ORBELLE_TTF_LINKED(name) ttf->name = &TTF_##name;
-  ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_LINKED)
-#undef ORBELLE_TTF_LINKED
-  return true;
-#else
-#define ORBELLE_TTF_ENTRY(name) {"TTF_" #name, FunctionSlot(ttf->name)},
-  const LibraryFunction table[] = {ORBELLE_TTF_FUNCTIONS(ORBELLE_TTF_ENTRY)};
-#undef ORBELLE_TTF_ENTRY
-  return LoadLibraryFunctions("libSDL2_ttf-2.0.so.0", table, std::size(table), why);
-#endif
-}
 
 // A text rendered on the face's thread, for the cache.
 struct AsideText {
@@ -105,11 +75,9 @@ struct AsideText {
 struct TextState {
   bool started = false;  // TextInit ran: fonts can be made
   // The renderer, started once a run by StartRenderer (on the face's
-  // thread until it is waited for); `ttfWhy` when its library is missing.
+  // thread until it is waited for).
   bool rendererTried = false;
-  TtfFunctions ttf;
   bool ttfReady = false;  // TTF_Init done
-  std::string ttfWhy;
   bool faceKnown = false;  // the search has ended (kept over kit runs once a face is found)
   std::string facePath;    // "" when no face was found
 #if ORBELLE_FACE_SEARCH_ASIDE
@@ -215,7 +183,7 @@ void ClearCache() {
 
 pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* h) {
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = T().ttf.RenderUTF8_Blended(font, utf8.c_str(), white);
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
   if (!s) return nullptr;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
@@ -239,10 +207,10 @@ void OpenWith(Font* f, const std::string& face) {
   if (face.empty()) return;
   const TextState& t = T();
   if (!t.ttfReady) return;
-  f->body = t.ttf.OpenFont(face.c_str(), f->size);
+  f->body = TTF_OpenFont(face.c_str(), f->size);
   if (f->body && f->edge > 0) {
-    f->outline = t.ttf.OpenFont(face.c_str(), f->size);
-    if (f->outline) t.ttf.SetFontOutline(f->outline, f->edge);
+    f->outline = TTF_OpenFont(face.c_str(), f->size);
+    if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
   }
 }
 
@@ -250,7 +218,7 @@ void OpenWith(Font* f, const std::string& face) {
 void Render(Font* f, const char* text, size_t n, bool measure, bool draw, Rendered* r) {
   const std::string utf8 = Cp932ToUtf8(text, n);
   int w = 0, h = 0;
-  if (measure && T().ttf.SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
+  if (measure && TTF_SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
   if (!draw) return;
   r->drawn = true;
   r->body = AlphaMask(f->body, utf8, &r->bodyW, &r->bodyH);
@@ -274,17 +242,16 @@ Rendered* CacheRendered(std::string&& key, Rendered r) {
 }
 
 void CloseFaces(Font* f) {
-  if (f->body) T().ttf.CloseFont(f->body);
-  if (f->outline) T().ttf.CloseFont(f->outline);
+  if (f->body) TTF_CloseFont(f->body);
+  if (f->outline) TTF_CloseFont(f->outline);
 }
 
-// Opens the renderer's library and starts the renderer, once a run.
+// Starts the renderer, once a run.
 void StartRenderer() {
   TextState& t = T();
   if (t.rendererTried) return;
   t.rendererTried = true;
-  t.ttfWhy.clear();
-  if (LoadTtf(&t.ttf, &t.ttfWhy)) t.ttfReady = t.ttf.Init() == 0;
+  t.ttfReady = TTF_Init() == 0;
 }
 
 // Says, on the game's thread, when the renderer did not start. Fonts are
@@ -292,10 +259,7 @@ void StartRenderer() {
 void ReportRenderer() {
   TextState& t = T();
   if (t.ttfReady) return;
-  if (!t.ttfWhy.empty())
-    KitLog("the font renderer could not start (%s); texts will not show.", t.ttfWhy.c_str());
-  else
-    KitLog("the font renderer could not start; texts will not show.");
+  KitLog("the font renderer could not start; texts will not show.");
 }
 
 #if ORBELLE_FACE_SEARCH_ASIDE
@@ -388,11 +352,11 @@ bool TextInit() {
     return true;
   }
 #endif
-  StartRenderer();  // natively the face is known: the library is open already, quick
+  StartRenderer();
 #if !ORBELLE_FACE_SEARCH_ASIDE
   Face();
 #endif
-  if (!t.ttfReady && t.ttfWhy.empty()) {
+  if (!t.ttfReady) {
     t.started = false;
     return false;  // TTF_Init failed: the kit says so
   }
@@ -426,7 +390,7 @@ void TextEnd() {
   }
   t.fonts.clear();
   t.live = 0;
-  if (t.ttfReady) t.ttf.Quit();
+  if (t.ttfReady) TTF_Quit();
   t.ttfReady = false;
   t.rendererTried = false;
   t.started = false;

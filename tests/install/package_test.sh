@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack into a temporary folder, its contents
 # in the installed layout, its dependencies computed from the programs'
-# libraries (with the font and the libraries the game opens while it runs),
-# and lintian finds no error in it.
+# libraries (and the font), and lintian finds no error in it.
 #
 #   package_test.sh BUILD_DIR
 set -euo pipefail

@@ -1,13 +1,12 @@
 // The SDL device without a display (the dummy video driver): keys, a pad
 // plugged in while the game runs (a virtual controller), short presses
 // between frames, the close button, starting the kit a second time, and
-// sound with and without the sound library (the dummy audio driver).
+// sound (the dummy audio driver).
 #include <SDL.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/loaded_library.h"
 #include "support/kit_fixture.h"
 
 namespace {
@@ -169,48 +168,31 @@ TEST_F(SdlDevice, FocusLostAndRegainedBetweenFramesIsCounted) {
   EXPECT_TRUE(IsGameWindowActive());
 }
 
-// The sound library is opened with the device. Without it (missing, or
-// lacking a function) the game runs silent as it does without a sound
-// device: sounds load and play as nothing, music "starts", and the log says
-// why once. The next start with the library plays again.
-TEST_F(SdlDevice, PlaysWithTheSoundLibraryAndRunsSilentWithoutIt) {
-  const struct {
-    const char* standIn;  // "" for the usual library
-    const char* why;      // in the log line, or nullptr for sound
-  } cases[] = {{"libno-such-mixer.so.0", "libno-such-mixer.so.0"}, {"libz.so.1", "has no Mix_"}, {"", nullptr}};
+// Sound through the device on SDL's dummy audio driver (a sound device on
+// any machine): sounds load, play and stop, music starts and stops, and the
+// log has no "no sound".
+TEST_F(SdlDevice, PlaysSoundAndMusic) {
   const char* old = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = old ? old : "";
-  setenv("SDL_AUDIODRIVER", "dummy", 1);  // a sound device on any machine
-  for (const auto& c : cases) {
-    SCOPED_TRACE(*c.standIn ? c.standIn : "the usual library");
-    ASSERT_EQ(KitEnd(), 0);
-    kit::SetLibraryStandIn("libSDL2_mixer-2.0.so.0", c.standIn);
-    testing::internal::CaptureStderr();
-    const int started = KitInit();
-    const std::string log = testing::internal::GetCapturedStderr();
-    kit::SetLibraryStandIn("libSDL2_mixer-2.0.so.0", "");
-    ASSERT_EQ(started, 0);
-    headless::SetDataRoot(ORBELLE_DATA_DIR);
-    const int sound = LoadSound("KUVA\\SE\\se01.wav", 2, 0);
-    ASSERT_GT(sound, 0);
-    EXPECT_EQ(PlaySound(sound, 3, 1), 0);
-    EXPECT_EQ(IsSoundPlaying(sound), c.why ? 0 : 1);
-    EXPECT_EQ(SetSoundVolume(128, sound), 0);
-    EXPECT_EQ(StartMusic("KUVA\\BGM\\bgm03.mp3", 3), 0);
-    EXPECT_EQ(SetMusicVolume(0), 0);
-    EXPECT_EQ(StopSound(sound), 0);
-    EXPECT_EQ(IsSoundPlaying(sound), 0);
-    EXPECT_EQ(StopMusic(), 0);
-    EXPECT_EQ(DeleteSound(sound), 0);
-    if (c.why) {
-      const size_t at = log.find("no sound: ");
-      ASSERT_NE(at, std::string::npos) << log;
-      EXPECT_NE(log.find(c.why, at), std::string::npos) << log;
-      EXPECT_EQ(log.find("no sound: ", at + 1), std::string::npos) << log;
-    } else {
-      EXPECT_EQ(log.find("no sound"), std::string::npos) << log;
-    }
-  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(KitEnd(), 0);
+  testing::internal::CaptureStderr();
+  const int started = KitInit();
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(started, 0);
+  headless::SetDataRoot(ORBELLE_DATA_DIR);
+  const int sound = LoadSound("KUVA\\SE\\se01.wav", 2, 0);
+  ASSERT_GT(sound, 0);
+  EXPECT_EQ(PlaySound(sound, 3, 1), 0);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+  EXPECT_EQ(SetSoundVolume(128, sound), 0);
+  EXPECT_EQ(StartMusic("KUVA\\BGM\\bgm03.mp3", 3), 0);
+  EXPECT_EQ(SetMusicVolume(0), 0);
+  EXPECT_EQ(StopSound(sound), 0);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  EXPECT_EQ(StopMusic(), 0);
+  EXPECT_EQ(DeleteSound(sound), 0);
+  EXPECT_EQ(log.find("no sound"), std::string::npos) << log;
   if (old)
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else

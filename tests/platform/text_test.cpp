@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/loaded_library.h"
 #include "support/child_run.h"
 #include "support/kit_fixture.h"
 
@@ -150,46 +149,6 @@ TEST_F(HeadlessKit, LeavingWithoutEndingTheKitEndsTheFontThread) {
     if (KitInit() == 0) std::exit(0);
   });
   EXPECT_TRUE(r.finished) << "ended by signal " << r.signal;
-}
-
-// Without the font renderer's library (missing, or lacking a function) the
-// game runs without text, as without a face: fonts are made, measure 0 and
-// draw nothing, and the log says why. The next start with the library
-// draws again.
-class TextWithoutRenderer : public HeadlessKit {
- protected:
-  TextWithoutRenderer() { startKit = false; }
-};
-
-TEST_F(TextWithoutRenderer, FontsMeasureAndDrawNothingAndTheNextStartDraws) {
-  const struct {
-    const char* standIn;  // "" for the usual library
-    const char* why;      // in the log, or nullptr for text
-  } cases[] = {{"libno-such-ttf.so.0", "libno-such-ttf.so.0"}, {"libz.so.1", "has no TTF_"}, {"", nullptr}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(*c.standIn ? c.standIn : "the usual library");
-    kit::SetLibraryStandIn("libSDL2_ttf-2.0.so.0", c.standIn);
-    testing::internal::CaptureStderr();
-    Start();
-    const int font = CreateFont(16, 1, 3, 1);
-    const int width = MeasureText(kAscii, font);
-    DrawText(10, 10, kAscii, MakeColor(255, 255, 255), font, MakeColor(255, 0, 0));
-    const Box inked = Inked();
-    EXPECT_EQ(KitEnd(), 0);
-    const std::string log = testing::internal::GetCapturedStderr();
-    kit::SetLibraryStandIn("libSDL2_ttf-2.0.so.0", "");
-    ASSERT_GT(font, 0);
-    if (c.why) {
-      EXPECT_EQ(width, 0);
-      EXPECT_EQ(inked.x1, -1);
-      EXPECT_NE(log.find(c.why), std::string::npos) << log;
-      EXPECT_NE(log.find("texts will not show"), std::string::npos) << log;
-    } else {
-      EXPECT_EQ(width, 8 * 16 / 2);
-      EXPECT_GE(inked.x0, 9);
-      EXPECT_EQ(log.find("font renderer"), std::string::npos) << log;
-    }
-  }
 }
 
 }  // namespace

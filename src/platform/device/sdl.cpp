@@ -1,10 +1,10 @@
 // The SDL device: the window (854 x 480, resizable, letterboxed, Alt+Enter
 // for full screen), the event pump, keyboard, mouse and pads, audio through
-// SDL_mixer (its library opened with the device, see mixer_library.h),
-// message boxes, and pacing at 60 frames per second. The player's window
-// choices (command line, settings file) are applied at the start and the
-// settings file is written again at the end when they changed.
+// SDL_mixer, message boxes, and pacing at 60 frames per second. The player's
+// window choices (command line, settings file) are applied at the start and
+// the settings file is written again at the end when they changed.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -13,12 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <future>
-#include <string>
-#include <system_error>
 #include <vector>
 
-#include "platform/device/mixer_library.h"
 #include "platform/kit_core.h"
 #include "platform/window_settings.h"
 
@@ -152,32 +148,6 @@ int PadButtonBit(int button) {
 constexpr int kStickThreshold = 16384;    // half way
 constexpr int kTriggerThreshold = 16384;  // half pulled
 
-// The sound library's functions, or why there are none.
-struct MixerAnswer {
-  bool loaded = false;
-  MixerFunctions functions;
-  std::string why;
-};
-
-MixerAnswer AnswerMixer() {
-  MixerAnswer a;
-  a.loaded = LoadMixer(&a.functions, &a.why);
-  return a;
-}
-
-// The sound library, opened on a thread of its own while the window is made
-// (where threads are at hand), else when asked for.
-std::future<MixerAnswer> StartLoadingMixer() {
-#ifndef __EMSCRIPTEN__
-  try {
-    return std::async(std::launch::async, AnswerMixer);
-  } catch (const std::system_error&) {
-    // no thread to spare: loaded when the audio opens
-  }
-#endif
-  return std::async(std::launch::deferred, AnswerMixer);
-}
-
 struct SoundSlot {
   bool used = false;
   Mix_Chunk* chunk = nullptr;
@@ -188,8 +158,6 @@ struct SoundSlot {
 class SdlDevice : public Device {
  public:
   bool Open(const Config& config) override {
-    // Waited for just before the audio opens (and on every early return).
-    std::future<MixerAnswer> mixerLoad = StartLoadingMixer();
     config_ = config;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -259,13 +227,9 @@ class SdlDevice : public Device {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
       for (int i = 0; i < SDL_NumJoysticks(); ++i) AddPad(i);
     }
-    const MixerAnswer mixer = mixerLoad.get();
-    mixer_ = mixer.functions;
-    if (!mixer.loaded) {
-      KitLog("no sound: %s", mixer.why.c_str());
-    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && mixer_.OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
       audio_ = true;
-      mixer_.Init(MIX_INIT_MP3);
+      Mix_Init(MIX_INIT_MP3);
     } else {
       KitLog("no sound: %s", SDL_GetError());
     }
@@ -279,9 +243,9 @@ class SdlDevice : public Device {
     if (audio_) {
       MusicStop();
       for (SoundSlot& s : sounds_)
-        if (s.chunk) mixer_.FreeChunk(s.chunk);
-      mixer_.CloseAudio();
-      mixer_.Quit();
+        if (s.chunk) Mix_FreeChunk(s.chunk);
+      Mix_CloseAudio();
+      Mix_Quit();
     }
     sounds_.clear();
     audio_ = false;
@@ -386,7 +350,7 @@ class SdlDevice : public Device {
     if (audio_) {
       QuietStderr quiet;  // decoder warnings obey the log switch
       SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-      chunk = rw ? mixer_.LoadWAV_RW(rw, 1) : nullptr;
+      chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
       if (!chunk) return -1;
     }
     SoundSlot s;
@@ -396,7 +360,7 @@ class SdlDevice : public Device {
       s.firstChannel = totalChannels_;
       s.channels = buffers;
       totalChannels_ += buffers;
-      mixer_.AllocateChannels(totalChannels_);
+      Mix_AllocateChannels(totalChannels_);
     }
     size_t i = 0;
     while (i < sounds_.size() && sounds_[i].used) ++i;
@@ -408,7 +372,7 @@ class SdlDevice : public Device {
   void SoundDestroy(int slot) override {
     if (!Valid(slot)) return;
     SoundStop(slot);
-    if (sounds_[slot].chunk) mixer_.FreeChunk(sounds_[slot].chunk);
+    if (sounds_[slot].chunk) Mix_FreeChunk(sounds_[slot].chunk);
     sounds_[slot] = SoundSlot{};  // its channels stay allocated, unused
   }
 
@@ -418,33 +382,33 @@ class SdlDevice : public Device {
     int channel = -1;
     if (s.channels > 0) {
       for (int i = 0; i < s.channels && channel < 0; ++i)
-        if (!mixer_.Playing(s.firstChannel + i)) channel = s.firstChannel + i;
+        if (!Mix_Playing(s.firstChannel + i)) channel = s.firstChannel + i;
       if (channel < 0) {
         // Every buffer busy: take them in turn.
         channel = s.firstChannel + s.nextChannel;
         s.nextChannel = (s.nextChannel + 1) % s.channels;
-        mixer_.HaltChannel(channel);
+        Mix_HaltChannel(channel);
       }
     }
-    mixer_.PlayChannel(channel, s.chunk, loop ? -1 : 0);
+    Mix_PlayChannel(channel, s.chunk, loop ? -1 : 0);
   }
 
   void SoundStop(int slot) override {
     if (!Valid(slot)) return;
     const SoundSlot& s = sounds_[slot];
-    for (int i = 0; i < s.channels; ++i) mixer_.HaltChannel(s.firstChannel + i);
+    for (int i = 0; i < s.channels; ++i) Mix_HaltChannel(s.firstChannel + i);
   }
 
   bool SoundPlaying(int slot) override {
     if (!Valid(slot)) return false;
     const SoundSlot& s = sounds_[slot];
     for (int i = 0; i < s.channels; ++i)
-      if (mixer_.Playing(s.firstChannel + i)) return true;
+      if (Mix_Playing(s.firstChannel + i)) return true;
     return false;
   }
 
   void SoundVolume(int slot, int volume) override {
-    if (Valid(slot) && sounds_[slot].chunk) mixer_.VolumeChunk(sounds_[slot].chunk, volume * MIX_MAX_VOLUME / 255);
+    if (Valid(slot) && sounds_[slot].chunk) Mix_VolumeChunk(sounds_[slot].chunk, volume * MIX_MAX_VOLUME / 255);
   }
 
   bool MusicStart(std::vector<uint8_t>&& bytes, bool loop) override {
@@ -453,20 +417,20 @@ class SdlDevice : public Device {
     musicBytes_ = std::move(bytes);
     QuietStderr quiet;  // decoder warnings obey the log switch
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
-    music_ = rw ? mixer_.LoadMUS_RW(rw, 1) : nullptr;
+    music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
       musicBytes_.clear();
       return false;
     }
-    mixer_.VolumeMusic(musicVolume_ * MIX_MAX_VOLUME / 255);
-    mixer_.PlayMusic(music_, loop ? -1 : 1);
+    Mix_VolumeMusic(musicVolume_ * MIX_MAX_VOLUME / 255);
+    Mix_PlayMusic(music_, loop ? -1 : 1);
     return true;
   }
 
   void MusicStop() override {
     if (music_) {
-      mixer_.HaltMusic();
-      mixer_.FreeMusic(music_);
+      Mix_HaltMusic();
+      Mix_FreeMusic(music_);
       music_ = nullptr;
     }
     musicBytes_.clear();
@@ -475,7 +439,7 @@ class SdlDevice : public Device {
   void MusicVolume(int volume) override {
     // Volume 0 keeps the piece running at its position.
     musicVolume_ = volume;
-    if (audio_) mixer_.VolumeMusic(volume * MIX_MAX_VOLUME / 255);
+    if (audio_) Mix_VolumeMusic(volume * MIX_MAX_VOLUME / 255);
   }
 
  private:
@@ -668,7 +632,6 @@ class SdlDevice : public Device {
   bool cursorShown_ = true;
   double period_ = 0, nextFrame_ = 0;
   std::vector<SDL_GameController*> pads_;
-  MixerFunctions mixer_;  // filled while audio_ is true
   bool audio_ = false;
   std::vector<SoundSlot> sounds_;
   int totalChannels_ = 0;
