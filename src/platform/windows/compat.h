@@ -12,6 +12,11 @@
 #pragma once
 #ifdef _WIN32
 
+// localtime_r and gmtime_r from the mingw run-time's <time.h>.
+#ifndef _POSIX_THREAD_SAFE_FUNCTIONS
+#define _POSIX_THREAD_SAFE_FUNCTIONS 200112L
+#endif
+
 #ifdef __cplusplus
 #include <algorithm>
 #include <csignal>
