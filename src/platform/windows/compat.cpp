@@ -2,6 +2,7 @@
 #ifdef _WIN32
 
 #include "platform/windows/compat.h"
+#include "sys/file.h"
 #include "sys/resource.h"
 
 #include <windows.h>
@@ -311,6 +312,30 @@ int orbelle_closedir(orbelle_DIR* d) {
   if (d->find != INVALID_HANDLE_VALUE) FindClose(d->find);
   delete d;
   return 0;
+}
+
+int flock(int fd, int operation) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return -1;
+  }
+  OVERLAPPED at{};
+  if (operation & LOCK_UN) {
+    if (UnlockFileEx(h, 0, 1, 0, &at)) return 0;
+    SetErrnoFromLastError();
+    return -1;
+  }
+  DWORD flags = (operation & LOCK_EX) ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+  if (operation & LOCK_NB) flags |= LOCKFILE_FAIL_IMMEDIATELY;
+  if (LockFileEx(h, flags, 0, 1, 0, &at)) return 0;
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+    errno = EWOULDBLOCK;
+  } else {
+    SetErrnoFromLastError();
+  }
+  return -1;
 }
 
 int setpriority(int, int, int niceness) {
