@@ -176,8 +176,9 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # Every fuzz target at once for FUZZ_SECONDS each (clang, sanitizers); prints
-# the executions and coverage of each. A finding fails the run and leaves
-# its input in $(BUILD)/fuzz-build/crashes.
+# the executions and coverage of each. A finding (crash, leak, timeout, input
+# over the memory limit) ends it with status 1 and leaves its input in
+# $(BUILD)/fuzz-build/crashes; a target that failed to run, with status 2.
 FUZZ_SECONDS ?= 60
 
 fuzz: deps

@@ -34,5 +34,13 @@ int main(int argc, char** argv) {
     launch::ShowMessage("Orbelle cannot keep its save file: " + error);
     return 1;
   }
+  const int claimed = launch::ClaimSaveFolder(places, &error);
+  if (claimed != 0) {
+    // Another copy plays on this save folder: nothing is written here.
+    std::fprintf(stderr, "orbelle: %s\n", error.c_str());
+    launch::ShowMessage(claimed == launch::kExitFolderTaken ? error : "Orbelle cannot keep its save file: " + error);
+    return claimed;
+  }
+  launch::CatchEndSignals();
   return GameMain() == -1 ? 1 : 0;
 }

@@ -29,9 +29,10 @@ struct DataFile {
   bool used = false;
   bool memory = false;
   std::vector<uint8_t> bytes;  // archive entries
-  FILE* file = nullptr;        // plain files
+  FILE* file = nullptr;        // plain files, read through stdio's buffer
   int64_t size = 0;
   int64_t position = 0;
+  int64_t filePosition = 0;    // where `file` stands; a seek only when it differs
 };
 
 DataFile files[kMaxOpen];
@@ -256,8 +257,15 @@ size_t ReadData(int handle, void* buffer, size_t size) {
   if (f->memory) {
     std::memcpy(buffer, f->bytes.data() + f->position, n);
   } else {
-    if (fseeko(f->file, f->position, SEEK_SET) != 0) return 0;
+    // Reads in a row go on from where the file stands, through stdio's
+    // buffer: a byte at a time costs no system call a byte.
+    if (f->filePosition != f->position) {
+      if (fseeko(f->file, f->position, SEEK_SET) != 0) return 0;
+      f->filePosition = f->position;
+    }
     n = std::fread(buffer, 1, n, f->file);
+    f->filePosition += static_cast<int64_t>(n);
+    if (n == 0) f->filePosition = -1;  // unknown after a failed read: seek again next time
   }
   f->position += static_cast<int64_t>(n);
   return n;

@@ -181,3 +181,6 @@ int SyncSavedFiles();
 // inside ProcessMessages while another window is active, so no frame runs in
 // that time; a change of this count tells the input samplers that one passed.
 unsigned WindowFocusLosses();
+// 1 once the system has asked the game to end (SIGTERM or SIGINT, where the
+// game binary catches them): the game ends as on the quit question's "yes".
+int EndRequested();

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +17,36 @@
 
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
+#include "platform/save_folder.h"
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+namespace {
+volatile std::sig_atomic_t endSignalled = 0;
+void OnEndSignal(int) { endSignalled = 1; }
+}  // namespace
+
+int EndRequested() { return endSignalled != 0 ? 1 : 0; }
+
 namespace launch {
+
+void CatchEndSignals() {
+#ifdef _WIN32
+  // Windows has no sigaction: Ctrl+C in a console, and the end of a console
+  // session, come as SIGINT and SIGTERM through signal().
+  std::signal(SIGTERM, OnEndSignal);
+  std::signal(SIGINT, OnEndSignal);
+#else
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_RESETHAND;  // the second signal takes its default course
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+#endif
+}
+
 namespace {
 
 // Room for any working directory's name (Windows' long names in UTF-8 too).
@@ -188,23 +214,28 @@ std::string HelpText() {
          "SAVE.SYS and the window settings (window.ini: full screen or window,\n"
          "window size) live in %APPDATA%\\Orbelle, and the messages of the game in\n"
          "orbelle.log there. When the program's folder holds a SAVE.SYS or a file\n"
-         "named portable (portable mode), the game keeps SAVE.SYS beside the\n"
-         "program and writes nothing else.\n"
+         "named portable (portable mode), the game keeps SAVE.SYS (and its lock,\n"
+         "SAVE.SYS.lock) beside the program and writes nothing else.\n"
 #else
          "The data is looked for in this order, first match wins: --data, the\n"
          "environment variable ORBELLE_DATA_DIR, the working directory when it holds\n"
          "the data (portable mode), then ../share/orbelle beside the folder of the\n"
          "program (installed mode).\n"
          "\n"
-         "In portable mode the game keeps SAVE.SYS in the working directory and\n"
-         "writes nothing else. Otherwise SAVE.SYS lives in $XDG_DATA_HOME/orbelle\n"
-         "(~/.local/share/orbelle) and the window settings (full screen or window,\n"
-         "window size) in $XDG_CONFIG_HOME/orbelle/window.ini (~/.config/orbelle).\n"
+         "In portable mode the game keeps SAVE.SYS (and its lock, SAVE.SYS.lock) in\n"
+         "the working directory and writes nothing else. Otherwise SAVE.SYS lives\n"
+         "in $XDG_DATA_HOME/orbelle (~/.local/share/orbelle) and the window settings\n"
+         "(full screen or window, window size) in $XDG_CONFIG_HOME/orbelle/window.ini\n"
+         "(~/.config/orbelle).\n"
 #endif
          "Alt+Enter switches between a window and full screen while playing.\n"
          "\n"
+         "Only one copy of the game plays on a save folder at a time; another copy\n"
+         "started on it says so and ends at once.\n"
+         "\n"
          "Exit status: 0 when the game ended normally, 1 when its window could not\n"
-         "be opened, 2 for a bad command line or when no data was found.\n";
+         "be opened, 2 for a bad command line, a --data that holds no data or when\n"
+         "no data was found, 3 when another copy of the game holds the save folder.\n";
 }
 
 bool HoldsData(const std::string& dir) {
@@ -263,11 +294,27 @@ Places FindPlaces(const Options& options, const Environment& env) {
       p.dataRoot = path;
     }
   };
-  if (!options.data.empty()) tryDir("--data", options.data);
-  if (!env.dataDirVariable.empty()) tryDir("ORBELLE_DATA_DIR", env.dataDirVariable);
+  if (!options.data.empty()) {
+    tryDir("--data", options.data);
+    if (!p.found) {
+      const std::string path = Absolute(options.data, env.workingDir);
+      struct stat st;
+      p.dataError = "--data " + path + ": " +
+                    (stat(path.c_str(), &st) != 0 ? "no such folder"
+                     : !S_ISDIR(st.st_mode)       ? "not a folder"
+                                                  : "holds neither KUVA.PSF, TOLE.PSF nor a KUVA or TOLE folder");
+    }
+  }
+  if (!p.dataError.empty()) {
+    // nowhere else: the player named the place
+  } else if (!env.dataDirVariable.empty()) {
+    tryDir("ORBELLE_DATA_DIR", env.dataDirVariable);
+  }
   if (env.windowsLayout) {
-    if (!env.executableDir.empty()) tryDir("beside the program", env.executableDir);
-    if (!env.workingDir.empty()) tryDir("the working directory", env.workingDir);
+    if (p.dataError.empty()) {
+      if (!env.executableDir.empty()) tryDir("beside the program", env.executableDir);
+      if (!env.workingDir.empty()) tryDir("the working directory", env.workingDir);
+    }
     const std::string programDir = Absolute(env.executableDir, env.workingDir);
     p.portable = !programDir.empty() && (HoldsFile(programDir, "SAVE.SYS") || HoldsFile(programDir, "portable"));
     if (p.portable || env.appData.empty()) {
@@ -279,11 +326,12 @@ Places FindPlaces(const Options& options, const Environment& env) {
     if (!options.saveDir.empty()) p.saveDir = Absolute(options.saveDir, env.workingDir);
     return p;
   }
-  if (!p.found && !env.workingDir.empty()) {
+  if (!p.found && p.dataError.empty() && !env.workingDir.empty()) {
     tryDir("the working directory", env.workingDir);
     p.portable = p.found;
   }
-  if (!env.executableDir.empty()) tryDir("beside the program", env.executableDir + "/../share/orbelle");
+  if (!env.executableDir.empty() && p.dataError.empty())
+    tryDir("beside the program", env.executableDir + "/../share/orbelle");
 
   if (p.portable) {
     p.saveDir = Absolute(env.workingDir, "");
@@ -296,6 +344,7 @@ Places FindPlaces(const Options& options, const Environment& env) {
 }
 
 std::string NoDataMessage(const Places& places) {
+  if (!places.dataError.empty()) return "Orbelle cannot read its data: " + places.dataError;
   std::string text = "Orbelle cannot find its data (KUVA.PSF and TOLE.PSF, or the KUVA and TOLE folders).\n"
                      "Looked at:\n";
   for (const std::string& place : places.looked) text += "  " + place + "\n";
@@ -370,6 +419,18 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
   }
 #endif
   return true;
+}
+
+int ClaimSaveFolder(const Places& places, std::string* message) {
+  std::string why;
+  switch (save_folder::ClaimSaveFolder("", &why)) {
+    case save_folder::Claim::kOwned:
+    case save_folder::Claim::kUnlocked: return 0;
+    case save_folder::Claim::kTaken: *message = save_folder::FolderTakenMessage(places.saveDir); return kExitFolderTaken;
+    case save_folder::Claim::kFailed: break;
+  }
+  *message = why;
+  return 1;
 }
 
 }  // namespace launch

@@ -7,7 +7,7 @@
 //   2. the environment variable ORBELLE_DATA_DIR
 //   3. the working directory, when it holds KUVA.PSF, TOLE.PSF or the KUVA
 //      or TOLE folder (portable mode: SAVE.SYS in the working directory,
-//      nothing else read or written, as the game has always done)
+//      with its lock SAVE.SYS.lock, nothing else read or written)
 //   4. <folder of the executable>/../share/orbelle (installed mode)
 // Outside portable mode SAVE.SYS lives in $XDG_DATA_HOME/orbelle (default
 // ~/.local/share/orbelle) and the window settings in
@@ -58,8 +58,14 @@ struct Environment {
   static Environment Current();
 };
 
+// The exit status of a copy that found its save folder held by another.
+constexpr int kExitFolderTaken = 3;
+
 struct Places {
   bool found = false;
+  // Why --data was refused: it names a place that is missing, not a folder,
+  // or holds no data ("" when --data was not given or holds the data).
+  std::string dataError;
   bool portable = false;
   std::string dataRoot;      // absolute
   std::string saveDir;       // absolute; where SAVE.SYS goes
@@ -68,11 +74,14 @@ struct Places {
   std::vector<std::string> looked;
 };
 
-// The search above. `--save-dir` is taken from options.saveDir.
+// The search above. `--save-dir` is taken from options.saveDir. A --data
+// that does not hold the data ends the search (dataError says why): the
+// game never plays from another place than the one it was given.
 Places FindPlaces(const Options& options, const Environment& env);
 
 // The message shown when no data was found: every place looked at and how
-// to point the game at its data (UTF-8, lines separated by '\n').
+// to point the game at its data (UTF-8, lines separated by '\n'); for a
+// refused --data, the place and what is wrong with it.
 std::string NoDataMessage(const Places& places);
 
 // The "Error" message box with a UTF-8 text, before the kit runs. False
@@ -99,5 +108,15 @@ bool MakeDirectories(const std::string& dir, std::string* error);
 // On Windows, where the game's program has no console, what it would print
 // on stderr goes to orbelle.log in the save folder from then on.
 bool Apply(const Places& places, const Options& options, std::string* error);
+
+// Takes the save folder (the working directory, after Apply) for this copy
+// of the game. 0 when it is this copy's; kExitFolderTaken with the message
+// to show when another copy holds it; 1 with the reason when it cannot be
+// locked.
+int ClaimSaveFolder(const Places& places, std::string* message);
+
+// From now on SIGTERM and SIGINT end the game as the quit question's "yes"
+// does (EndRequested); a second one ends the process at once.
+void CatchEndSignals();
 
 }  // namespace launch

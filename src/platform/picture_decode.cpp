@@ -38,10 +38,27 @@ struct PngSource {
   const uint8_t* data;
   size_t size;
   size_t at;
+  // Set once the rows are being read; then pastLastRow is set when libpng
+  // asks for more of the file after the last row.
+  volatile bool readingRows;
+  volatile bool pastLastRow;
+  png_uint_32 width, height;
+  bool interlaced;
 };
+
+// libpng goes on inflating the compressed data that follows the last row
+// (up to gigabytes from a small file) before it reads on: when it asks for
+// more of the file once every row is in, the read stops there instead.
+bool EveryRowIsIn(png_structp png, const PngSource& src) {
+  return src.interlaced ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= src.height;
+}
 
 void ReadPng(png_structp png, png_bytep out, size_t n) {
   auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (src->readingRows && EveryRowIsIn(png, *src)) {
+    src->pastLastRow = true;
+    png_error(png, "past the last row");
+  }
   if (n > src->size - src->at) png_error(png, "truncated");
   std::memcpy(out, src->data + src->at, n);
   src->at += n;
@@ -60,10 +77,18 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, warnings, PngFailed, PngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
-  PngSource src{bytes, size, 0};
+  PngSource src{bytes, size, 0, false, false, 0, 0, false};
   uint32_t* volatile buffer = nullptr;
   png_bytep* volatile rows = nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
+    if (src.pastLastRow) {  // every row is in: the rest of the file is not wanted
+      png_destroy_read_struct(&png, &info, nullptr);
+      std::free(rows);
+      *w = static_cast<int>(src.width);
+      *h = static_cast<int>(src.height);
+      *pixels = buffer;
+      return true;
+    }
     FreePixelMemory(buffer);
     std::free(rows);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -71,6 +96,18 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
   }
   png_set_read_fn(png, &src, ReadPng);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  // Only the chunks that make the pixels are taken in: every other one
+  // (texts, compressed or not, colour profiles, anything unknown) is stepped
+  // over, never inflated nor kept, and any chunk libpng would keep in memory
+  // is capped.
+#ifdef PNG_HANDLE_AS_UNKNOWN_SUPPORTED
+  static const png_byte kPassedOver[] =
+      "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kPassedOver, int(sizeof kPassedOver / 5));
+#endif
+  png_set_chunk_cache_max(png, 16);
+  png_set_chunk_malloc_max(png, 1 << 20);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
@@ -90,6 +127,10 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * (height + 1)));
   if (!buffer || !rows) png_error(png, "out of memory");
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(buffer + size_t(y) * width);
+  src.width = width;
+  src.height = height;
+  src.interlaced = passes > 1;
+  src.readingRows = true;
   // Row by row (pass by pass when interlaced), so that a picture no longer
   // wanted stops between two rows.
   for (int pass = 0; pass < passes; ++pass) {
@@ -98,7 +139,8 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* w, int* h, uint32_t** pix
       png_read_row(png, rows[y], nullptr);
     }
   }
-  png_read_end(png, nullptr);
+  // The chunks after the rows are never read (png_read_end would inflate
+  // whatever compressed data follows the last row, and read every text).
   png_destroy_read_struct(&png, &info, nullptr);
   std::free(rows);
   *w = static_cast<int>(width);

@@ -1,13 +1,13 @@
 #include "platform/window_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/launch.h"
+#include "platform/save_folder.h"
 
 namespace kit {
 namespace {
@@ -31,6 +31,12 @@ bool ParseNumber(const std::string& text, long low, long high, int* out) {
 
 }  // namespace
 
+std::string Quoted(const std::string& text) {
+  constexpr size_t kShown = 40;
+  if (text.size() <= kShown) return "\"" + text + "\"";
+  return "\"" + text.substr(0, kShown) + "\"... (" + std::to_string(text.size()) + " bytes)";
+}
+
 bool ParseWindowSettings(const std::string& text, WindowSettings* out, std::string* why) {
   WindowSettings s;
   std::istringstream in(text);
@@ -43,7 +49,7 @@ bool ParseWindowSettings(const std::string& text, WindowSettings* out, std::stri
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '[') {
       if (line != "[window]") {
-        *why = at + "unknown section " + line;
+        *why = at + "unknown section " + Quoted(line);
         return false;
       }
       continue;
@@ -60,15 +66,15 @@ bool ParseWindowSettings(const std::string& text, WindowSettings* out, std::stri
       ok = ParseNumber(value, 0, 1, &n);
       s.fullscreen = n == 1;
     } else if (key == "width") {
-      ok = ParseNumber(value, 100, 16384, &s.width);
+      ok = ParseNumber(value, kMinWindowSide, kMaxWindowSide, &s.width);
     } else if (key == "height") {
-      ok = ParseNumber(value, 100, 16384, &s.height);
+      ok = ParseNumber(value, kMinWindowSide, kMaxWindowSide, &s.height);
     } else {
-      *why = at + "unknown setting " + key;
+      *why = at + "unknown setting " + Quoted(key);
       return false;
     }
     if (!ok) {
-      *why = at + "bad value for " + key + ": " + value;
+      *why = at + "bad value for " + key + ": " + Quoted(value);
       return false;
     }
   }
@@ -81,24 +87,32 @@ std::string FormatWindowSettings(const WindowSettings& s) {
          "\nheight=" + std::to_string(s.height) + "\n";
 }
 
+WindowSettings FitToDisplay(const WindowSettings& settings, int displayWidth, int displayHeight) {
+  WindowSettings s = settings;
+  if (displayWidth > 0) s.width = std::max(std::min(s.width, displayWidth), std::min(kMinWindowSide, displayWidth));
+  if (displayHeight > 0)
+    s.height = std::max(std::min(s.height, displayHeight), std::min(kMinWindowSide, displayHeight));
+  return s;
+}
+
 WindowSettings LoadWindowSettings(const std::string& path, bool* damaged) {
   if (damaged) *damaged = false;
   WindowSettings s;
-  // (fopen: a file name on Windows reaches it as UTF-16, see windows/compat.h.)
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return s;
   std::string text;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-  std::fclose(in);
+  const save_folder::ReadResult read =
+      save_folder::ReadSmallFile(path, kMaxWindowSettingsBytes, &text, /*followLinks=*/false);
+  if (read == save_folder::ReadResult::kMissing) return s;
   std::string why;
-  if (!ParseWindowSettings(text, &s, &why)) {
-    std::fprintf(stderr, "orbelle: ignoring the damaged window settings %s (%s)\n", path.c_str(), why.c_str());
-    if (damaged) *damaged = true;
-    return WindowSettings{};
+  if (read == save_folder::ReadResult::kUnreadable) {
+    why = "not a plain file, or unreadable";
+  } else if (text.size() > kMaxWindowSettingsBytes) {
+    why = "longer than " + std::to_string(kMaxWindowSettingsBytes) + " bytes";
+  } else if (ParseWindowSettings(text, &s, &why)) {
+    return s;
   }
-  return s;
+  std::fprintf(stderr, "orbelle: ignoring the damaged window settings %s (%s)\n", path.c_str(), why.c_str());
+  if (damaged) *damaged = true;
+  return WindowSettings{};
 }
 
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings) {
@@ -108,20 +122,13 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings)
     std::fprintf(stderr, "orbelle: cannot keep the window settings: %s\n", error.c_str());
     return false;
   }
-  const std::string temp = path + ".tmp";
   const std::string text = FormatWindowSettings(settings);
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
+  if (save_folder::ReplaceFile(path, text.data(), text.size(), &error, /*followLinks=*/false) !=
+      save_folder::WriteResult::kWritten) {
+    std::fprintf(stderr, "orbelle: cannot write the window settings %s: %s\n", path.c_str(), error.c_str());
+    return false;
   }
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    std::fprintf(stderr, "orbelle: cannot write the window settings %s: %s\n", path.c_str(), std::strerror(errno));
-    std::remove(temp.c_str());
-  }
-  return ok;
+  return true;
 }
 
 }  // namespace kit

@@ -1,14 +1,11 @@
 #include "save/save_data.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/kit.h"
+#include "platform/save_folder.h"
 #include "state/game_state.h"
 
 SaveRecord SaveData;
@@ -51,64 +48,9 @@ bool CheckSlot(int32_t slot) {
   return false;
 }
 
-// Where a save really goes: SAVE.SYS, or the end of its chain of links, so a
-// linked save file is written through the link and stays a link. False for a
-// chain that does not end.
-bool ResolveSavePath(std::string* path) {
-  *path = kSaveFileName;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char target[4096];
-    const ssize_t n = readlink(path->c_str(), target, sizeof target - 1);
-    if (n <= 0) return false;
-    target[n] = '\0';
-    const size_t slash = path->find_last_of('/');
-    if (target[0] == '/' || slash == std::string::npos) {
-      *path = target;
-    } else {
-      *path = path->substr(0, slash + 1) + target;
-    }
-  }
-  return false;
-}
-
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The folder a file lies in, flushed so a rename inside it is on the disk.
-void SyncFolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// The fallback for a folder where no new file may be made: the bytes go
-// straight into the existing file.
-bool WriteInPlace(const std::string& path, const uint8_t* bytes, size_t size) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes, size) &&
-            ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  return ok;
-}
-
-// Writes SaveData-shaped `save` (checksum recomputed) as the whole file: into
-// a new file beside it, flushed to the disk, then renamed over it, so a failed
-// or interrupted write (full disk, size limit, power cut) leaves the previous
+// Writes SaveData-shaped `save` (checksum recomputed) as the whole file,
+// replaced through a temporary file of this copy's own, so a failed or
+// interrupted write (full disk, size limit, power cut) leaves the previous
 // file whole. An existing file that is not a plain file the player may write
 // is kept, and the write fails.
 bool WriteSaveFile(SaveRecord& save) {
@@ -116,40 +58,7 @@ bool WriteSaveFile(SaveRecord& save) {
   uint8_t bytes[kSaveFileSize];
   EncodeSave(save, bytes);
   if (keepFileAsFound) return false;
-
-  std::string path;
-  if (!ResolveSavePath(&path)) return false;
-  mode_t mode = 0666;
-  bool existed = false;
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    existed = true;
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
-        faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-      return false;
-    mode = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return false;
-  }
-
-  // Created afresh, never through a link someone left under this name.
-  const std::string temp = path + ".tmp";
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = open(temp.c_str(), flags, mode);
-  if (fd < 0 && errno == EEXIST && unlink(temp.c_str()) == 0) fd = open(temp.c_str(), flags, mode);
-  if (fd < 0) {
-    if (errno == EACCES || errno == EPERM) return WriteInPlace(path, bytes, sizeof bytes) && SyncSavedFiles() == 0;
-    return false;
-  }
-  if (existed) fchmod(fd, mode);  // the same permissions as the file it replaces
-  bool ok = WriteAll(fd, bytes, sizeof bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  SyncFolderOf(path);
+  if (save_folder::ReplaceFile(kSaveFileName, bytes, sizeof bytes) != save_folder::WriteResult::kWritten) return false;
   return SyncSavedFiles() == 0;
 }
 
@@ -269,23 +178,15 @@ bool WriteSave(SaveRecord& save, int32_t slot) {
 
 bool LoadSave() {
   keepFileAsFound = false;
-  // Without blocking: a pipe under the name must not stall the start.
-  const int fd = open(kSaveFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
+  // One byte more than the file should hold is read, to tell a long file
+  // from a good one; a pipe under the name does not stall the start.
+  std::string bytes;
+  const save_folder::ReadResult read = save_folder::ReadSmallFile(kSaveFileName, kSaveFileSize, &bytes);
+  if (read == save_folder::ReadResult::kMissing) {
     InitSave();  // a first start
     return true;
   }
-  // One byte more than the file should hold, to tell a long file from a good one.
-  uint8_t bytes[kSaveFileSize + 1];
-  ssize_t got = -1;
-  struct stat st;
-  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    do {
-      got = read(fd, bytes, sizeof bytes);
-    } while (got < 0 && errno == EINTR);
-  }
-  if (fd >= 0) close(fd);
-  if (got < 0) {
+  if (read == save_folder::ReadResult::kUnreadable) {
     // There but unreadable (no permission, not a plain file): the slots in it
     // may be whole, so it is left as it is and this run plays on defaults.
     SetDefaults(SaveData);
@@ -293,12 +194,14 @@ bool LoadSave() {
     ShowErrorBox("Auto Saveに失敗しました");
     return true;
   }
-  if (static_cast<size_t>(got) == kSaveFileSize) {
-    SaveRecord read{};
-    DecodeSave(bytes, read);
-    if (read.checksum == SaveChecksum(read)) {
-      KeepInRange(read);
-      SaveData = read;
+  if (bytes.size() == kSaveFileSize) {
+    uint8_t raw[kSaveFileSize];
+    std::memcpy(raw, bytes.data(), sizeof raw);
+    SaveRecord loaded{};
+    DecodeSave(raw, loaded);
+    if (loaded.checksum == SaveChecksum(loaded)) {
+      KeepInRange(loaded);
+      SaveData = loaded;
       return true;
     }
   }

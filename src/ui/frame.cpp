@@ -222,6 +222,8 @@ void RunSystemMenu(SceneFrame& frame) {
 }
 
 int32_t EndFrame(SceneFrame& frame) {
+  // The system asked the game to end: as the quit question's "yes".
+  if (EndRequested() != 0) return FrameQuit;
   int32_t result = FrameGoOn;
   switch (frame.overlay) {
     case Overlay::None:

@@ -270,7 +270,10 @@ TEST_P(FlowTest, PlaysAsExpected) {
   std::vector<std::string> argv = {PlayBinary(), "--workdir", work.string(), "--script",
                                    (kFlowDir / (flow.name + ".play")).string(), "--trace"};
   if (noData) {
-    fs::create_directories(dir_ / "nodata");
+    // Data folders without a file in them: the runner takes the place (an
+    // empty one it refuses), and every file the game asks for is missing.
+    fs::create_directories(dir_ / "nodata" / "KUVA");
+    fs::create_directories(dir_ / "nodata" / "TOLE");
     argv.push_back("--data");
     argv.push_back((dir_ / "nodata").string());
   } else if (flow.data == DataKind::ArchivesOnly) {

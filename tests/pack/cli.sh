@@ -68,5 +68,20 @@ mkdir -p "$tmp/x2/inner"
 expect "a stored name climbing out" 1 "tables are damaged" -- "$pack" extract "$fixtures/stored_name_climbs.PSF" "$tmp/x2/inner"
 [ ! -e "$tmp/x2/a.txt" ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: extract wrote outside its directory" >&2; }
 
+expect "two entries of one name" 1 "two entries are named BG/a.txt; nothing extracted" -- \
+  "$pack" extract "$fixtures/duplicate_names.PSF" "$tmp/x3"
+[ -z "$(ls -A "$tmp/x3" 2>/dev/null)" ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: a refused extract wrote files" >&2; }
+
+# Names as long as a name can be: whatever pack takes, extract gives back.
+mkdir -p "$tmp/long/BG"
+for n in 240 245 250 255; do
+  printf '%s' "$n" >"$tmp/long/BG/$(printf "%0${n}d" 0)"
+done
+mkdir -p "$tmp/long/$(printf '%0255d' 1)"
+printf 'deep' >"$tmp/long/$(printf '%0255d' 1)/$(printf '%0251d' 2).txt"
+expect "pack the longest names" 0 "packed into" -- "$pack" pack "$tmp/long" "$tmp/long.PSF"
+expect "extract the longest names" 0 "5 files extracted" -- "$pack" extract "$tmp/long.PSF" "$tmp/long-out"
+expect "the longest names come back" 0 "" -- diff -r "$tmp/long" "$tmp/long-out"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,7 +1,17 @@
 // Hostile and unusual files where the game looks for its data: each one fails
 // like a missing file, in bounded time and memory, and never blocks.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstddef>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +22,7 @@
 #include "platform/archive/format.h"
 #include "platform/archive/reader.h"
 #include "platform/archive/writer.h"
+#include "platform/picture_decode.h"
 #include "support/child_run.h"
 #include "support/kit_fixture.h"
 
@@ -205,6 +216,214 @@ TEST_F(HostileFiles, AnEntryClaimingAHugeDecodedSizeCostsNothing) {
   ASSERT_TRUE(r.finished) << "ended by signal " << r.signal;
   EXPECT_EQ(r.report, "missing");
   EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
+}
+
+// ---- PNG files whose data claims far more than their pixels ------------------
+
+void Put32Big(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift : {24, 16, 8, 0}) out.push_back(uint8_t(v >> shift));
+}
+
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  Put32Big(png, uint32_t(data.size()));
+  const size_t typeAt = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  Put32Big(png, uint32_t(crc32(0, png.data() + typeAt, uInt(png.size() - typeAt))));
+}
+
+// The zlib stream of `bytes` (whole, or left without its end).
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes, bool finished = true) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::vector<uint8_t> out(deflateBound(&z, uLong(bytes.size())) + 64);
+  z.next_in = const_cast<Bytef*>(bytes.data());
+  z.avail_in = uInt(bytes.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  deflate(&z, finished ? Z_FINISH : Z_FULL_FLUSH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A 1 by 1 picture: its one row, then `after` bytes of zeros in the same
+// compressed stream, which never ends (`after` costs a file a thousand times
+// smaller); and `texts` zTXt chunks each holding `textBytes` compressed zeros.
+std::vector<uint8_t> OnePixelPng(size_t after, int texts, size_t textBytes) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Chunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+  if (texts > 0) {
+    std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const std::vector<uint8_t> packed = Deflated(std::vector<uint8_t>(textBytes, 'z'));
+    text.insert(text.end(), packed.begin(), packed.end());
+    for (int i = 0; i < texts; ++i) Chunk(png, "zTXt", text);
+  }
+  std::vector<uint8_t> idat = Deflated({0, 0x12, 0x34, 0x56, 0xFF}, after == 0);
+  if (after > 0) {
+    // One megabyte of zeros compressed on its own, repeated: the stream goes
+    // on inflating the same run.
+    const std::vector<uint8_t> megabyte = Deflated(std::vector<uint8_t>(1 << 20, 0), false);
+    for (size_t done = 0; done < after; done += 1 << 20) {
+      // each repeat without the two-byte zlib header of its own stream
+      idat.insert(idat.end(), megabyte.begin() + 2, megabyte.end());
+    }
+  }
+  for (size_t at = 0; at < idat.size(); at += 1 << 16)
+    Chunk(png, "IDAT", std::vector<uint8_t>(idat.begin() + at, idat.begin() + std::min(idat.size(), at + (1 << 16))));
+  Chunk(png, "IEND", {});
+  return png;
+}
+
+// Every picture costs what its pixels and its file cost: nothing after the
+// last row is inflated (once: all of it, up to gigabytes, then the picture
+// failed at the stream's missing end), and text chunks are passed over
+// unread (once: each inflated and kept, megabytes apiece).
+TEST_F(HostileFiles, APngCostsItsPixelsNotWhatItsDataClaims) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"control.png", OnePixelPng(0, 0, 0)},
+      {"after_last_row.png", OnePixelPng(size_t(256) << 20, 0, 0)},
+      {"texts.png", OnePixelPng(0, 30, 7u << 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(std::string("KUVA/") + c.name, c.bytes);
+    ASSERT_LT(c.bytes.size(), 1u << 20);
+    const ChildResult r = LoadInChild((std::string("KUVA\\") + c.name).c_str());
+    ASSERT_TRUE(r.finished) << "ended by signal " << r.signal << " after " << r.seconds << " s";
+    EXPECT_EQ(r.report, "1x1");
+    EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
+
+    kit::DecodedPicture picture;
+    const bool decoded = kit::DecodePicture(c.bytes.data(), c.bytes.size(), 0x00FF00, &picture);
+    EXPECT_TRUE(decoded);
+    if (!decoded) continue;
+    EXPECT_EQ(picture.warnings, "") << "nothing past the row is even looked at";
+    EXPECT_EQ(picture.plain[0], 0xFF123456u);
+  }
+}
+
+// ---- archives and plain files --------------------------------------------------
+
+// A table block that claims more than its entries could fill, or more than
+// any archive holds, is refused before it is read: once a sparse file of a
+// few kilobytes on disk claiming a 2 GB table cost 33 s and 2 GB.
+TEST_F(HostileFiles, AnArchiveTableLargerThanItsEntriesIsRefusedUnread) {
+  ArchiveNode root, bg, a;
+  root.directory = bg.directory = true;
+  bg.name = "BG";
+  a.name = "a.txt";
+  a.contents = {'a'};
+  bg.children.push_back(a);
+  root.children.push_back(bg);
+  std::vector<uint8_t> good;
+  std::string error;
+  ArchiveWriteOptions options;
+  options.plain = true;
+  ASSERT_TRUE(ArchiveWrite(root, options, &good, &error)) << error;
+  const uint32_t tableStart = archive::Get32(good.data() + archive::kHeaderNameTableStart);
+
+  struct Case {
+    const char* what;
+    uint64_t fileSize;   // the file made this long (sparse) when larger
+    uint32_t tableSize;  // 0: as written
+    bool opens;
+  };
+  const Case cases[] = {
+      {"as written", 0, 0, true},
+      {"a megabyte more than its two entries fill", good.size() + (1 << 20), uint32_t(good.size() - tableStart + (1 << 20)), false},
+      {"two gigabytes over a sparse file", uint64_t(2) << 30, uint32_t((uint64_t(2) << 30) - tableStart), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ArchiveCloseAll();
+    std::vector<uint8_t> bytes = good;
+    if (c.tableSize) archive::Put32(bytes.data() + archive::kHeaderTableSize, c.tableSize);
+    Write("KUVA.PSF", bytes);
+    if (c.fileSize > bytes.size()) ASSERT_EQ(truncate((dataDir + "/KUVA.PSF").c_str(), off_t(c.fileSize)), 0);
+    const ChildResult r = RunInChild([&](std::string& report) {
+      ArchiveImage image;
+      report = ArchiveImageOpen(&image, (dataDir + "/KUVA.PSF").c_str(), nullptr) ? "opens" : "refused";
+      ArchiveImageClose(&image);
+    });
+    ASSERT_TRUE(r.finished) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.report, c.opens ? "opens" : "refused");
+    EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
+  }
+}
+
+// From now on this process's lseek calls fail (with ESPIPE), nothing else
+// changes. False when the system takes no such filter.
+bool RefuseSeeks() {
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_lseek, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ESPIPE),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog filter{static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The read system calls of this process so far.
+long ReadCalls() {
+  FILE* f = fopen("/proc/self/io", "r");
+  if (!f) return -1;
+  char line[128];
+  long n = -1;
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "syscr: %ld", &n) == 1) break;
+  fclose(f);
+  return n;
+}
+
+// A plain data file read a byte at a time (as event texts are) is read from
+// the disk in blocks and never sought in: once each byte cost a seek and a
+// read, and a 20 MB text froze the event's start for 35 s. The child reads
+// with every seek refused by the system (a seccomp filter), so a single seek
+// shows as a byte read wrong.
+TEST_F(HostileFiles, APlainFileReadByteByByteIsReadInBlocks) {
+  if (ReadCalls() < 0) GTEST_SKIP() << "no /proc/self/io here";
+  constexpr int kBytes = 1 << 20;
+  std::vector<uint8_t> text(kBytes);
+  for (int i = 0; i < kBytes; ++i) text[i] = uint8_t('a' + i % 26);
+  Write("TOLE/long.txt", text);
+  const ChildResult r = RunInChild([&](std::string& report) {
+    const int f = OpenDataFile("TOLE\\long.txt");
+    if (f == 0) return;
+    if (!RefuseSeeks()) {
+      report = "no seccomp";
+      return;
+    }
+    const long before = ReadCalls();
+    int wrong = 0;
+    for (int i = 0; i < kBytes; ++i) wrong += ReadDataByte(f) != text[i];
+    report = "wrong " + std::to_string(wrong) + " reads " + std::to_string(ReadCalls() - before);
+  });
+  ASSERT_TRUE(r.finished) << "ended by signal " << r.signal;
+  if (r.report == "no seccomp") GTEST_SKIP() << "no seccomp filter here";
+  long wrong = -1, reads = -1;
+  ASSERT_EQ(sscanf(r.report.c_str(), "wrong %ld reads %ld", &wrong, &reads), 2) << r.report;
+  EXPECT_EQ(wrong, 0) << "a byte read after a seek the system refused";
+  EXPECT_LT(reads, kBytes / 512) << reads << " reads for " << kBytes << " bytes";
+
+  // Seeking back and on still reads what is there.
+  const int f = OpenDataFile("TOLE\\long.txt");
+  ASSERT_NE(f, 0);
+  EXPECT_EQ(ReadDataByte(f), 'a');
+  EXPECT_EQ(SeekDataFile(f, 5, SEEK_FROM_START), 5);
+  EXPECT_EQ(ReadDataByte(f), 'f');
+  EXPECT_EQ(ReadDataByte(f), 'g');
+  EXPECT_EQ(SeekDataFile(f, -1, SEEK_FROM_END), kBytes - 1);
+  EXPECT_EQ(ReadDataByte(f), text[kBytes - 1]);
+  EXPECT_EQ(ReadDataByte(f), 255) << "past the end";
+  EXPECT_EQ(SeekDataFile(f, 0, SEEK_FROM_START), 0);
+  EXPECT_EQ(ReadDataByte(f), 'a');
+  CloseDataFile(f);
 }
 
 // What the kit prints on stderr (its own lines and the decoders' warnings)

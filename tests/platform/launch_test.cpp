@@ -2,6 +2,7 @@
 // it keeps SAVE.SYS and the window settings, and the settings file itself.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -130,8 +131,10 @@ TEST_F(TempTree, FirstPlaceHoldingTheDataWinsAndDecidesWhereSavesGo) {
        Path("opt"), false, xdgSave, xdgSettings},
       {"the variable beats the working directory", "", Path("env"), Path("cwd"), Path("inst/bin"), "",
        Path("env"), false, xdgSave, xdgSettings},
-      {"an empty --data folder is passed over", Path("cwd-empty"), "", Path("cwd"), Path("inst/bin"), "",
-       Path("cwd"), true, Path("cwd"), ""},
+      {"an empty --data folder is refused, nothing else looked at", Path("cwd-empty"), Path("env"), Path("cwd"),
+       Path("inst/bin"), "", "", false, xdgSave, xdgSettings},
+      {"a missing --data folder is refused", Path("nowhere"), "", Path("cwd"), Path("inst/bin"), "", "", false,
+       xdgSave, xdgSettings},
       {"portable: the working directory", "", "", Path("cwd"), Path("inst/bin"), "",
        Path("cwd"), true, Path("cwd"), ""},
       {"portable with --save-dir, relative to the working directory", "", "", Path("cwd"), Path("inst/bin"),
@@ -247,11 +250,37 @@ TEST_F(TempTree, OnWindowsTheProgramsFolderComesFirstAndOnlyItMakesTheGamePortab
   const std::string text = launch::NoDataMessage(none);
   EXPECT_NE(text.find("beside the program (" + Path("bare") + ")"), std::string::npos) << text;
   EXPECT_NE(text.find("the working directory (" + Path("cwd-empty") + ")"), std::string::npos) << text;
+// A --data that holds no data is named with what is wrong with it; the
+// game plays from no other place then.
+TEST_F(TempTree, ARefusedDataFolderIsNamedWithItsFault) {
+  File("inst/share/orbelle/KUVA.PSF");
+  File("a-file");
+  Dir("empty");
+  launch::Environment e;
+  e.workingDir = root_.string();
+  e.executableDir = Dir("inst/bin");
+  e.home = Path("home");
+  struct Case {
+    std::string data;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"nowhere", "no such folder"},
+      {"a-file", "not a folder"},
+      {"empty", "holds neither"},
+  };
+  for (const Case& c : cases) {
+    launch::Options o;
+    o.data = c.data;
+    const launch::Places p = launch::FindPlaces(o, e);
+    EXPECT_FALSE(p.found) << c.data;
+    const std::string text = launch::NoDataMessage(p);
+    EXPECT_NE(text.find("--data " + Path(c.data) + ": " + c.fault), std::string::npos) << text;
+  }
 }
 
 TEST_F(TempTree, TheNoDataMessageNamesEveryPlaceLookedAtAndTheWayOut) {
   launch::Options o;
-  o.data = Dir("given");
   launch::Environment e;
   e.dataDirVariable = Dir("variable");
   e.workingDir = Dir("here");
@@ -261,7 +290,7 @@ TEST_F(TempTree, TheNoDataMessageNamesEveryPlaceLookedAtAndTheWayOut) {
   ASSERT_FALSE(p.found);
   const std::string text = launch::NoDataMessage(p);
   for (const std::string& place :
-       {Path("given"), Path("variable"), Path("here"), Path("prog/share/orbelle"), std::string("--data"),
+       {Path("variable"), Path("here"), Path("prog/share/orbelle"), std::string("--data"),
         std::string("ORBELLE_DATA_DIR")}) {
     EXPECT_NE(text.find(place), std::string::npos) << place << " missing from\n" << text;
   }
@@ -338,6 +367,80 @@ TEST_F(TempTree, WindowSettingsAreWrittenIntoNewFoldersAndADamagedFileIsIgnoredA
   EXPECT_NE(testing::internal::GetCapturedStderr().find("blocked"), std::string::npos);
 }
 
+// Whatever lies under window.ini's name, the game starts at once on the
+// defaults, in bounded memory, and says so in a line of bounded length.
+TEST_F(TempTree, AWindowSettingsFileThatIsNoFileIsIgnoredAtOnce) {
+  Dir("c");
+  File("c/victim", "[window]\nwidth=1000\n");
+  ASSERT_EQ(mkfifo(Path("c/pipe.ini").c_str(), 0600), 0);  // once blocked the start in open()
+  ASSERT_EQ(symlink("/dev/zero", Path("c/zero.ini").c_str()), 0);  // once read until memory ran out
+  ASSERT_EQ(symlink("victim", Path("c/link.ini").c_str()), 0);
+  File("c/long.ini", "[window]\nwidth=" + std::string(10 << 20, '7') + "\n");  // once echoed whole
+  File("c/padded.ini", "[window]\n" + std::string(5000, '#') + "\n");
+  for (const char* name : {"pipe.ini", "zero.ini", "link.ini", "long.ini", "padded.ini"}) {
+    SCOPED_TRACE(name);
+    bool damaged = false;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kit::LoadWindowSettings(Path(std::string("c/") + name), &damaged), kit::WindowSettings{});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(damaged);
+    EXPECT_NE(said.find(name), std::string::npos) << said;
+    EXPECT_LT(said.size(), 400u);
+  }
+}
+
+// A bad value is quoted, cut short: a line on stderr, not the file.
+TEST(WindowSettingsFile, ABadValueIsQuotedShortened) {
+  kit::WindowSettings s;
+  std::string why;
+  ASSERT_FALSE(kit::ParseWindowSettings("[window]\nheight=" + std::string(4000, 'x') + "\n", &s, &why));
+  EXPECT_NE(why.find("\"xxxxxxxxxx"), std::string::npos) << why;
+  EXPECT_NE(why.find("4000 bytes"), std::string::npos) << why;
+  EXPECT_LT(why.size(), 120u) << why;
+  ASSERT_FALSE(kit::ParseWindowSettings("[window]\n" + std::string(3000, 'k') + "=1\n", &s, &why));
+  EXPECT_LT(why.size(), 120u) << why;
+}
+
+// Written as the save is: a link under the name or under the old temporary
+// name is replaced or passed over, never written through.
+TEST_F(TempTree, WindowSettingsAreNeverWrittenThroughALink) {
+  const std::string file = Path("c/window.ini");
+  File("c/victim", "keep");
+  ASSERT_EQ(symlink("victim", (file + ".tmp").c_str()), 0);
+  ASSERT_TRUE(kit::SaveWindowSettings(file, {false, 1000, 600}));
+  EXPECT_EQ(kit::LoadWindowSettings(file), (kit::WindowSettings{false, 1000, 600}));
+  fs::remove(file);
+  ASSERT_EQ(symlink("victim", file.c_str()), 0);
+  ASSERT_TRUE(kit::SaveWindowSettings(file, {true, 900, 500}));
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(kit::LoadWindowSettings(file), (kit::WindowSettings{true, 900, 500}));
+  std::ifstream victim(Path("c/victim"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
+  for (const auto& entry : fs::directory_iterator(Path("c")))
+    EXPECT_EQ(entry.path().filename().string().find("window.ini.tmp-"), std::string::npos) << entry.path();
+}
+
+// The window never opens larger than the display it opens on.
+TEST(WindowSettingsFile, SizesAreFittedToTheDisplay) {
+  struct Case {
+    kit::WindowSettings kept;
+    int displayWidth, displayHeight;
+    kit::WindowSettings want;
+  };
+  const Case cases[] = {
+      {{false, 16384, 16384}, 1920, 1080, {false, 1920, 1080}},
+      {{true, 1708, 960}, 1920, 1080, {true, 1708, 960}},
+      {{false, 2000, 500}, 1280, 720, {false, 1280, 500}},
+      {{false, 854, 480}, 640, 360, {false, 640, 360}},
+      {{false, 854, 480}, 80, 60, {false, 80, 60}},  // a display smaller than any window
+      {{false, 3000, 3000}, 0, -1, {false, 3000, 3000}},  // no display size known
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kit::FitToDisplay(c.kept, c.displayWidth, c.displayHeight), c.want)
+        << c.kept.width << "x" << c.kept.height << " on " << c.displayWidth << "x" << c.displayHeight;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -367,6 +470,9 @@ TEST_F(TempTree, TheWindowKeepsThePlayersChoicesBetweenRuns) {
        "[window]\nfullscreen=1\nwidth=1708\nheight=960\n", false},
       {"a damaged file is written anew", "[window]\nwidth=wide\n", -1, 0,
        "[window]\nfullscreen=0\nwidth=854\nheight=480\n", true},
+      // (once a 16384 by 16384 window, 2.3 GB, on any screen)
+      {"a kept size larger than the display is fitted to it (the test display is 1024 by 768)",
+       "[window]\nwidth=16384\nheight=16384\n", -1, 0, "[window]\nfullscreen=0\nwidth=1024\nheight=768\n", false},
   };
   for (const Case& c : cases) {
     const std::string file = Path(std::string("config-") + std::to_string(&c - cases) + "/orbelle/window.ini");

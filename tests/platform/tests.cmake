@@ -34,3 +34,9 @@ std::vector<std::string> ${function}() {
   target_sources(test_platform PRIVATE ${dir}/literals_converted.cpp ${dir}/literals_escaped.cpp ${escaped})
   target_compile_definitions(test_platform PRIVATE ORBELLE_CP932_LITERAL_TEST)
 endif()
+
+# The hostile picture tests compress their own PNG files.
+find_package(ZLIB)
+if(ZLIB_FOUND AND TARGET test_platform)
+  target_link_libraries(test_platform PRIVATE ZLIB::ZLIB)
+endif()

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +196,8 @@ TEST_F(SaveTest, SlotArgumentDecidesTheStamp) {
 
 // A write that cannot start leaves the previous file whole and says so (the
 // other file-system conditions are in FileSystemConditions below).
+rlimit openFiles;  // restored after each case of FailedWriteKeepsThePreviousFile
+
 TEST_F(SaveTest, FailedWriteKeepsThePreviousFile) {
   SaveRecord s = SampleRecord();
   ASSERT_TRUE(WriteSave(s, 3));
@@ -205,18 +208,25 @@ TEST_F(SaveTest, FailedWriteKeepsThePreviousFile) {
     void (*block)();
   };
   const Case cases[] = {
-      {"cannot create the file", [] { ASSERT_EQ(mkdir("SAVE.SYS.tmp", 0777), 0); }},
+      // no file can be opened: the write cannot even make its temporary file
+      {"cannot create the file", [] {
+         const int lowestFree = dup(0);
+         close(lowestFree);
+         const rlimit none{rlim_t(lowestFree), openFiles.rlim_max};
+         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &openFiles), 0);
     c.block();
     headless::ClearTrace();
     s.progress[0] = 5;
-    EXPECT_FALSE(WriteSave(s, 0));
+    const bool wrote = WriteSave(s, 0);
+    setrlimit(RLIMIT_NOFILE, &openFiles);
+    EXPECT_FALSE(wrote);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Auto Saveに失敗しました"});
     EXPECT_EQ(ReadFile("SAVE.SYS"), good);
-    rmdir("SAVE.SYS.tmp");
-    unlink("SAVE.SYS.tmp");
   }
   // The next save tries again and succeeds.
   EXPECT_TRUE(WriteSave(s, 0));
@@ -224,9 +234,17 @@ TEST_F(SaveTest, FailedWriteKeepsThePreviousFile) {
 }
 
 TEST_F(SaveTest, InitSaveThatCannotWriteKeepsDefaultsInMemory) {
-  ASSERT_EQ(mkdir("SAVE.SYS.tmp", 0777), 0);
+  // Files may be made but nothing written into them (a full disk).
+  rlimit fileSize;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &fileSize), 0);
+  const rlimit none{0, fileSize.rlim_max};
+  const auto previous = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
   SaveData = SampleRecord();
-  EXPECT_TRUE(LoadSave());  // missing file: a first start
+  const bool loaded = LoadSave();  // missing file: a first start
+  setrlimit(RLIMIT_FSIZE, &fileSize);
+  signal(SIGXFSZ, previous);
+  EXPECT_TRUE(loaded);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Auto Saveに失敗しました"});
   EXPECT_EQ(SaveData.keyBinding[3], 4096);
   EXPECT_EQ(SaveData.slotUsed[0], 0);

@@ -114,5 +114,57 @@ check "game: file-size limit" 0 "box Auto Saveに失敗しました" -- \
   bash -c 'ulimit -f 0; exec "$0" --workdir "$1" --data "$2" --frames 30' "$bin/orbelle-play" "$tmp/work" "$game_data"
 holds "game: file-size limit leaves no file" test ! -s "$tmp/work/SAVE.SYS"
 
+# --data and --script that name nothing to play from are errors naming them,
+# never a run with every file missing.
+play="$bin/orbelle-play"
+mkdir -p "$tmp/empty" "$tmp/scriptdir"
+check "game: --data missing" 2 "--data $tmp/nowhere: no such folder" -- "$play" --data "$tmp/nowhere" --frames 1
+check "game: --data a file" 2 "--data $tmp/a.PSF: not a folder" -- "$play" --data "$tmp/a.PSF" --frames 1
+check "game: --data empty" 2 "--data $tmp/empty: holds neither" -- "$play" --data "$tmp/empty" --frames 1
+check "game: --script a folder" 2 "script $tmp/scriptdir is not a file" -- \
+  "$play" --data "$game_data" --script "$tmp/scriptdir" --frames 1
+
+# Two copies on one save folder: the second says so, ends with status 3 and
+# writes nothing; the first's SAVE.SYS survives byte for byte. SIGTERM ends
+# the first within a second as the quit question's "yes" would, with the
+# automatic save of the hub; then the folder is free again, and after a copy
+# killed outright too (no stale lock).
+wait_for_save() { for _ in $(seq 200); do [ -s "$1/SAVE.SYS" ] && return 0; sleep 0.05; done; return 1; }
+mkdir -p "$tmp/shared"
+"$play" --workdir "$tmp/shared" --data "$game_data" --start 3 --trace --frames 2000000000 >"$tmp/first.out" 2>&1 &
+first=$!
+holds "game: the first copy starts" wait_for_save "$tmp/shared"
+sleep 0.3
+cp "$tmp/shared/SAVE.SYS" "$tmp/before.SYS"
+# (the second copy would leave the hub through its own "quit" at another
+# date: a save of its own over the first's)
+printf '0-3000/8 click 130 330\n4-3000/8 click 370 275\n' >"$tmp/leave-hub.play"
+check "game: a second copy on the folder" 3 "already running with the save folder $tmp/shared" -- \
+  "$play" --workdir "$tmp/shared" --data "$game_data" --start 3 --frames 3000 --script "$tmp/leave-hub.play" \
+  --date "2030-05-05 10:00:00"
+holds "game: the second copy wrote nothing" cmp -s "$tmp/shared/SAVE.SYS" "$tmp/before.SYS"
+holds "game: the second copy left no file" no_temporaries "$tmp/shared"
+start_ns=$(date +%s%N)
+kill -TERM "$first"
+# (once it opened the quit question and played on until killed; 20 s stands
+# for never, the time it took is printed)
+for _ in $(seq 400); do kill -0 "$first" 2>/dev/null || break; sleep 0.05; done
+kill -KILL "$first" 2>/dev/null
+wait "$first"
+status=$?
+echo "SIGTERM ended the game in $(( ($(date +%s%N) - start_ns) / 1000000 )) ms"
+holds "game: SIGTERM ends the game normally" test "$status" -eq 0
+holds "game: SIGTERM ends as the quit question's yes" grep -q '^result -1$' "$tmp/first.out"
+holds "game: SIGTERM saves as leaving the hub does" grep -Eq '^frame [0-9]+ save 0$' "$tmp/first.out"
+check "game: the folder is free once the first copy ended" 0 "^result" -- \
+  "$play" --workdir "$tmp/shared" --data "$game_data" --frames 5
+"$play" --workdir "$tmp/shared" --data "$game_data" --frames 2000000000 >/dev/null 2>&1 &
+killed=$!
+sleep 0.5
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null
+check "game: the folder is free after a copy killed outright" 0 "^result" -- \
+  "$play" --workdir "$tmp/shared" --data "$game_data" --frames 5
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,18 @@ bool NativePath(const std::string& inner, std::string* native) {
 // write (full disk, size limit) leaves whatever was there before and no
 // half-written file. errno tells why on failure.
 bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // A short name of its own beside the file: the file's name may already be
+  // as long as a name can be.
+  static unsigned counter = 0;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+    temporary = folder + ".orbelle-pack-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   size_t done = 0;
   int error = 0;
@@ -269,6 +280,19 @@ int Extract(const Options& o) {
       Fail("cannot create %s: %s", dir.substr(0, i).c_str(), strerror(errno));
       return kExitFailure;
     }
+  }
+  // Two entries of one name would leave one file for two: such an archive
+  // is refused before anything is written.
+  std::set<std::string> seen;
+  std::string twice;
+  const bool named = ArchiveWalk(image, [&](const std::string& path, const ArchiveEntryInfo&) {
+    std::string native;
+    if (NativePath(path, &native) && !seen.insert(native).second) twice = native;
+    return twice.empty();
+  });
+  if (named && !twice.empty()) {
+    Fail("%s: two entries are named %s; nothing extracted", o.args[0].c_str(), twice.c_str());
+    return kExitFailure;
   }
   int failures = 0;
   uint64_t files = 0;

@@ -38,7 +38,7 @@
 // "win time" wins as the time runs out with the opponent behind, "win phrase"
 // with the special phrase's event flag set.
 // Exit status 0 when the game ended or the frame limit was reached, 2 for a
-// bad option or script line.
+// bad option or script line, 3 when another copy holds the working directory.
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -62,6 +62,7 @@
 #include "platform/device/headless.h"
 #include "platform/kit.h"
 #include "platform/launch.h"
+#include "platform/save_folder.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 
@@ -426,7 +427,8 @@ void ParseOptions(int argc, char** argv) {
           "close; quit; shot NAME; win; win time; win phrase; lose.\n"
           "\n"
           "Exit status: 0 when the game ended or the frame limit was reached, 2 for\n"
-          "a bad option or script line.\n");
+          "a bad option or script line, 3 when another copy of the game holds the\n"
+          "working directory's save.\n");
       exit(0);
     } else {
       Fail("unknown option " + arg);
@@ -631,9 +633,23 @@ std::string DefaultData() {
 
 int main(int argc, char** argv) {
   ParseOptions(argc, argv);
+  if (!options.data.empty()) {
+    // A --data that holds no data is a mistake to name, not a run with every
+    // file missing.
+    const std::string given = Absolute(options.data);
+    struct stat st;
+    if (stat(given.c_str(), &st) != 0) Fail("--data " + given + ": no such folder");
+    if (!S_ISDIR(st.st_mode)) Fail("--data " + given + ": not a folder");
+    if (!launch::HoldsData(given)) Fail("--data " + given + ": holds neither KUVA.PSF, TOLE.PSF nor a KUVA or TOLE folder");
+  }
   if (options.data.empty()) options.data = DefaultData();
   options.data = Absolute(options.data);
-  if (!options.script.empty()) ParseScript(options.script);
+  if (!options.script.empty()) {
+    struct stat st;
+    if (stat(options.script.c_str(), &st) != 0) Fail("cannot read script " + options.script + ": " + strerror(errno));
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) Fail("script " + options.script + " is not a file");
+    ParseScript(options.script);
+  }
 
   if (options.workdir.empty()) {
     char pattern[] = "/tmp/orbelle-play-XXXXXX";
@@ -649,6 +665,16 @@ int main(int argc, char** argv) {
     Fail("cannot create shots directory " + options.shots);
   }
   if (chdir(options.workdir.c_str()) != 0) Fail("cannot enter " + options.workdir);
+  // One copy on a save folder at a time, as in the game.
+  std::string why;
+  switch (save_folder::ClaimSaveFolder("", &why)) {
+    case save_folder::Claim::kOwned:
+    case save_folder::Claim::kUnlocked: break;
+    case save_folder::Claim::kTaken:
+      fprintf(stderr, "orbelle-play: %s\n", save_folder::FolderTakenMessage(options.workdir).c_str());
+      exit(launch::kExitFolderTaken);
+    case save_folder::Claim::kFailed: Fail(why);
+  }
 
   headless::Select(true);
   headless::SetDataRoot(options.data.c_str());
@@ -661,6 +687,7 @@ int main(int argc, char** argv) {
   if (options.checkLeaks) onSceneEnd = OnSceneEnd;
   onSaveWritten = OnSaveWritten;
 
+  launch::CatchEndSignals();
   std::string result;
   try {
     const int32_t returned = GameMain();

@@ -52,6 +52,9 @@ inline constexpr size_t EntrySizeForVersion(uint16_t version) {
 
 // ---- directory records ------------------------------------------------------
 inline constexpr size_t kDirectorySize = 16;
+// The largest table block a reader accepts (the game's archives hold a few
+// hundred kilobytes of it).
+inline constexpr uint32_t kMaxTableSize = 64u << 20;
 inline constexpr size_t kDirectorySelfEntry = 0;
 inline constexpr size_t kDirectoryParent = 4;
 inline constexpr size_t kDirectoryEntryCount = 8;

@@ -35,6 +35,23 @@ bool ReadAll(int fd, uint64_t offset, uint8_t* buffer, size_t size) {
   return true;
 }
 
+// The most one entry can take in the table: its record, its name record
+// (header, search form and stored name of the longest name) and the
+// directory record it has when it is a folder.
+constexpr uint64_t kMostTablePerEntry =
+    kEntrySize + kNameHeaderSize + (kMaxNameLength + 4) + (kMaxNameLength + 1) + kDirectorySize;
+
+// A table block larger than any real archive's, or than the entries of its
+// entry table can fill, is refused before a byte of it is read: a header
+// claiming gigabytes (over a sparse file) would otherwise cost as much time
+// and memory. The block holds the name table, then the entry table, then the
+// directory table.
+bool TableSizeBelievable(const ArchiveImage& image, uint32_t tableSize) {
+  if (tableSize > kMaxTableSize || image.entryTable > image.directoryTable) return false;
+  const uint64_t entries = (uint64_t(image.directoryTable) - image.entryTable) / image.entrySize;
+  return tableSize <= (entries + 1) * kMostTablePerEntry;
+}
+
 // A nesting depth no real tree reaches; guards the walk against a directory
 // table that folds back on itself.
 constexpr int kMaxDepth = 256;
@@ -93,7 +110,7 @@ bool ArchiveImageOpen(ArchiveImage* image, const char* nativePath, const char* k
                      uint64_t(image->tableStart) + tableSize <= image->fileSize &&
                      image->dataStart <= image->fileSize && image->entryTable <= tableSize &&
                      image->directoryTable <= tableSize;
-  if (!valid) {
+  if (!valid || !TableSizeBelievable(*image, tableSize)) {
     ArchiveImageClose(image);
     return false;
   }

@@ -174,6 +174,11 @@ bool ArchiveWrite(const ArchiveNode& root, const ArchiveWriteOptions& options, s
     *error = "the archive would pass 4 GiB, which the format cannot address";
     return false;
   }
+  if (tableSize > kMaxTableSize) {
+    *error = "the archive's table of names would pass " + std::to_string(kMaxTableSize >> 20) +
+             " MiB, more than the game reads: too many files";
+    return false;
+  }
   out->clear();
   out->resize(tableStart + tableSize);
   uint8_t* h = out->data();

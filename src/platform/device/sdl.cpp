@@ -161,7 +161,9 @@ class SdlDevice : public Device {
     config_ = config;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    // SIGINT and SIGTERM are the game's own (launch::CatchEndSignals): they
+    // end it, where SDL would turn them into a quit request and its question.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The pad is read whatever window is active; the game itself ignores
     // input while it is not (and a button held across the switch stays
     // known).
@@ -174,7 +176,13 @@ class SdlDevice : public Device {
     const PlayerWindow& player = State().playerWindow;
     WindowSettings want;
     want.fullscreen = !config.windowed;
-    if (!player.settingsFile.empty()) want = kept_ = LoadWindowSettings(player.settingsFile, &keptDamaged_);
+    if (!player.settingsFile.empty()) {
+      want = kept_ = LoadWindowSettings(player.settingsFile, &keptDamaged_);
+      // A kept size never larger than the display the window opens on (the
+      // first one); a --scale the player asks for is taken as it is.
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) want = FitToDisplay(want, usable.w, usable.h);
+    }
     if (player.fullscreen >= 0) want.fullscreen = player.fullscreen == 1;
     if (player.scale > 0) {  // a window of that size, unless --fullscreen says otherwise
       if (player.fullscreen < 0) want.fullscreen = false;
@@ -264,7 +272,7 @@ class SdlDevice : public Device {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     InputState& in = State().input;
-    while (!in.active && !State().config.runWhileInactive && !in.quitRequest) {
+    while (!in.active && !State().config.runWhileInactive && !in.quitRequest && !EndRequested()) {
       // The game pauses while another window is active: wait for events and
       // keep the window's picture fresh.
       if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
@@ -553,8 +561,8 @@ class SdlDevice : public Device {
     NoteWindowedSize();
     WindowSettings now;
     now.fullscreen = FullScreen();
-    now.width = std::clamp(windowedWidth_, 100, 16384);
-    now.height = std::clamp(windowedHeight_, 100, 16384);
+    now.width = std::clamp(windowedWidth_, kMinWindowSide, kMaxWindowSide);
+    now.height = std::clamp(windowedHeight_, kMinWindowSide, kMaxWindowSide);
     if (keptDamaged_ || !(now == kept_)) SaveWindowSettings(file, now);
   }
 

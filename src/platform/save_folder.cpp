@@ -1,0 +1,234 @@
+#include "platform/save_folder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace save_folder {
+
+const char* const kLockFileName = "SAVE.SYS.lock";
+
+namespace {
+
+// The lock files this process holds (device and inode), each open for good:
+// the lock goes when the process ends.
+std::vector<std::pair<dev_t, ino_t>> held;
+
+std::string Join(const std::string& dir, const char* name) {
+  if (dir.empty() || dir == ".") return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// Where a write really goes: `path`, or the end of its chain of links, so a
+// linked file is written through the link and stays a link. False for a
+// chain that does not end.
+bool ResolveLinks(const std::string& start, std::string* path) {
+  *path = start;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char target[4096];
+    const ssize_t n = readlink(path->c_str(), target, sizeof target - 1);
+    if (n <= 0) return false;
+    target[n] = '\0';
+    const size_t slash = path->find_last_of('/');
+    if (target[0] == '/' || slash == std::string::npos) {
+      *path = target;
+    } else {
+      *path = path->substr(0, slash + 1) + target;
+    }
+  }
+  return false;
+}
+
+bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The folder a file lies in, flushed so a rename inside it is on the disk.
+void SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// The fallback for a folder where no new file may be made: the bytes go
+// straight into the existing file.
+bool WriteInPlace(const std::string& path, const uint8_t* bytes, size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes, size) &&
+            ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  return ok;
+}
+
+// A temporary file beside `path` under a name of this process's own, made
+// afresh: O_EXCL refuses any file or link already under the name, whoever
+// left it, and the next name is tried. -1 with errno set when none could be
+// made.
+int CreateTemporary(const std::string& path, mode_t mode, std::string* temp) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    *temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+Claim ClaimSaveFolder(const std::string& dir, std::string* why) {
+#ifdef __EMSCRIPTEN__
+  // In the browser the page keeps a second tab of the game out itself: the
+  // storage of one page has no other owner to lock out here.
+  (void)dir;
+  (void)why;
+  return Claim::kOwned;
+#endif
+  const std::string path = Join(dir, kLockFileName);
+  // Without blocking and without following a link: a pipe or a link planted
+  // under the name must neither stall the start nor lock another file.
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    // A folder the player may not write: a lock file already there still
+    // takes a lock when opened for reading; without one, nothing can be
+    // written into the folder by anyone, so there is nothing to guard.
+    fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return Claim::kUnlocked;
+  }
+  if (fd < 0) {
+    *why = Reason("cannot open the lock file " + path);
+    return Claim::kFailed;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *why = "the lock file " + path + " is not a plain file";
+    return Claim::kFailed;
+  }
+  for (const auto& [device, inode] : held) {
+    if (device == st.st_dev && inode == st.st_ino) {
+      close(fd);
+      return Claim::kOwned;
+    }
+  }
+  int locked;
+  do {
+    locked = flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return Claim::kTaken;
+    errno = error;
+    *why = Reason("cannot lock " + path);
+    return Claim::kFailed;
+  }
+  held.emplace_back(st.st_dev, st.st_ino);  // fd stays open until the process ends
+  return Claim::kOwned;
+}
+
+std::string FolderTakenMessage(const std::string& dir) {
+  return "Orbelle is already running with the save folder " + dir +
+         ".\nClose the other copy first: two copies on one save folder would overwrite each "
+         "other's saves.";
+}
+
+ReadResult ReadSmallFile(const std::string& path, size_t maxBytes, std::string* bytes, bool followLinks) {
+  bytes->clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+  if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    const size_t want = maxBytes + 1;
+    bytes->resize(want);
+    size_t got = 0;
+    while (got < want) {
+      const ssize_t n = read(fd, bytes->data() + got, want - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes->resize(ok ? got : 0);
+  }
+  close(fd);
+  return ok ? ReadResult::kRead : ReadResult::kUnreadable;
+}
+
+WriteResult ReplaceFile(const std::string& target, const void* data, size_t size, std::string* why,
+                        bool followLinks) {
+  std::string ignored;
+  if (why == nullptr) why = &ignored;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::string path;
+  if (!followLinks) {
+    path = target;
+  } else if (!ResolveLinks(target, &path)) {
+    *why = target + " is a chain of links that does not end";
+    return WriteResult::kFailed;
+  }
+  mode_t mode = 0666;
+  bool existed = false;
+  struct stat st;
+  const int found = followLinks ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+  if (found == 0 && S_ISLNK(st.st_mode)) {
+    // A link left under the name of a file whose links are not followed: the
+    // new file replaces the link, nothing is written through it.
+  } else if (found == 0) {
+    existed = true;
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
+        faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      *why = path + " is not a plain file that may be written";
+      return WriteResult::kKept;
+    }
+    mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    *why = Reason(path);
+    return WriteResult::kFailed;
+  }
+
+  std::string temp;
+  const int fd = CreateTemporary(path, mode, &temp);
+  if (fd < 0) {
+    if ((errno == EACCES || errno == EPERM) && WriteInPlace(path, bytes, size)) return WriteResult::kWritten;
+    *why = Reason("cannot create a file beside " + path);
+    return WriteResult::kFailed;
+  }
+  if (existed) fchmod(fd, mode);  // the same permissions as the file it replaces
+  bool ok = WriteAll(fd, bytes, size) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    *why = Reason("cannot write " + path);
+    unlink(temp.c_str());
+    return WriteResult::kFailed;
+  }
+  SyncFolderOf(path);
+  return WriteResult::kWritten;
+}
+
+}  // namespace save_folder
