@@ -250,6 +250,8 @@ TEST_F(TempTree, OnWindowsTheProgramsFolderComesFirstAndOnlyItMakesTheGamePortab
   const std::string text = launch::NoDataMessage(none);
   EXPECT_NE(text.find("beside the program (" + Path("bare") + ")"), std::string::npos) << text;
   EXPECT_NE(text.find("the working directory (" + Path("cwd-empty") + ")"), std::string::npos) << text;
+}
+
 // A --data that holds no data is named with what is wrong with it; the
 // game plays from no other place then.
 TEST_F(TempTree, ARefusedDataFolderIsNamedWithItsFault) {
