@@ -24,7 +24,7 @@ WEB_PACKAGES := emscripten chromium dpkg-dev strace \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps web-deps configure build run test bench fuzz install uninstall package clean web web-run test-web bench-web
+.PHONY: deps web-deps configure build run test bench fuzz install uninstall package clean web web-run test-web bench-web windows-deps windows test-windows
 
 # install-missing PACKAGES: apt-get installs those not installed yet.
 define install-missing
@@ -110,6 +110,41 @@ test-web: web web/test/node_modules build
 bench-web: web web/test/node_modules build
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target scene_bench
 	node web/test/bench-web.js $(WEB_OUT) $(BUILD) $(WEB_BUILD)/bench-page
+
+# ---- the Windows build ------------------------------------------------------------
+# `make windows` writes $(WINDOWS_OUT)/orbelle-VERSION-win64.zip: the game
+# (a GUI program), orbelle-play.exe and orbelle-pack.exe, the archives, the
+# face and the licences. The libraries are built once into
+# $(ORBELLE_WINDOWS_CACHE) by windows/build-deps with Debian's mingw
+# compiler, the programs in $(WINDOWS_BUILD), the data set and the icon by
+# the native build. `make test-windows` tries the zip under Wine and Xvfb.
+WINDOWS_BUILD ?= $(BUILD)/windows-build
+WINDOWS_OUT ?= $(BUILD)/windows
+export ORBELLE_WINDOWS_CACHE ?= $(HOME)/.cache/orbelle-windows
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 zip unzip \
+  xvfb xdotool imagemagick x11-apps
+VERSION := $(shell grep -m1 -o 'orbelle VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+WINDOWS_ZIP = $(WINDOWS_OUT)/orbelle-$(VERSION)-win64.zip
+ICON_SIZES := 48 64 128 256
+
+windows-deps: deps
+	$(call install-missing,$(WINDOWS_PACKAGES))
+
+windows: windows-deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target orbelle_archives orbelle-assets
+	@deps=$$(nice windows/build-deps | tail -1) && \
+	mkdir -p $(WINDOWS_BUILD) && \
+	$(BUILD)/bin/orbelle-assets --icons $(WINDOWS_BUILD)/icons >/dev/null && \
+	windows/make-ico $(WINDOWS_BUILD)/orbelle.ico $(foreach n,$(ICON_SIZES),$(WINDOWS_BUILD)/icons/$(n)x$(n)/orbelle.png) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath windows/toolchain.cmake) \
+	  -DCMAKE_BUILD_TYPE=Release -DORBELLE_WINDOWS_DEPS="$$deps" \
+	  -DORBELLE_WINDOWS_ICON=$(abspath $(WINDOWS_BUILD))/orbelle.ico $(CMAKE_ARGS) >/dev/null && \
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target orbelle orbelle-play orbelle-pack && \
+	windows/assemble $(BUILD)/game $(WINDOWS_BUILD)/bin "$$deps" $(WINDOWS_OUT)/orbelle-$(VERSION)-win64 $(WINDOWS_ZIP)
+	@echo "The Windows zip is $(WINDOWS_ZIP)"
+
+test-windows: windows build
+	windows/test-windows $(WINDOWS_ZIP) $(BUILD)
 
 # Installs the game, its tools, data, desktop entry, icons, metadata and
 # manual pages below $(DESTDIR)$(PREFIX); `make uninstall` takes them away.

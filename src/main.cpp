@@ -10,15 +10,15 @@ int main(int argc, char** argv) {
   launch::Options options;
   std::string error;
   if (!launch::ParseCommandLine(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "orbelle: %s\nTry 'orbelle --help' for the options.\n", error.c_str());
+    launch::Tell("orbelle: " + error + "\nTry 'orbelle --help' for the options.\n", true);
     return 2;
   }
   if (options.help) {
-    std::fputs(launch::HelpText().c_str(), stdout);
+    launch::Tell(launch::HelpText(), false);
     return 0;
   }
   if (options.version) {
-    std::printf("orbelle %s\n", ORBELLE_VERSION);
+    launch::Tell(std::string("orbelle ") + ORBELLE_VERSION + "\n", false);
     return 0;
   }
   const launch::Places places = launch::FindPlaces(options, launch::Environment::Current());

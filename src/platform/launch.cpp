@@ -1,19 +1,26 @@
 #include "platform/launch.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <pwd.h>
+#endif
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
 #include "platform/save_folder.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 volatile std::sig_atomic_t endSignalled = 0;
@@ -25,15 +32,25 @@ int EndRequested() { return endSignalled != 0 ? 1 : 0; }
 namespace launch {
 
 void CatchEndSignals() {
+#ifdef _WIN32
+  // Windows has no sigaction: Ctrl+C in a console, and the end of a console
+  // session, come as SIGINT and SIGTERM through signal().
+  std::signal(SIGTERM, OnEndSignal);
+  std::signal(SIGINT, OnEndSignal);
+#else
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_RESETHAND;  // the second signal takes its default course
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+#endif
 }
 
 namespace {
+
+// Room for any working directory's name (Windows' long names in UTF-8 too).
+constexpr size_t kPathBuffer = 4 * 32768;
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -48,10 +65,26 @@ bool SameIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Lexical clean-up: "a/./b/../c/" -> "a/c"; keeps the path absolute.
-std::string Normal(const std::string& path) {
+// How long the root `path` starts with is: 1 for "/", on Windows 3 for a
+// drive's "C:/" (or "C:\\"); 0 for a relative path.
+size_t RootLength(const std::string& path) {
+#ifdef _WIN32
+  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+      (path[2] == '/' || path[2] == '\\'))
+    return 3;
+#endif
+  return !path.empty() && path[0] == '/' ? 1 : 0;
+}
+
+// Lexical clean-up: "a/./b/../c/" -> "a/c"; keeps the path absolute (and
+// on Windows turns '\\' into '/').
+std::string Normal(std::string path) {
+#ifdef _WIN32
+  path = windows_text::ForwardSlashes(path);
+#endif
+  const size_t root = RootLength(path);
   std::vector<std::string> parts;
-  size_t i = 0;
+  size_t i = root;
   while (i <= path.size()) {
     size_t j = path.find('/', i);
     if (j == std::string::npos) j = path.size();
@@ -63,22 +96,46 @@ std::string Normal(const std::string& path) {
     }
     i = j + 1;
   }
-  std::string out;
-  for (const std::string& p : parts) out += "/" + p;
+  std::string out = path.substr(0, root);
+  for (const std::string& p : parts) out += (out.empty() || out.back() == '/' ? "" : "/") + p;
   return out.empty() ? "/" : out;
 }
 
 // `path` made absolute against `base` and cleaned up; left as it is when
 // neither is absolute (the working directory could not be read).
 std::string Absolute(const std::string& path, const std::string& base) {
-  if (!path.empty() && path[0] == '/') return Normal(path);
-  if (base.empty() || base[0] != '/') return path;
+  if (RootLength(path) > 0) return Normal(path);
+  if (RootLength(base) == 0) return path;
   return Normal(base + "/" + path);
 }
 
 std::string Getenv(const char* name) {
+#ifdef _WIN32
+  // The wide environment: a value in the ANSI code page would lose what
+  // that page cannot hold.
+  const wchar_t* v = _wgetenv(windows_text::Wide(name).c_str());
+  return v ? windows_text::Utf8(v) : "";
+#else
   const char* v = std::getenv(name);
   return v ? v : "";
+#endif
+}
+
+// True when `dir` holds a regular file named `name` (any letter case).
+bool HoldsFile(const std::string& dir, const char* name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    struct stat st;
+    if (SameIgnoringCase(e->d_name, name) && stat(((dir.empty() ? "." : dir) + "/" + e->d_name).c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else
@@ -149,6 +206,17 @@ std::string HelpText() {
          "  -h, --help      show this help and end\n"
          "  --version       show the version and end\n"
          "\n"
+#ifdef _WIN32
+         "The data is looked for in this order, first match wins: --data, the\n"
+         "environment variable ORBELLE_DATA_DIR, the program's folder, then the\n"
+         "working directory.\n"
+         "\n"
+         "SAVE.SYS and the window settings (window.ini: full screen or window,\n"
+         "window size) live in %APPDATA%\\Orbelle, and the messages of the game in\n"
+         "orbelle.log there. When the program's folder holds a SAVE.SYS or a file\n"
+         "named portable (portable mode), the game keeps SAVE.SYS (and its lock,\n"
+         "SAVE.SYS.lock) beside the program and writes nothing else.\n"
+#else
          "The data is looked for in this order, first match wins: --data, the\n"
          "environment variable ORBELLE_DATA_DIR, the working directory when it holds\n"
          "the data (portable mode), then ../share/orbelle beside the folder of the\n"
@@ -159,6 +227,7 @@ std::string HelpText() {
          "in $XDG_DATA_HOME/orbelle (~/.local/share/orbelle) and the window settings\n"
          "(full screen or window, window size) in $XDG_CONFIG_HOME/orbelle/window.ini\n"
          "(~/.config/orbelle).\n"
+#endif
          "Alt+Enter switches between a window and full screen while playing.\n"
          "\n"
          "Only one copy of the game plays on a save folder at a time; another copy\n"
@@ -190,11 +259,17 @@ bool HoldsData(const std::string& dir) {
 Environment Environment::Current() {
   Environment env;
   env.dataDirVariable = Getenv("ORBELLE_DATA_DIR");
-  char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer)) env.workingDir = buffer;
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::vector<char> buffer(kPathBuffer);
+  if (getcwd(buffer.data(), buffer.size())) env.workingDir = buffer.data();
+#ifdef _WIN32
+  env.windowsLayout = true;
+  env.executableDir = windows_text::ProgramFolder();
+  env.appData = windows_text::ForwardSlashes(Getenv("APPDATA"));
+  return env;
+#else
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (n > 0) {
-    std::string exe(buffer, static_cast<size_t>(n));
+    std::string exe(buffer.data(), static_cast<size_t>(n));
     const size_t slash = exe.rfind('/');
     if (slash != std::string::npos) env.executableDir = exe.substr(0, slash == 0 ? 1 : slash);
   }
@@ -205,6 +280,7 @@ Environment Environment::Current() {
     if (const passwd* pw = getpwuid(getuid())) env.home = pw->pw_dir ? pw->pw_dir : "";
   }
   return env;
+#endif
 }
 
 Places FindPlaces(const Options& options, const Environment& env) {
@@ -233,6 +309,22 @@ Places FindPlaces(const Options& options, const Environment& env) {
     // nowhere else: the player named the place
   } else if (!env.dataDirVariable.empty()) {
     tryDir("ORBELLE_DATA_DIR", env.dataDirVariable);
+  }
+  if (env.windowsLayout) {
+    if (p.dataError.empty()) {
+      if (!env.executableDir.empty()) tryDir("beside the program", env.executableDir);
+      if (!env.workingDir.empty()) tryDir("the working directory", env.workingDir);
+    }
+    const std::string programDir = Absolute(env.executableDir, env.workingDir);
+    p.portable = !programDir.empty() && (HoldsFile(programDir, "SAVE.SYS") || HoldsFile(programDir, "portable"));
+    if (p.portable || env.appData.empty()) {
+      p.saveDir = programDir;
+    } else {
+      p.saveDir = Normal(env.appData + "/Orbelle");
+      p.settingsFile = p.saveDir + "/window.ini";
+    }
+    if (!options.saveDir.empty()) p.saveDir = Absolute(options.saveDir, env.workingDir);
+    return p;
   }
   if (!p.found && p.dataError.empty() && !env.workingDir.empty()) {
     tryDir("the working directory", env.workingDir);
@@ -264,6 +356,25 @@ std::string NoDataMessage(const Places& places) {
 
 bool ShowMessage(const std::string& text) { return kit::ShowBox("", text); }
 
+void Tell(const std::string& text, bool error) {
+#ifdef _WIN32
+  // A program started from the desktop has no standard handles.
+  const HANDLE h = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
+    MessageBoxW(nullptr, windows_text::Wide(text).c_str(), L"Orbelle",
+                MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    return;
+  }
+#endif
+  std::fputs(text.c_str(), error ? stderr : stdout);
+  std::fflush(error ? stderr : stdout);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::vector<char> buffer(kPathBuffer);
+  return Absolute(path, getcwd(buffer.data(), buffer.size()) ? buffer.data() : "");
+}
+
 bool MakeDirectories(const std::string& dir, std::string* error) {
   std::string path;
   size_t i = 0;
@@ -290,8 +401,8 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
   s.playerWindow.fullscreen = options.fullscreen;
   s.playerWindow.scale = options.scale;
   s.playerWindow.settingsFile = places.settingsFile;
-  char buffer[PATH_MAX];
-  const std::string cwd = getcwd(buffer, sizeof buffer) ? buffer : "";
+  std::vector<char> buffer(kPathBuffer);
+  const std::string cwd = getcwd(buffer.data(), buffer.size()) ? buffer.data() : "";
   if (places.portable && places.saveDir == Absolute(cwd, "")) return true;  // as the game has always run
   if (!MakeDirectories(places.saveDir, error)) return false;
   if (chdir(places.saveDir.c_str()) != 0) {
@@ -299,6 +410,14 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
     return false;
   }
   headless::SetDataRoot(places.dataRoot.c_str());
+#ifdef _WIN32
+  // No console: stderr goes to the log in the save folder (portable mode
+  // writes nothing beside the program but SAVE.SYS).
+  const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+  if (!places.portable && (h == nullptr || h == INVALID_HANDLE_VALUE)) {
+    if (_wfreopen(L"orbelle.log", L"a", stderr)) setvbuf(stderr, nullptr, _IONBF, 0);
+  }
+#endif
   return true;
 }
 

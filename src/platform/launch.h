@@ -13,6 +13,13 @@
 // ~/.local/share/orbelle) and the window settings in
 // $XDG_CONFIG_HOME/orbelle/window.ini (default ~/.config/orbelle).
 // --save-dir DIR puts SAVE.SYS in DIR in every mode.
+//
+// On Windows the program's folder (the unpacked zip) comes before the
+// working directory, and the working directory never makes the game
+// portable: saves and settings go to %APPDATA%\Orbelle\ (SAVE.SYS,
+// window.ini), unless the program's folder holds a SAVE.SYS or a file named
+// `portable`, when SAVE.SYS stays beside the program and nothing else is
+// written.
 #pragma once
 
 #include <string>
@@ -45,6 +52,9 @@ struct Environment {
   std::string workingDir;       // absolute
   std::string executableDir;    // absolute folder of the running binary
   std::string xdgDataHome, xdgConfigHome, home;
+  // Windows' layout (above), with %APPDATA% as appData ('/' separators).
+  bool windowsLayout = false;
+  std::string appData;
   static Environment Current();
 };
 
@@ -78,6 +88,16 @@ std::string NoDataMessage(const Places& places);
 // when no box could be shown (no display).
 bool ShowMessage(const std::string& text);
 
+// A text for the player from the command line (--help, --version, a bad
+// option): on stdout, or stderr when `error`. A Windows program without a
+// console (the game's, started from the desktop) shows it in a message box.
+void Tell(const std::string& text, bool error);
+
+// `path` made absolute against the working directory and cleaned up
+// lexically ("a/./b/../c" -> "a/c"); as it is when the working directory
+// cannot be read. On Windows "C:/" and "C:\\" start absolute paths too.
+std::string AbsolutePath(const std::string& path);
+
 // Makes `dir` and its missing parents. False with the reason.
 bool MakeDirectories(const std::string& dir, std::string* error);
 
@@ -85,6 +105,8 @@ bool MakeDirectories(const std::string& dir, std::string* error);
 // save folder (created, and made the working directory) and the window
 // settings file; in every mode the window choices of the command line.
 // False with the reason when the save folder cannot be made or entered.
+// On Windows, where the game's program has no console, what it would print
+// on stderr goes to orbelle.log in the save folder from then on.
 bool Apply(const Places& places, const Options& options, std::string* error);
 
 // Takes the save folder (the working directory, after Apply) for this copy

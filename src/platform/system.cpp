@@ -1,6 +1,9 @@
 #include "platform/system.h"
 
-#ifndef __EMSCRIPTEN__
+#if defined(_WIN32)
+#include <windows.h>
+#include <unistd.h>
+#elif !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -20,9 +23,11 @@ namespace kit {
 // as much as decoding a few rows). Small blocks come from malloc. A header
 // before the pixels says which; it is a multiple of 16 bytes, so the pixels
 // keep malloc's 16-byte alignment (and a mapped block's 64).
+// (The browser and Windows take every block from malloc.)
 namespace {
 constexpr size_t kPixelHeader = 64;
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
+#define ORBELLE_MAP_PIXELS 1
 constexpr size_t kMapAtLeast = size_t(256) << 10;
 #endif
 }  // namespace
@@ -31,7 +36,7 @@ uint32_t* AllocatePixelMemory(size_t bytes) {
   if (bytes > SIZE_MAX - kPixelHeader - 4096) return nullptr;
   size_t total = 0;  // 0: from malloc
   uint8_t* base = nullptr;
-#ifndef __EMSCRIPTEN__
+#ifdef ORBELLE_MAP_PIXELS
   if (bytes >= kMapAtLeast) {
     const size_t page = 4096;
     const size_t mapped = (bytes + kPixelHeader + page - 1) / page * page;
@@ -55,7 +60,7 @@ void FreePixelMemory(uint32_t* pixels) {
   uint8_t* base = reinterpret_cast<uint8_t*>(pixels) - kPixelHeader;
   size_t total = 0;
   std::memcpy(&total, base, sizeof total);
-#ifndef __EMSCRIPTEN__
+#ifdef ORBELLE_MAP_PIXELS
   if (total != 0) {
     munmap(base, total);
     return;
@@ -65,7 +70,9 @@ void FreePixelMemory(uint32_t* pixels) {
 }
 
 void LowerThisThreadsPriority() {
-#ifndef __EMSCRIPTEN__
+#if defined(_WIN32)
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#elif !defined(__EMSCRIPTEN__)
   // nice 10 weighs a tenth of the game's thread.
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
@@ -74,6 +81,12 @@ void LowerThisThreadsPriority() {
 #ifdef __EMSCRIPTEN__
 // In the browser the page fetches the face beside the data (web/page.js).
 std::string FindJapaneseFace() { return "/game/fonts/ipag.ttf"; }
+#elif defined(_WIN32)
+// Windows has no IPAGothic: the zip brings it, in fonts/ beside the program.
+std::string FindJapaneseFace() {
+  const std::string path = windows_text::ProgramFolder() + "/fonts/ipag.ttf";
+  return access(path.c_str(), R_OK) == 0 ? path : std::string();
+}
 #else
 // Where Debian's package of the face (a dependency of the game's package)
 // puts it. Found there, the face needs no look at the font configuration,

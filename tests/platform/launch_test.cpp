@@ -186,6 +186,72 @@ TEST_F(TempTree, TheXdgFoldersFallBackToTheHomeFolder) {
   }
 }
 
+TEST_F(TempTree, OnWindowsTheProgramsFolderComesFirstAndOnlyItMakesTheGamePortable) {
+  File("zip/KUVA.PSF");
+  File("cwd/TOLE.PSF");
+  Dir("cwd-empty");
+  File("zip-saved/KUVA.PSF");
+  File("zip-saved/save.sys");
+  File("zip-marked/KUVA.PSF");
+  File("zip-marked/portable", "");
+  File("zip-folder/KUVA.PSF");
+  Dir("zip-folder/portable");
+  Dir("bare");
+
+  launch::Environment env;
+  env.windowsLayout = true;
+  env.appData = Path("roaming");
+  // Neither the XDG folders nor the home folder count on Windows.
+  env.home = Path("home");
+  env.xdgDataHome = Path("xdg-data");
+  const std::string appSaves = Path("roaming/Orbelle");
+  const std::string appSettings = Path("roaming/Orbelle/window.ini");
+
+  struct Case {
+    const char* name;
+    std::string exeDir, cwd, saveDirOption;
+    std::string root;  // "" when nothing is found
+    bool portable;
+    std::string saveDir, settings;
+  };
+  const Case cases[] = {
+      {"the unpacked zip", Path("zip"), Path("cwd"), "", Path("zip"), false, appSaves, appSettings},
+      {"data in the working directory alone is not portable", Path("bare"), Path("cwd"), "", Path("cwd"), false,
+       appSaves, appSettings},
+      {"a SAVE.SYS (any case) beside the program", Path("zip-saved"), Path("cwd-empty"), "", Path("zip-saved"),
+       true, Path("zip-saved"), ""},
+      {"a file named portable", Path("zip-marked"), Path("cwd"), "", Path("zip-marked"), true, Path("zip-marked"),
+       ""},
+      {"a folder named portable is no mark", Path("zip-folder"), Path("cwd"), "", Path("zip-folder"), false,
+       appSaves, appSettings},
+      {"--save-dir wins, relative to the working directory", Path("zip"), Path("cwd"), "mine", Path("zip"), false,
+       Path("cwd/mine"), appSettings},
+      {"nothing anywhere", Path("bare"), Path("cwd-empty"), "", "", false, appSaves, appSettings},
+  };
+  for (const Case& c : cases) {
+    launch::Options o;
+    o.saveDir = c.saveDirOption;
+    launch::Environment e = env;
+    e.executableDir = c.exeDir;
+    e.workingDir = c.cwd;
+    const launch::Places p = launch::FindPlaces(o, e);
+    EXPECT_EQ(p.found, !c.root.empty()) << c.name;
+    EXPECT_EQ(p.dataRoot, c.root) << c.name;
+    EXPECT_EQ(p.portable, c.portable) << c.name;
+    EXPECT_EQ(p.saveDir, c.saveDir) << c.name;
+    EXPECT_EQ(p.settingsFile, c.settings) << c.name;
+  }
+  const launch::Places none = launch::FindPlaces({}, [&] {
+    launch::Environment e = env;
+    e.executableDir = Path("bare");
+    e.workingDir = Path("cwd-empty");
+    return e;
+  }());
+  const std::string text = launch::NoDataMessage(none);
+  EXPECT_NE(text.find("beside the program (" + Path("bare") + ")"), std::string::npos) << text;
+  EXPECT_NE(text.find("the working directory (" + Path("cwd-empty") + ")"), std::string::npos) << text;
+}
+
 // A --data that holds no data is named with what is wrong with it; the
 // game plays from no other place then.
 TEST_F(TempTree, ARefusedDataFolderIsNamedWithItsFault) {

@@ -455,10 +455,8 @@ void ParseOptions(int argc, char** argv) {
 }
 
 std::string Absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
+  if (path.empty()) return path;
+  return launch::AbsolutePath(path);
 }
 
 // The last backslash-separated part of a data path.
@@ -639,11 +637,13 @@ void OnSaveWritten(int32_t slot) {
 
 }  // namespace
 
-// Without --data: ORBELLE_DATA_DIR, the installed data beside the program,
-// else the build's own data set.
+// Without --data: ORBELLE_DATA_DIR, the installed data beside the program
+// (on Windows in the program's folder), else the build's own data set.
 std::string DefaultData() {
   const launch::Environment env = launch::Environment::Current();
   if (!env.dataDirVariable.empty()) return env.dataDirVariable;
+  // The Windows zip: the archives beside the program.
+  if (env.windowsLayout && launch::HoldsData(env.executableDir)) return env.executableDir;
   const std::string installed = env.executableDir + "/../share/orbelle";
   if (!env.executableDir.empty() && launch::HoldsData(installed)) return installed;
   return ORBELLE_DATA_DIR;

@@ -71,9 +71,17 @@ struct CanonicalPath {
   std::vector<std::string> parts;  // CP932, as written
 };
 
+bool IsAbsolute(const std::string& path) {
+#ifdef _WIN32
+  // "C:/" or "C:\\": a drive's root.
+  if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return true;
+#endif
+  return !path.empty() && path[0] == '/';
+}
+
 std::string AbsoluteRoot(const std::string& root) {
   std::string base;
-  if (root.empty() || root[0] != '/') {
+  if (!IsAbsolute(root)) {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return std::string();
     base = cwd;
