@@ -151,9 +151,15 @@ int PadButtonBit(int button) {
 constexpr int kStickThreshold = 16384;    // half way
 constexpr int kTriggerThreshold = 16384;  // half pulled
 
+// An effect keeps its WAV bytes until it is first played: only then are they
+// converted to the device's format (the 24 effects' conversion at start-up
+// took about 40 ms before the first frame in a window; one conversion at a
+// first play takes a millisecond or two of that frame).
 struct SoundSlot {
   bool used = false;
   Mix_Chunk* chunk = nullptr;
+  std::vector<uint8_t> wav;  // not converted yet
+  int volume = -1;           // set before the conversion, applied by it
   int firstChannel = -1, channels = 0;
   int nextChannel = 0;
 };
@@ -361,16 +367,9 @@ class SdlDevice : public Device {
   }
 
   int SoundCreate(const std::vector<uint8_t>& wav, int buffers, int) override {
-    Mix_Chunk* chunk = nullptr;
-    if (audio_) {
-      QuietStderr quiet;  // decoder warnings obey the log switch
-      SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-      chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-      if (!chunk) return -1;
-    }
     SoundSlot s;
     s.used = true;
-    s.chunk = chunk;
+    if (audio_) s.wav = wav;
     if (audio_ && totalChannels_ + buffers <= 1024) {
       s.firstChannel = totalChannels_;
       s.channels = buffers;
@@ -392,7 +391,7 @@ class SdlDevice : public Device {
   }
 
   void SoundPlay(int slot, bool loop) override {
-    if (!Valid(slot) || !sounds_[slot].chunk) return;
+    if (!Valid(slot) || !Converted(sounds_[slot])) return;
     SoundSlot& s = sounds_[slot];
     int channel = -1;
     if (s.channels > 0) {
@@ -423,7 +422,23 @@ class SdlDevice : public Device {
   }
 
   void SoundVolume(int slot, int volume) override {
-    if (Valid(slot) && sounds_[slot].chunk) Mix_VolumeChunk(sounds_[slot].chunk, volume * MIX_MAX_VOLUME / 255);
+    if (!Valid(slot)) return;
+    sounds_[slot].volume = volume;
+    if (sounds_[slot].chunk) Mix_VolumeChunk(sounds_[slot].chunk, volume * MIX_MAX_VOLUME / 255);
+  }
+
+  // The effect's chunk, converted from its WAV bytes at its first play (a
+  // WAV the mixer cannot read stays silent, as without a sound device).
+  Mix_Chunk* Converted(SoundSlot& s) {
+    if (s.chunk || s.wav.empty()) return s.chunk;
+    {
+      QuietStderr quiet;  // decoder warnings obey the log switch
+      SDL_RWops* rw = SDL_RWFromConstMem(s.wav.data(), static_cast<int>(s.wav.size()));
+      s.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    }
+    std::vector<uint8_t>().swap(s.wav);
+    if (s.chunk && s.volume >= 0) Mix_VolumeChunk(s.chunk, s.volume * MIX_MAX_VOLUME / 255);
+    return s.chunk;
   }
 
   bool MusicStart(std::vector<uint8_t>&& bytes, bool loop) override {
