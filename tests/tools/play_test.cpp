@@ -1,7 +1,6 @@
 // orbelle-play as the flows use it: the binary, its options, its output.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
+#include "support/run_command.h"
 #include "ui/shell_test_env.h"
 
 namespace {
@@ -9,10 +8,7 @@ namespace {
 using shelltest::ReadFile;
 using shelltest::WriteFile;
 
-struct PlayRun {
-  int status;
-  std::string out;
-};
+using PlayRun = kittest::CommandResult;
 
 class PlayTest : public shelltest::ShellTest {
  protected:
@@ -23,16 +19,7 @@ class PlayTest : public shelltest::ShellTest {
       WriteFile(path, std::vector<uint8_t>(script.begin(), script.end()));
       cmd += " --script " + path;
     }
-    cmd += " 2>&1";
-    PlayRun r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return kittest::RunCommand(cmd + " 2>&1");
   }
   static bool Has(const std::string& out, const std::string& line) {
     return ("\n" + out).find("\n" + line + "\n") != std::string::npos;
