@@ -50,6 +50,23 @@ bool Missing(const char* path) {
   return false;
 }
 
+// A plain (unkeyed) archive holding one file, BG/NAME.
+std::vector<uint8_t> PlainArchiveOfOne(const std::string& name, std::vector<uint8_t> contents) {
+  ArchiveNode root, bg, file;
+  root.directory = bg.directory = true;
+  bg.name = "BG";
+  file.name = name;
+  file.contents = std::move(contents);
+  bg.children.push_back(file);
+  root.children.push_back(bg);
+  std::vector<uint8_t> image;
+  std::string error;
+  ArchiveWriteOptions options;
+  options.plain = true;
+  EXPECT_TRUE(ArchiveWrite(root, options, &image, &error)) << error;
+  return image;
+}
+
 class HostileFiles : public kittest::HeadlessKit {
  protected:
   void SetUp() override {
@@ -176,18 +193,8 @@ TEST_F(HostileFiles, AnEntryClaimingAHugeDecodedSizeCostsNothing) {
     x = x * 1103515245u + 12345u;
     contents[i] = uint8_t(x >> 24);
   }
-  ArchiveNode root, bg, big;
-  root.directory = bg.directory = true;
-  bg.name = "BG";
-  big.name = "big.bin";
-  big.contents = contents;
-  bg.children.push_back(big);
-  root.children.push_back(bg);
-  std::vector<uint8_t> image;
-  std::string error;
-  ArchiveWriteOptions options;
-  options.plain = true;
-  ASSERT_TRUE(ArchiveWrite(root, options, &image, &error)) << error;
+  std::vector<uint8_t> image = PlainArchiveOfOne("big.bin", contents);
+  ASSERT_FALSE(image.empty());
   Write("KUVA.PSF", image);
 
   ArchiveImage archive;
@@ -313,18 +320,8 @@ TEST_F(HostileFiles, APngCostsItsPixelsNotWhatItsDataClaims) {
 // any archive holds, is refused before it is read: once a sparse file of a
 // few kilobytes on disk claiming a 2 GB table cost 33 s and 2 GB.
 TEST_F(HostileFiles, AnArchiveTableLargerThanItsEntriesIsRefusedUnread) {
-  ArchiveNode root, bg, a;
-  root.directory = bg.directory = true;
-  bg.name = "BG";
-  a.name = "a.txt";
-  a.contents = {'a'};
-  bg.children.push_back(a);
-  root.children.push_back(bg);
-  std::vector<uint8_t> good;
-  std::string error;
-  ArchiveWriteOptions options;
-  options.plain = true;
-  ASSERT_TRUE(ArchiveWrite(root, options, &good, &error)) << error;
+  const std::vector<uint8_t> good = PlainArchiveOfOne("a.txt", {'a'});
+  ASSERT_FALSE(good.empty());
   const uint32_t tableStart = archive::Get32(good.data() + archive::kHeaderNameTableStart);
 
   struct Case {
