@@ -341,7 +341,9 @@ TEST_F(HostileFiles, AnArchiveTableLargerThanItsEntriesIsRefusedUnread) {
     std::vector<uint8_t> bytes = good;
     if (c.tableSize) archive::Put32(bytes.data() + archive::kHeaderTableSize, c.tableSize);
     Write("KUVA.PSF", bytes);
-    if (c.fileSize > bytes.size()) ASSERT_EQ(truncate((dataDir + "/KUVA.PSF").c_str(), off_t(c.fileSize)), 0);
+    if (c.fileSize > bytes.size()) {
+      ASSERT_EQ(truncate((dataDir + "/KUVA.PSF").c_str(), off_t(c.fileSize)), 0);
+    }
     const ChildResult r = RunInChild([&](std::string& report) {
       ArchiveImage image;
       report = ArchiveImageOpen(&image, (dataDir + "/KUVA.PSF").c_str(), nullptr) ? "opens" : "refused";
