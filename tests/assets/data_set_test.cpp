@@ -195,7 +195,8 @@ size_t CountKey(const Picture& p) {
 // Samples a gapless decoder plays: the audio frames less the encoder's delay
 // and padding that the info frame at the start declares; -1 without one.
 long GaplessSamples(const Bytes& f, size_t frames) {
-  if (f.size() < 200 || std::memcmp(&f[21], "Info", 4) != 0) return -1;  // mono MPEG-1 side info is 17 bytes
+  // mono MPEG-1 side info is 17 bytes; "Xing" at a variable bit rate
+  if (f.size() < 200 || (std::memcmp(&f[21], "Info", 4) != 0 && std::memcmp(&f[21], "Xing", 4) != 0)) return -1;
   uint32_t flags = Be32(&f[25]);
   if (!(flags & 1)) return -1;
   uint32_t audioFrames = Be32(&f[29]);
