@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake pkg-config \
   libcairo2-dev libpango1.0-dev libmp3lame-dev \
   clang libclang-rt-14-dev \
   xvfb xdotool xfonts-base x11-apps imagemagick libx11-dev openbox \
-  python3 util-linux \
+  python3 python3-fonttools util-linux \
   help2man dpkg-dev lintian appstream desktop-file-utils
 
 # And those the web build, its tests and its benchmark add; node and npm

@@ -333,6 +333,31 @@
   });
   firstData.catch(e => fail('データを読み込めませんでした (' + e.message + ')。ページを再読み込みしてください。'));
 
+  // The face streamed is cut down to the characters of the game's texts
+  // (web/cut-face). A text with any other character asks for the whole face
+  // (src/platform/system.cpp): it is fetched then, and put in its place
+  // whole, under its name only once it is all there; the game draws that
+  // text with boxes until then. Fetched again when the network comes back.
+  let wholeFace = null;  // the fetch under way or done
+  function fetchWholeFace() {
+    const face = files && files.wholeFace;
+    if (!face || wholeFace) return;
+    log.wholeFaceAsked = true;
+    wholeFace = fetch(face.name).then(r => {
+      if (!r.ok) throw new Error(face.name + ': ' + r.status);
+      return r.arrayBuffer();
+    }).then(buffer => {
+      const FS = window.Module.FS;
+      FS.writeFile(face.path + '.part', new Uint8Array(buffer));
+      FS.rename(face.path + '.part', face.path);
+      log.wholeFaceAt = performance.now();
+    }).catch(e => {
+      log.errors.push('whole face: ' + e);
+      wholeFace = null;
+      window.addEventListener('online', fetchWholeFace, { once: true });
+    });
+  }
+
   // ---- saves as files ---------------------------------------------------------
   const SAVE = '/save/SAVE.SYS';
   function flushSave() {
@@ -447,6 +472,7 @@
     printErr: text => console.warn(text),
     orbelleBytesIn: bytesIn,
     orbelleWaiting: waiting,
+    orbelleFetchWholeFace: fetchWholeFace,
     preRun: [() => {
       const FS = Module.FS;
       Module.addRunDependency('orbelle-data');

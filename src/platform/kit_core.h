@@ -159,6 +159,9 @@ TraceLog& Log();
 std::function<void(int)>& FrameHook();  // called as each frame starts
 int OpenDataFileCount();
 void ForgetFontFace();  // looked for again by the next KitInit
+// The face, and the whole face behind a cut one ("" for none), the next
+// KitInit uses instead of the system's; face "" goes back to the system's.
+void UseFaces(const std::string& face, const std::string& whole);
 // Reads every picture file still to be read ahead and waits until the
 // worker has decoded them all; true when some wait to be taken.
 bool WaitDecodeAhead();

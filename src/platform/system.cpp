@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#else
+#include <emscripten.h>
 #endif
 
 #include <cstdlib>
@@ -79,8 +81,20 @@ void LowerThisThreadsPriority() {
 }
 
 #ifdef __EMSCRIPTEN__
-// In the browser the page fetches the face beside the data (web/page.js).
+// In the browser the page streams the face cut down to the game's own
+// characters beside the data, and fetches the whole face when asked
+// (web/page.js, web/cut-face).
 std::string FindJapaneseFace() { return "/game/fonts/ipag.ttf"; }
+std::string WholeFacePath() { return "/game/fonts/ipag-whole.ttf"; }
+void FetchWholeFace() {
+  EM_ASM({ if (Module.orbelleFetchWholeFace) Module.orbelleFetchWholeFace(); });
+}
+#else
+std::string WholeFacePath() { return ""; }
+void FetchWholeFace() {}
+#endif
+
+#ifdef __EMSCRIPTEN__
 #elif defined(_WIN32)
 // Windows has no IPAGothic: the zip brings it, in fonts/ beside the program.
 std::string FindJapaneseFace() {

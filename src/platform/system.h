@@ -22,4 +22,11 @@ void LowerThisThreadsPriority();
 // face; "" when there is none.
 std::string FindJapaneseFace();
 
+// Where that face is cut down to the game's own characters (the browser),
+// the file of the whole face, which texts with any other character are
+// drawn with; "" where the face is whole. The file is there only once it is
+// all there: FetchWholeFace asks for it.
+std::string WholeFacePath();
+void FetchWholeFace();
+
 }  // namespace kit

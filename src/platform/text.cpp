@@ -1,6 +1,9 @@
 // Text: fonts of the IPAGothic face (any Japanese face when it is missing),
 // CP932 strings converted and rendered once and kept as alpha masks, drawn
-// in any colour.
+// in any colour. Where the face is cut down to the game's own characters
+// (the browser), a text with any other character is drawn with the whole
+// face, opened once its file is there; until then it shows the face's
+// empty-box glyph in their place and is drawn again when the face comes.
 //
 // Choices of ours: the width MeasureText gives is the advance of the glyphs,
 // the same for a font with or without an outline, so text laid out by
@@ -10,8 +13,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,11 +36,14 @@ struct Font {
   bool opened = false;
   TTF_Font* body = nullptr;
   TTF_Font* outline = nullptr;  // type 3 with an edge
+  TTF_Font* wholeBody = nullptr;     // the whole face, where the face is cut
+  TTF_Font* wholeOutline = nullptr;
 };
 
 struct Rendered {
   int width = 0;  // advance, what MeasureText reports
   bool drawn = false;
+  bool lacking = false;  // drawn with boxes for characters the face lacks
   pixman_image_t* body = nullptr;
   int bodyW = 0, bodyH = 0;
   pixman_image_t* outline = nullptr;
@@ -50,6 +58,10 @@ struct TextState {
   bool ttfReady = false;  // TTF_Init done
   bool faceKnown = false;  // looked for (kept over kit runs once a face is found)
   std::string facePath;    // "" when no face was found
+  std::string wholePath;   // the whole face's file where the face is cut, else ""
+  bool wholeAsked = false;  // FetchWholeFace called
+  // Faces a test gives in place of the system's (headless::UseFaces).
+  std::optional<std::pair<std::string, std::string>> given;
   std::vector<Font*> fonts;
   int live = 0;
   int defaultSize = 16, defaultThickness = 1;
@@ -115,15 +127,60 @@ void OpenWith(Font* f, const std::string& face) {
   }
 }
 
+// Whether the face of `font` lacks a glyph of the text.
+bool Lacks(TTF_Font* font, const std::string& utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+    i += n;
+    if (cp >= 0x20 && !TTF_GlyphIsProvided32(font, cp)) return true;
+  }
+  return false;
+}
+
+// The whole face for `f`, where the face is cut: opened once its file is
+// there (asked for the first time it is wanted); false until then.
+bool OpenWhole(Font* f) {
+  if (f->wholeBody) return true;
+  TextState& t = T();
+  if (t.wholePath.empty()) return false;
+  if (std::FILE* here = std::fopen(t.wholePath.c_str(), "rb")) {
+    std::fclose(here);
+  } else {
+    if (!t.wholeAsked && !t.given) FetchWholeFace();
+    t.wholeAsked = true;
+    return false;
+  }
+  f->wholeBody = TTF_OpenFont(t.wholePath.c_str(), f->size);
+  if (f->wholeBody && f->edge > 0) {
+    f->wholeOutline = TTF_OpenFont(t.wholePath.c_str(), f->size);
+    if (f->wholeOutline) TTF_SetFontOutline(f->wholeOutline, f->edge);
+  }
+  return f->wholeBody != nullptr;
+}
+
 // The advance of a text, and with `draw` its masks.
 void Render(Font* f, const char* text, size_t n, bool measure, bool draw, Rendered* r) {
   const std::string utf8 = Cp932ToUtf8(text, n);
+  TTF_Font* body = f->body;
+  TTF_Font* outline = f->outline;
+  r->lacking = false;
+  if (!T().wholePath.empty() && Lacks(body, utf8)) {
+    if (OpenWhole(f)) {
+      body = f->wholeBody;
+      outline = f->outline ? f->wholeOutline : nullptr;
+    } else {
+      r->lacking = true;
+    }
+  }
   int w = 0, h = 0;
-  if (measure && TTF_SizeUTF8(f->body, utf8.c_str(), &w, &h) == 0) r->width = w;
+  if (measure && TTF_SizeUTF8(body, utf8.c_str(), &w, &h) == 0) r->width = w;
   if (!draw) return;
   r->drawn = true;
-  r->body = AlphaMask(f->body, utf8, &r->bodyW, &r->bodyH);
-  if (f->outline) r->outline = AlphaMask(f->outline, utf8, &r->outlineW, &r->outlineH);
+  r->body = AlphaMask(body, utf8, &r->bodyW, &r->bodyH);
+  if (outline) r->outline = AlphaMask(outline, utf8, &r->outlineW, &r->outlineH);
 }
 
 std::string CacheKey(int handle, const char* text, size_t n) {
@@ -143,14 +200,17 @@ Rendered* CacheRendered(std::string&& key, Rendered r) {
 }
 
 void CloseFaces(Font* f) {
-  if (f->body) TTF_CloseFont(f->body);
-  if (f->outline) TTF_CloseFont(f->outline);
+  for (TTF_Font* face : {f->body, f->outline, f->wholeBody, f->wholeOutline}) {
+    if (face) TTF_CloseFont(face);
+  }
 }
 
 const std::string& Face() {
   TextState& t = T();
   if (!t.faceKnown) {
-    t.facePath = FindJapaneseFace();
+    t.facePath = t.given ? t.given->first : FindJapaneseFace();
+    t.wholePath = t.given ? t.given->second : WholeFacePath();
+    t.wholeAsked = false;
     t.faceKnown = true;
     if (t.facePath.empty()) {
       KitLog("no Japanese font found; texts will not show. "
@@ -181,7 +241,13 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
     return CacheRendered(std::move(key), r);
   }
   Rendered& r = it->second;
-  if (draw && !r.drawn) Render(f, text, n, false, true, &r);
+  if (r.lacking && OpenWhole(f)) {  // the whole face has come: drawn again with it
+    FreeRendered(r);
+    r = Rendered{};
+    Render(f, text, n, true, draw, &r);
+  } else if (draw && !r.drawn) {
+    Render(f, text, n, false, true, &r);
+  }
   return &r;
 }
 
@@ -228,6 +294,13 @@ int LiveFontCount() { return T().live; }
 
 void ForgetFontFace() {
   if (!State().running) T().faceKnown = false;
+}
+
+void UseFaces(const std::string& face, const std::string& whole) {
+  TextState& t = T();
+  if (State().running || (face.empty() && !t.given)) return;
+  t.given = face.empty() ? std::nullopt : std::optional(std::make_pair(face, whole));
+  t.faceKnown = false;
 }
 
 }  // namespace kit

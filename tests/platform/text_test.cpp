@@ -5,6 +5,7 @@
 
 #include "support/child_run.h"
 #include "support/kit_fixture.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -137,6 +138,50 @@ TEST_F(HeadlessKit, TextPreparedAheadDrawsNothingAndThenTheSamePixels) {
   DrawText(100, 200, kMixed, body, aside, edge);
   EXPECT_TRUE(headless::GrabFrame() == drawn);
   EXPECT_EQ(headless::LiveFonts(), 1);
+}
+
+// The browser's face is cut down to the game's own characters (web/cut-face)
+// with the whole face behind it. Cut here to the kana and symbols: a text
+// it has is drawn as the whole face draws it; one with a kanji it lacks
+// shows boxes until the whole face's file is there, then is drawn again
+// with the whole face, in the same pixels as from the whole face alone.
+TEST_F(HeadlessKit, ACutFaceDrawsWhatItLacksWithTheWholeFaceOnceThatIsThere) {
+  const std::string whole = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+  const std::string dir = kittest::MakeTempDir();
+  kittest::WriteFile(dir + "/texts/a.txt", {0x82, 0xa0});  // "あ" alone
+  kittest::WriteFile(dir + "/sources/empty", {});
+  const kittest::CommandResult cut = kittest::RunCommand("/usr/bin/python3 " ORBELLE_SOURCE_DIR "/web/cut-face " + whole +
+                                                          " " + dir + "/cut.ttf " + dir + "/texts " + dir + "/sources 2>&1");
+  ASSERT_EQ(cut.status, 0) << cut.out;
+  const char kKana[] = "\x82\xa0\x83\x5c\x81\xa1 9";  // "あソ■ 9"
+  const char kKanji[] = "HP\x95\x5c\x8e\xa6";          // "HP表示"
+  const uint32_t body = MakeColor(30, 60, 255), edge = MakeColor(255, 255, 255);
+  std::vector<int> fonts;  // a plain one and an outlined one
+  auto restart = [&](const std::string& face, const std::string& behind) {
+    KitEnd();
+    headless::UseFaces(face, behind);
+    ASSERT_EQ(KitInit(), 0);
+    fonts = {CreateFont(16, 1, 2, 1), CreateFont(28, 1, 3, 3)};
+  };
+  auto draw = [&](const char* text) {
+    ClearScreen();
+    DrawText(20, 100, text, body, fonts[0], edge);
+    DrawText(20, 200, text, body, fonts[1], edge);
+    return headless::GrabFrame();
+  };
+  restart(whole, "");
+  const std::vector<uint32_t> kana = draw(kKana), kanji = draw(kKanji);
+
+  const std::string later = dir + "/whole.ttf";  // not there yet
+  restart(dir + "/cut.ttf", later);
+  EXPECT_TRUE(draw(kKana) == kana);
+  EXPECT_FALSE(draw(kKanji) == kanji);  // boxes in place of the kanji
+  EXPECT_FALSE(draw(kKanji) == kanji);  // and still, kept as they are
+  kittest::RunCommand("cp " + whole + " " + later);
+  EXPECT_TRUE(draw(kKanji) == kanji);   // the texts kept are drawn again
+  EXPECT_EQ(MeasureText(kKanji, fonts[0]), 8 + 8 + 16 + 16);
+  restart("", "");
+  kittest::RemoveTree(dir);
 }
 
 // A program may leave without ending the kit, its face not looked for yet:

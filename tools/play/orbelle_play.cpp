@@ -3,7 +3,7 @@
 //   orbelle-play [--workdir DIR] [--data DIR] [--script FILE] [--frames N]
 //                [--seed N] [--date "YYYY-MM-DD HH:MM:SS"] [--shots DIR] [--trace]
 //                [--start SCENE] [--set NAME=VALUE]... [--check-leaks]
-//                [--frame-digest] [--frame-times] [--no-decode-ahead]
+//                [--frame-digest] [--frame-times] [--no-decode-ahead] [--face FILE]
 //
 // Output (UTF-8, one line each; flows parse it, keep it stable):
 //   frame F scene S stage N round R event E lives L slot C hubmode H
@@ -29,6 +29,8 @@
 //                       player's frames give it.
 // --no-decode-ahead: pictures are decoded only when the game loads them, as
 // with ORBELLE_DECODE_AHEAD=0; the output is the same either way.
+// --face FILE: texts are drawn with that face file instead of the system's
+// (the browser's face, cut down to the game's characters, is traced so).
 // Script lines are "FRAME VERB ARGS"; FRAME may also be "FIRST-LAST/EVERY", the
 // verb then repeating every EVERY frames from FIRST through LAST, and either
 // may end in "@S1,S2,...": input that only reaches the game while one of
@@ -91,6 +93,7 @@ struct Options {
   bool frameDigest = false;
   bool frameTimes = false;
   bool decodeAhead = true;
+  std::string face;  // "" for the system's
 };
 
 // Frame-bound actions that the device does not know: shots and match results.
@@ -388,6 +391,9 @@ void ParseOptions(int argc, char** argv) {
       options.frameTimes = true;
     } else if (arg == "--no-decode-ahead") {
       options.decodeAhead = false;
+    } else if (arg == "--face") {
+      options.face = value();
+      if (access(options.face.c_str(), R_OK) != 0) Fail("--face " + options.face + ": cannot read it");
     } else if (arg == "--start") {
       const std::string v = value();
       long scene = 0;
@@ -438,6 +444,7 @@ void ParseOptions(int argc, char** argv) {
           "                     thread) and the median and 99th percentile of all\n"
           "  --no-decode-ahead  decode pictures only when the game loads them (the\n"
           "                     output is the same either way)\n"
+          "  --face FILE        draw texts with this face file, not the system's\n"
           "  --help, --version  show this help or the version and end\n"
           "\n"
           "Script verbs: press, release, tap KEY (Z X C Return Esc Up Down Left\n"
@@ -697,6 +704,7 @@ int main(int argc, char** argv) {
   headless::Select(true);
   headless::SetDataRoot(options.data.c_str());
   if (!options.decodeAhead) SetDecodeAheadEnabled(0);
+  if (!options.face.empty()) headless::UseFaces(options.face, "");
   headless::SetStartTime(options.date);
   headless::SetTraceHook(PrintTraceEntry);
   headless::SetFrameHook(OnFrame);

@@ -57,6 +57,21 @@ function rebuildArchives(dir) {
   return out;
 }
 
+// The face the page streams: the system's cut down to the game's characters
+// (web/cut-face) from the event texts of the archive and the game's sources.
+function cutFace() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-cut-face-'));
+  try {
+    execFileSync(path.join(buildDir, 'bin', 'orbelle-pack'), ['extract', path.join(buildDir, 'game', 'TOLE.PSF'), path.join(dir, 'texts')]);
+    execFileSync(path.join(__dirname, '..', 'cut-face'), [WHOLE_FACE, path.join(dir, 'ipag.ttf'), path.join(dir, 'texts'),
+      path.join(__dirname, '..', '..', 'src')]);
+    return fs.readFileSync(path.join(dir, 'ipag.ttf'));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+const WHOLE_FACE = '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf';
+
 // A SAVE.SYS with its checksum made right again (the wrap-around sum of
 // every other field, as the game counts them).
 function withChecksum(bytes) {
@@ -80,13 +95,14 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
   const server = await h.serve(webDir);
   const browser = await h.launch();
   try {
-    await check('the streams rebuild the archives and the face byte for byte, each byte once', async () => {
+    await check('the streams rebuild the archives and the cut face byte for byte, each byte once; the whole face lies beside', async () => {
       for (const a of rebuildArchives(webDir)) {
-        const want = fs.readFileSync(/\.ttf$/.test(a.path) ? '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf'
-          : path.join(buildDir, 'game', path.basename(a.path)));
+        const want = /\.ttf$/.test(a.path) ? cutFace() : fs.readFileSync(path.join(buildDir, 'game', path.basename(a.path)));
         assert(a.bytes.equals(want), a.path + ' differs from the native archive');
         assert(a.seen.every(n => n === 1), `${a.path}: bytes never sent or ${a.twice} sent twice`);
       }
+      const whole = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8')).wholeFace;
+      assert(fs.readFileSync(path.join(webDir, whole.name)).equals(fs.readFileSync(WHOLE_FACE)), 'the whole face differs');
     });
     // The runner's frames of the same walk.
     const runner = h.runRunner(buildDir, SCRIPT, 720);
@@ -141,6 +157,13 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         assert(box.width <= w && box.y + box.height <= hgt, `${w}x${hgt}: does not fit`);
       }
       await page.setViewport({ width: 1280, height: 800 });
+    });
+    await check('every text of the walk is in the cut face; the whole face, asked for, comes whole', async () => {
+      assert(!await page.evaluate(() => window.orbelle.wholeFaceAsked), 'the whole face was asked for');
+      await page.evaluate(() => window.Module.orbelleFetchWholeFace());
+      await h.until(page, 'the whole face', o => o.wholeFaceAt > 0, 60000);
+      const size = await page.evaluate(() => window.Module.FS.stat('/game/fonts/ipag-whole.ttf').size);
+      assert(size === fs.statSync(WHOLE_FACE).size, 'the whole face has ' + size + ' bytes');
     });
     await page.context.close();
     await slow.close();
@@ -439,6 +462,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       assert(effects.some(e => /^se(01|02|20|21)\.wav$/.test(e)), 'the decide key did not score: ' + heard);
       assert(effects.some(e => /^se1[01]\.wav$/.test(e)), 'the match did not end in a win or a loss: ' + heard);
       console.log('     (effects of the match: ' + heard + ')');
+      assert(!await phone.evaluate(() => window.orbelle.wholeFaceAsked), 'a text of the match asked for the whole face');
     });
     await check('the touch controls hide on a key press and come back on a touch', async () => {
       const shown = () => phone.evaluate(() => getComputedStyle(document.getElementById('touch')).display !== 'none');

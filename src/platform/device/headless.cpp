@@ -277,6 +277,7 @@ void Reset() {
   kit::FrameHook() = nullptr;
   ResetDevice();
   SetDataRoot("");
+  kit::UseFaces("", "");
   kit::Core& s = kit::State();
   bool headlessChoice = s.headless;
   s.config = kit::Config{};
@@ -293,5 +294,6 @@ bool DecodingAheadNow() { return kit::DecodingAheadNow(); }
 int PicturesDecoded() { return kit::PicturesDecodedHere() + kit::PicturesDecodedByTaker(); }
 int PicturesHandedOver() { return kit::PicturesHandedOver(); }
 void ForgetFontFace() { kit::ForgetFontFace(); }
+void UseFaces(const std::string& face, const std::string& whole) { kit::UseFaces(face, whole); }
 
 }  // namespace headless

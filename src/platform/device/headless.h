@@ -103,6 +103,10 @@ int PicturesHandedOver();
 // The font face is looked for again after the next KitInit, as at the
 // program's start.
 void ForgetFontFace();
+// The face, and the whole face behind a cut one ("" for none), that the
+// next KitInit draws texts with instead of the system's; face "" gives the
+// system's back, as Reset does.
+void UseFaces(const std::string& face, const std::string& whole);
 
 // Whether the simulated music is running and its volume.
 bool MusicPlaying();
@@ -110,7 +114,7 @@ int MusicVolume();
 
 // Everything back to the state before the first KitInit: ends the kit if
 // running, forgets the schedule, the trace, the hooks, the start time, the
-// data root; keeps the device choice.
+// data root, the faces given; keeps the device choice.
 void Reset();
 
 }  // namespace headless
