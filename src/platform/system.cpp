@@ -11,6 +11,7 @@
 #include <unistd.h>
 #else
 #include <emscripten.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
@@ -83,9 +84,13 @@ void LowerThisThreadsPriority() {
 #ifdef __EMSCRIPTEN__
 // In the browser the page streams the face cut down to the game's own
 // characters beside the data, and fetches the whole face when asked
-// (web/page.js, web/cut-face).
-std::string FindJapaneseFace() { return "/game/fonts/ipag.ttf"; }
-std::string WholeFacePath() { return "/game/fonts/ipag-whole.ttf"; }
+// (web/page.js, web/cut-face); a page built to stream the whole face, or
+// the benchmark's, has that alone.
+constexpr const char* kCutFace = "/game/fonts/orbelle-text.ttf";
+constexpr const char* kWholeFace = "/game/fonts/ipag.ttf";
+static bool FaceIsCut() { return access(kCutFace, R_OK) == 0; }
+std::string FindJapaneseFace() { return FaceIsCut() ? kCutFace : kWholeFace; }
+std::string WholeFacePath() { return FaceIsCut() ? kWholeFace : ""; }
 void FetchWholeFace() {
   EM_ASM({ if (Module.orbelleFetchWholeFace) Module.orbelleFetchWholeFace(); });
 }

@@ -63,14 +63,30 @@ function cutFace() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-cut-face-'));
   try {
     execFileSync(path.join(buildDir, 'bin', 'orbelle-pack'), ['extract', path.join(buildDir, 'game', 'TOLE.PSF'), path.join(dir, 'texts')]);
-    execFileSync(path.join(__dirname, '..', 'cut-face'), [WHOLE_FACE, path.join(dir, 'ipag.ttf'), path.join(dir, 'texts'),
+    execFileSync(path.join(__dirname, '..', 'cut-face'), [WHOLE_FACE, path.join(dir, 'orbelle-text.ttf'), path.join(dir, 'texts'),
       path.join(__dirname, '..', '..', 'src')]);
-    return fs.readFileSync(path.join(dir, 'ipag.ttf'));
+    return fs.readFileSync(path.join(dir, 'orbelle-text.ttf'));
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 const WHOLE_FACE = '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf';
+
+// Real key presses from the splash through the title and the slot question
+// into the prologue (a new game in the first slot).
+async function keysToPrologue(page) {
+  await h.until(page, 'the splash', o => o.scenes.some(s => s.scene === 1), 60000);
+  await page.focus('#canvas');
+  await h.until(page, 'frame 10', o => o.frame >= 10);
+  await page.keyboard.press('z');
+  await h.until(page, 'the title', o => o.scenes.some(s => s.scene === 2));
+  const titleAt = await page.evaluate(() => window.orbelle.frame);
+  await h.until(page, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
+  await page.keyboard.press('z');
+  await h.until(page, 'the slots', `o => o.frame >= ${titleAt + 230}`);
+  await page.keyboard.press('z');
+  await h.until(page, 'the prologue', o => o.scenes.some(s => s.scene === 7));
+}
 
 // A SAVE.SYS with its checksum made right again (the wrap-around sum of
 // every other field, as the game counts them).
@@ -100,6 +116,14 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         const want = /\.ttf$/.test(a.path) ? cutFace() : fs.readFileSync(path.join(buildDir, 'game', path.basename(a.path)));
         assert(a.bytes.equals(want), a.path + ' differs from the native archive');
         assert(a.seen.every(n => n === 1), `${a.path}: bytes never sent or ${a.twice} sent twice`);
+      }
+      // A changed face may not use the face's name (its licence): not in
+      // its file name, nor in its name table (ASCII or UTF-16).
+      const cut = rebuildArchives(webDir).find(a => /\.ttf$/.test(a.path));
+      assert(!/ipa/i.test(path.basename(cut.path)), cut.path + ': the cut face goes by the face\'s name');
+      for (const name of ['IPAGothic', 'IPAゴシック']) {
+        assert(!cut.bytes.includes(Buffer.from(name)) && !cut.bytes.includes(Buffer.from(name, 'utf16le').swap16()),
+               'the cut face names itself ' + name);
       }
       const whole = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8')).wholeFace;
       assert(fs.readFileSync(path.join(webDir, whole.name)).equals(fs.readFileSync(WHOLE_FACE)), 'the whole face differs');
@@ -162,7 +186,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       assert(!await page.evaluate(() => window.orbelle.wholeFaceAsked), 'the whole face was asked for');
       await page.evaluate(() => window.Module.orbelleFetchWholeFace());
       await h.until(page, 'the whole face', o => o.wholeFaceAt > 0, 60000);
-      const size = await page.evaluate(() => window.Module.FS.stat('/game/fonts/ipag-whole.ttf').size);
+      const size = await page.evaluate(() => window.Module.FS.stat('/game/fonts/ipag.ttf').size);
       assert(size === fs.statSync(WHOLE_FACE).size, 'the whole face has ' + size + ' bytes');
     });
     await page.context.close();
@@ -173,17 +197,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
     const real = await h.openGame(browser, server.url, { context: ctx });
     let saved = null;
     await check('a new game with real key presses reaches the hub', async () => {
-      await h.until(real, 'the splash', o => o.scenes.some(s => s.scene === 1));
-      await real.focus('#canvas');
-      await h.until(real, 'frame 10', o => o.frame >= 10);
-      await real.keyboard.press('z');
-      await h.until(real, 'the title', o => o.scenes.some(s => s.scene === 2));
-      const titleAt = await real.evaluate(() => window.orbelle.frame);
-      await h.until(real, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
-      await real.keyboard.press('z');
-      await h.until(real, 'the slots', `o => o.frame >= ${titleAt + 230}`);
-      await real.keyboard.press('z');
-      await h.until(real, 'the prologue', o => o.scenes.some(s => s.scene === 7));
+      await keysToPrologue(real);
       const prologueAt = await real.evaluate(() => window.orbelle.frame);
       await h.until(real, 'the prologue running', `o => o.frame >= ${prologueAt + 160}`);
       await real.keyboard.press('Enter');
@@ -504,17 +518,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
     await site.close();
     await check('with the server stopped, a reload starts the game and it plays', async () => {
       await visitor.reload({ waitUntil: 'load' });
-      await h.until(visitor, 'the splash offline', o => o.scenes.some(s => s.scene === 1), 60000);
-      await visitor.focus('#canvas');
-      await h.until(visitor, 'frame 10', o => o.frame >= 10);
-      await visitor.keyboard.press('z');
-      await h.until(visitor, 'the title offline', o => o.scenes.some(s => s.scene === 2));
-      const titleAt = await visitor.evaluate(() => window.orbelle.frame);
-      await h.until(visitor, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
-      await visitor.keyboard.press('z');
-      await h.until(visitor, 'the slots', `o => o.frame >= ${titleAt + 230}`);
-      await visitor.keyboard.press('z');
-      await h.until(visitor, 'the prologue offline', o => o.scenes.some(s => s.scene === 7));
+      await keysToPrologue(visitor);
       const errors = await visitor.evaluate(() => window.orbelle.errors);
       assert(!errors.length, 'errors: ' + errors.join(' | '));
     });
