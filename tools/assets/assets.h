@@ -58,6 +58,8 @@ void VerticalGradient(cairo_t* cr, double x, double y, double w, double h, const
 // The painting vocabulary. Each works on the current path: `Outline` strokes
 // it, the fills fill it; `keep` leaves the path for a following outline.
 void Outline(cairo_t* cr, Rgb colour, double width, double alpha = 1.0);
+// Strokes the path wide in `rim`, then narrower in `line` over it.
+void RimmedOutline(cairo_t* cr, Rgb rim, double rimWidth, Rgb line, double width);
 void FillOutline(cairo_t* cr, Rgb fill, Rgb line, double width);
 void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, const Stops& stops,
                 bool keep = false);

@@ -78,6 +78,13 @@ void Outline(cairo_t* cr, Rgb colour, double width, double alpha) {
   cairo_stroke(cr);
 }
 
+void RimmedOutline(cairo_t* cr, Rgb rim, double rimWidth, Rgb line, double width) {
+  SetColour(cr, rim);
+  cairo_set_line_width(cr, rimWidth);
+  cairo_stroke_preserve(cr);
+  Outline(cr, line, width);
+}
+
 void FillOutline(cairo_t* cr, Rgb fill, Rgb line, double width) {
   SetColour(cr, fill);
   cairo_fill_preserve(cr);

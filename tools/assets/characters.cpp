@@ -962,20 +962,7 @@ void PaintMark(cairo_t* cr, const Look& l, CutMark mark, Framing framing) {
           cairo_line_to(cr, x1, y1);
         }
       }
-      Outline(cr, Hex(0x402010), 11);
-      for (int s = -1; s <= 1; s += 2) {
-        for (int i = 0; i < 3; ++i) {
-          double a = (i - 1) * 0.38;
-          double x0 = s * 120 * std::cos(a), y0 = 64 + 120 * std::sin(a);
-          double x1 = s * 190 * std::cos(a), y1 = 64 + 190 * std::sin(a);
-          double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-          cairo_move_to(cr, x0, y0);
-          cairo_line_to(cr, mx - 8, my - 10);
-          cairo_line_to(cr, mx + 8, my + 10);
-          cairo_line_to(cr, x1, y1);
-        }
-      }
-      Outline(cr, Hex(0xffe040), 6);
+      RimmedOutline(cr, Hex(0x402010), 11, Hex(0xffe040), 6);
       break;
     case CutMark::Emphasis:
       // short bright strokes flying off the head
@@ -983,9 +970,7 @@ void PaintMark(cairo_t* cr, const Look& l, CutMark mark, Framing framing) {
         for (int i = 0; i < 3; ++i) {
           double a = -M_PI / 2 + s * (0.55 + i * 0.3);
           Segment(cr, 150 * std::cos(a), -30 + 150 * std::sin(a), 195 * std::cos(a), -30 + 195 * std::sin(a));
-          Outline(cr, Hex(0x402010), 10);
-          Segment(cr, 150 * std::cos(a), -30 + 150 * std::sin(a), 195 * std::cos(a), -30 + 195 * std::sin(a));
-          Outline(cr, Hex(0xfff070), 5);
+          RimmedOutline(cr, Hex(0x402010), 10, Hex(0xfff070), 5);
         }
       break;
     case CutMark::Quiver:
