@@ -35,8 +35,8 @@ void PutUtf8(uint32_t cp, std::string* out) {
   }
 }
 
-// The code point of the UTF-8 sequence at s (n bytes left) and its length;
-// 0 when the bytes there are not a well-formed sequence.
+}  // namespace
+
 int TakeUtf8(const uint8_t* s, size_t n, uint32_t* cp) {
   const uint8_t b = s[0];
   int len;
@@ -61,8 +61,6 @@ int TakeUtf8(const uint8_t* s, size_t n, uint32_t* cp) {
   if (*cp < min || *cp > 0x10FFFF || (*cp >= 0xD800 && *cp <= 0xDFFF)) return 0;
   return len;
 }
-
-}  // namespace
 
 bool Cp932Decode(const char* text, size_t length, std::string* utf8, bool strict) {
   const uint8_t* s = reinterpret_cast<const uint8_t*>(text);

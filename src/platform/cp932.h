@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kit {
@@ -12,5 +13,9 @@ namespace kit {
 // goes on with the next byte; strictly, the whole conversion fails (false).
 bool Cp932Decode(const char* cp932, size_t length, std::string* utf8, bool strict);
 bool Cp932Encode(const char* utf8, size_t length, std::string* cp932, bool strict);
+
+// The code point of the UTF-8 sequence at s (n bytes left) and its length;
+// 0 when the bytes there are not a well-formed sequence.
+int TakeUtf8(const uint8_t* s, size_t n, uint32_t* cp);
 
 }  // namespace kit

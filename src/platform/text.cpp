@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/device/headless.h"
 #include "platform/graphics.h"
 #include "platform/kit_core.h"
@@ -129,12 +130,12 @@ void OpenWith(Font* f, const std::string& face) {
 
 // Whether the face of `font` lacks a glyph of the text.
 bool Lacks(TTF_Font* font, const std::string& utf8) {
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  uint32_t cp = 0;
   for (size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
-    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-    i += n;
+    const int n = TakeUtf8(s + i, utf8.size() - i, &cp);
+    if (n == 0) return false;  // not from the converter: nothing to look for
+    i += size_t(n);
     if (cp >= 0x20 && !TTF_GlyphIsProvided32(font, cp)) return true;
   }
   return false;

@@ -60,7 +60,9 @@ TEST(Cp932, EveryUnicodeCharacterEncodesAsIconvDoes) {
     const bool iconvOk = Iconv("CP932", "UTF-8", utf8, &want);
     const bool ok = kit::Cp932Encode(utf8.data(), utf8.size(), &got, true);
     ASSERT_EQ(ok, iconvOk) << std::hex << cp;
-    if (ok) ASSERT_EQ(got, want) << std::hex << cp;
+    if (ok) {
+      ASSERT_EQ(got, want) << std::hex << cp;
+    }
   }
 }
 

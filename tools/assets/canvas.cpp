@@ -256,14 +256,9 @@ cairo_surface_t* RenderKeyed(const Entry& e) {
   return out;
 }
 
-static cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<Bytes*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// An 8-bit RGB PNG of the picture, deflated at the highest level with its
-// rows filtered one way: `filters` is libpng's PNG_FILTER_* set.
+// An 8-bit RGB PNG of the picture (RGB24, as RenderKeyed makes them),
+// deflated at the highest level with its rows filtered one way: `filters`
+// is libpng's PNG_FILTER_* set.
 static Bytes EncodeRgbPng(cairo_surface_t* keyed, int filters) {
   const int w = cairo_image_surface_get_width(keyed), h = cairo_image_surface_get_height(keyed);
   const int stride = cairo_image_surface_get_stride(keyed);
@@ -308,16 +303,10 @@ static Bytes EncodeRgbPng(cairo_surface_t* keyed, int filters) {
 
 // The smaller of two encodings of the same pixels: rows unfiltered, which
 // suits the flat colours of most pictures best, and libpng's choice per row,
-// which suits gradients (a fifth to a sixth smaller than one encoding with
+// which suits gradients (together about 15 % smaller than one encoding with
 // the usual settings, for nothing the game does differently).
 Bytes EncodePng(cairo_surface_t* keyed) {
   cairo_surface_flush(keyed);
-  if (cairo_image_surface_get_format(keyed) != CAIRO_FORMAT_RGB24) {
-    Bytes out;
-    if (cairo_surface_write_to_png_stream(keyed, AppendBytes, &out) != CAIRO_STATUS_SUCCESS)
-      throw std::runtime_error("PNG encoding failed");
-    return out;
-  }
   Bytes flat = EncodeRgbPng(keyed, PNG_FILTER_NONE);
   Bytes mixed = EncodeRgbPng(keyed, PNG_ALL_FILTERS);
   return mixed.size() < flat.size() ? mixed : flat;

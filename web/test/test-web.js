@@ -73,8 +73,9 @@ function cutFace() {
 const WHOLE_FACE = '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf';
 
 // Real key presses from the splash through the title and the slot question
-// into the prologue (a new game in the first slot).
-async function keysToPrologue(page) {
+// into the prologue (a new game in the first slot); with `orHub`, until the
+// hub shows instead too (for a check that says which came).
+async function keysToPrologue(page, orHub = false) {
   await h.until(page, 'the splash', o => o.scenes.some(s => s.scene === 1), 60000);
   await page.focus('#canvas');
   await h.until(page, 'frame 10', o => o.frame >= 10);
@@ -85,7 +86,8 @@ async function keysToPrologue(page) {
   await page.keyboard.press('z');
   await h.until(page, 'the slots', `o => o.frame >= ${titleAt + 230}`);
   await page.keyboard.press('z');
-  await h.until(page, 'the prologue', o => o.scenes.some(s => s.scene === 7));
+  await h.until(page, 'the prologue', orHub ? o => o.scenes.some(s => s.scene === 7 || s.scene === 3)
+                                          : o => o.scenes.some(s => s.scene === 7));
 }
 
 // A SAVE.SYS with its checksum made right again (the wrap-around sum of
@@ -341,16 +343,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await h.until(real, 'the splash after the import', o => o.scenes.some(s => s.scene === 1));
       assert(sameBytes(await saveBytes(real), Array.from(good)), 'the save is not the imported file');
       assert((await exportSave()).equals(good), 'exported again, the bytes differ');
-      await real.focus('#canvas');
-      await h.until(real, 'frame 10', o => o.frame >= 10);
-      await real.keyboard.press('z');
-      await h.until(real, 'the title', o => o.scenes.some(s => s.scene === 2));
-      const titleAt = await real.evaluate(() => window.orbelle.frame);
-      await h.until(real, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
-      await real.keyboard.press('z');
-      await h.until(real, 'the slots', `o => o.frame >= ${titleAt + 230}`);
-      await real.keyboard.press('z');
-      await h.until(real, 'the prologue of a new game in slot 0', o => o.scenes.some(s => s.scene === 7 || s.scene === 3));
+      await keysToPrologue(real, true);
       const scenes = await real.evaluate(() => window.orbelle.scenes.map(s => s.scene).join(','));
       assert(scenes === '1,2,7', 'scenes ' + scenes);
     });
