@@ -31,6 +31,8 @@ if command -v openbox >/dev/null; then
   sleep 0.5
 fi
 
+. "$(dirname "$0")/find_window.sh"
+
 fail() { echo "FAIL: $*"; echo "--- probe said:"; cat "$work/out"; exit 1; }
 # Waits until the probe has said a line matching $1.
 await() {
@@ -40,7 +42,7 @@ await() {
 
 "$probe" >"$work/out" 2>&1 &
 probe_pid=$!
-wid=$(timeout 10 xdotool search --sync --name "Orbelle window probe" | head -n1)
+wid=$(find_window 10 --name "Orbelle window probe")
 [ -n "$wid" ] || fail "the window did not appear"
 await ready
 if [ -n "$wm_pid" ]; then xdotool windowactivate --sync "$wid"; else xdotool windowfocus --sync "$wid"; fi
@@ -100,7 +102,7 @@ if command -v xeyes >/dev/null; then
   await pausing
   xeyes &
   other=$!
-  other_wid=$(timeout 10 xdotool search --sync --classname xeyes | head -n1)
+  other_wid=$(find_window 10 --classname xeyes)
   [ -n "$other_wid" ] || { kill $other; fail "no other window to make active"; }
   xdotool windowfocus --sync "$other_wid"
   sleep 0.5

@@ -31,6 +31,8 @@ for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+. "$(dirname "$0")/../window/find_window.sh"
+
 fail() {
   echo "FAIL: $*"
   echo "--- the game said:"; cat "$work/out"
@@ -123,7 +125,7 @@ press_until() {
   fail "$1 never led to a line matching '$2'"
 }
 
-wid=$(timeout 20 xdotool search --sync --name "^Orbelle ver 1.00$" | head -n1)
+wid=$(find_window 20 --name "^Orbelle ver 1.00$")
 [ -n "$wid" ] || fail "the window did not appear"
 xdotool windowfocus --sync "$wid"
 await "^scene 1 "
