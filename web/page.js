@@ -22,6 +22,7 @@
   const progress = document.getElementById('progress');
   const message = document.getElementById('message');
   const note = document.getElementById('note');
+  note.addEventListener('click', () => note.classList.toggle('open'));
   const wait = document.getElementById('wait');
   const touchLayer = document.getElementById('touch');
   const controlsLine = document.getElementById('controls');

@@ -78,7 +78,7 @@ TEST(Cp932, BrokenInputIsRefusedStrictlyAndMarkedLeniently) {
       {false, "a\xE3\x81", "a??"},          // cut-off UTF-8
       {false, "\xC0\x80", "??"},            // overlong
       {false, "\xED\xA0\x80", "???"},       // a surrogate
-      {false, "\xF0\x9F\x98\x80!", "????!"},  // outside CP932
+      {false, "\xF0\x9F\x98\x80!", "????" "!"},  // outside CP932 (split: "??!" would read as a trigraph)
   };
   for (const Case& c : cases) {
     std::string out = "unchanged";
