@@ -72,20 +72,21 @@ function cutFace() {
 }
 const WHOLE_FACE = '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf';
 
-// Real key presses from the splash through the title and the slot question
-// into the prologue (a new game in the first slot); with `orHub`, until the
-// hub shows instead too (for a check that says which came).
-async function keysToPrologue(page, orHub = false) {
+// Key presses from the splash through the title and the slot question into
+// the prologue (a new game in the first slot): real keys, or `press` (the
+// phone's taps on its controls); with `orHub`, until the hub shows instead
+// too (for a check that says which came).
+async function keysToPrologue(page, orHub = false, press = key => page.keyboard.press(key)) {
   await h.until(page, 'the splash', o => o.scenes.some(s => s.scene === 1), 60000);
   await page.focus('#canvas');
   await h.until(page, 'frame 10', o => o.frame >= 10);
-  await page.keyboard.press('z');
+  await press('z');
   await h.until(page, 'the title', o => o.scenes.some(s => s.scene === 2));
   const titleAt = await page.evaluate(() => window.orbelle.frame);
   await h.until(page, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
-  await page.keyboard.press('z');
+  await press('z');
   await h.until(page, 'the slots', `o => o.frame >= ${titleAt + 230}`);
-  await page.keyboard.press('z');
+  await press('z');
   await h.until(page, 'the prologue', orHub ? o => o.scenes.some(s => s.scene === 7 || s.scene === 3)
                                           : o => o.scenes.some(s => s.scene === 7));
 }
@@ -388,15 +389,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await h.touches(phone, {});
     };
     await check('a new game by touches alone reaches the hub', async () => {
-      await h.until(phone, 'frame 10', o => o.frame >= 10);
-      await tapControl('z');
-      await h.until(phone, 'the title', o => o.scenes.some(s => s.scene === 2));
-      const titleAt = await phone.evaluate(() => window.orbelle.frame);
-      await h.until(phone, 'the title settled', `o => o.frame >= ${titleAt + 190}`);
-      await tapControl('z');
-      await h.until(phone, 'the slots', `o => o.frame >= ${titleAt + 230}`);
-      await tapControl('z');
-      await h.until(phone, 'the prologue', o => o.scenes.some(s => s.scene === 7));
+      await keysToPrologue(phone, false, tapControl);
       const prologueAt = await phone.evaluate(() => window.orbelle.frame);
       await h.until(phone, 'the prologue running', `o => o.frame >= ${prologueAt + 160}`);
       await tapControl('Enter');
