@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -82,20 +86,87 @@ bool WriteInPlace(const std::string& path, const uint8_t* bytes, size_t size) {
   return ok;
 }
 
+// The part of a temporary file's name after the file's own: ".tmp-" and 16
+// hexadecimal digits drawn from the system's random source, so no name can
+// be guessed and planted ahead.
+constexpr const char kTemporaryMark[] = ".tmp-";
+
+std::string RandomSuffix() {
+  static std::random_device source;
+  char text[17];
+  std::snprintf(text, sizeof text, "%08x%08x", static_cast<unsigned>(source()), static_cast<unsigned>(source()));
+  return text;
+}
+
 // A temporary file beside `path` under a name of this process's own, made
 // afresh: O_EXCL refuses any file or link already under the name, whoever
-// left it, and the next name is tried. -1 with errno set when none could be
+// left it, and another name is drawn. -1 with errno set when none could be
 // made.
 int CreateTemporary(const std::string& path, mode_t mode, std::string* temp) {
-  static unsigned counter = 0;
   for (int attempt = 0; attempt < 64; ++attempt) {
-    *temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    *temp = path + kTemporaryMark + RandomSuffix();
     const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
+
+// Temporary files a save killed part-way left in the folder `dir` (plain
+// files or links named after SAVE.SYS or its backup and kTemporaryMark):
+// removed once this process holds the folder, when no other copy can be
+// writing one.
+void RemoveStaleTemporaries(const std::string& dir) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  const std::string prefixes[] = {std::string("SAVE.SYS") + kTemporaryMark, std::string("SAVE.SYS.bak") + kTemporaryMark};
+  while (dirent* e = readdir(d)) {
+    for (const std::string& prefix : prefixes) {
+      if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+      const std::string path = Join(dir, e->d_name);
+      struct stat st;
+      if (lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) stale.push_back(path);
+    }
+  }
+  closedir(d);
+  for (const std::string& path : stale) unlink(path.c_str());
+}
+
+#ifndef _WIN32
+// The folder itself is locked too, so a lock file deleted while a copy
+// plays lets no second copy in. Taken before the lock file; true when the
+// folder is this process's or cannot be locked at all (the lock file then
+// decides), false when another copy holds it.
+std::vector<std::pair<dev_t, ino_t>> heldFolders;
+
+bool LockFolder(const std::string& dir) {
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return true;
+  }
+  for (const auto& [device, inode] : heldFolders) {
+    if (device == st.st_dev && inode == st.st_ino) {
+      close(fd);
+      return true;
+    }
+  }
+  int locked;
+  do {
+    locked = flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    close(fd);
+    return !taken;
+  }
+  heldFolders.emplace_back(st.st_dev, st.st_ino);  // fd stays open until the process ends
+  return true;
+}
+#endif
 
 }  // namespace
 
@@ -134,6 +205,12 @@ Claim ClaimSaveFolder(const std::string& dir, std::string* why) {
       return Claim::kOwned;
     }
   }
+#ifndef _WIN32
+  if (!LockFolder(dir)) {
+    close(fd);
+    return Claim::kTaken;
+  }
+#endif
   int locked;
   do {
     locked = flock(fd, LOCK_EX | LOCK_NB);
@@ -147,6 +224,7 @@ Claim ClaimSaveFolder(const std::string& dir, std::string* why) {
     return Claim::kFailed;
   }
   held.emplace_back(st.st_dev, st.st_ino);  // fd stays open until the process ends
+  RemoveStaleTemporaries(dir);
   return Claim::kOwned;
 }
 
@@ -225,6 +303,19 @@ WriteResult ReplaceFile(const std::string& target, const void* data, size_t size
   if (!ok) {
     *why = Reason("cannot write " + path);
     unlink(temp.c_str());
+    return WriteResult::kFailed;
+  }
+  SyncFolderOf(path);
+  return WriteResult::kWritten;
+}
+
+WriteResult WriteNewFile(const std::string& path, const void* data, size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? WriteResult::kKept : WriteResult::kFailed;
+  bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(path.c_str());
     return WriteResult::kFailed;
   }
   SyncFolderOf(path);

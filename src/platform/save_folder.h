@@ -61,4 +61,10 @@ enum class WriteResult {
 WriteResult ReplaceFile(const std::string& path, const void* bytes, size_t size, std::string* why = nullptr,
                         bool followLinks = true);
 
+// Writes a new file `path` holding `bytes`, flushed to the disk; an
+// existing file or link under the name is never touched (kKept then).
+// kFailed when the folder takes no new file or the write fails (nothing is
+// left under the name).
+WriteResult WriteNewFile(const std::string& path, const void* bytes, size_t size);
+
 }  // namespace save_folder

@@ -1,6 +1,7 @@
 #include "save/save_data.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 SaveRecord SaveData;
 const char* const kSaveFileName = "SAVE.SYS";
+const char* const kBackupFileName = "SAVE.SYS.bak";
 void (*onSaveWritten)(int32_t slot) = nullptr;
 
 namespace {
@@ -53,13 +55,47 @@ bool CheckSlot(int32_t slot) {
 // interrupted write (full disk, size limit, power cut) leaves the previous
 // file whole. An existing file that is not a plain file the player may write
 // is kept, and the write fails.
+// Once SAVE.SYS is replaced, the same bytes replace SAVE.SYS.bak, the copy a
+// damaged SAVE.SYS is taken back from at the next start. The backup is kept
+// as well as it can be: a folder that takes no new file has none, and the
+// save does not fail for it.
 bool WriteSaveFile(SaveRecord& save) {
   save.checksum = SaveChecksum(save);
   uint8_t bytes[kSaveFileSize];
   EncodeSave(save, bytes);
   if (keepFileAsFound) return false;
   if (save_folder::ReplaceFile(kSaveFileName, bytes, sizeof bytes) != save_folder::WriteResult::kWritten) return false;
+  save_folder::ReplaceFile(kBackupFileName, bytes, sizeof bytes);
   return SyncSavedFiles() == 0;
+}
+
+// A whole, checked save file: 122 bytes whose checksum is right.
+bool DecodeGoodFile(const std::string& bytes, SaveRecord* out) {
+  if (bytes.size() != kSaveFileSize) return false;
+  uint8_t raw[kSaveFileSize];
+  std::memcpy(raw, bytes.data(), sizeof raw);
+  SaveRecord loaded{};
+  DecodeSave(raw, loaded);
+  if (loaded.checksum != SaveChecksum(loaded)) return false;
+  *out = loaded;
+  return true;
+}
+
+// A damaged file is never lost: its bytes (up to the first MiB; a save is
+// 122) are copied beside it as "NAME.damaged-YYYYMMDD-HHMMSS" (with "-2",
+// "-3"... when that name is taken) before anything replaces it.
+void KeepDamagedCopy(const char* name) {
+  std::string bytes;
+  if (save_folder::ReadSmallFile(name, (size_t(1) << 20) - 1, &bytes) != save_folder::ReadResult::kRead) return;
+  const DateTime t = Now();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  for (int n = 1; n <= 100; ++n) {
+    const std::string copy = std::string(name) + stamp + (n == 1 ? "" : "-" + std::to_string(n));
+    const save_folder::WriteResult r = save_folder::WriteNewFile(copy, bytes.data(), bytes.size());
+    if (r != save_folder::WriteResult::kKept) return;  // written, or the folder takes none
+  }
 }
 
 void SetDefaults(SaveRecord& save) {
@@ -194,17 +230,31 @@ bool LoadSave() {
     ShowErrorBox("Auto Saveに失敗しました");
     return true;
   }
-  if (bytes.size() == kSaveFileSize) {
-    uint8_t raw[kSaveFileSize];
-    std::memcpy(raw, bytes.data(), sizeof raw);
-    SaveRecord loaded{};
-    DecodeSave(raw, loaded);
-    if (loaded.checksum == SaveChecksum(loaded)) {
-      KeepInRange(loaded);
-      SaveData = loaded;
-      return true;
-    }
+  SaveRecord loaded{};
+  if (DecodeGoodFile(bytes, &loaded)) {
+    KeepInRange(loaded);
+    SaveData = loaded;
+    return true;
   }
+  // Damaged: the file is kept aside first, then the last save written (the
+  // backup) takes its place when it is whole.
+  KeepDamagedCopy(kSaveFileName);
+  std::string backup;
+  if (save_folder::ReadSmallFile(kBackupFileName, kSaveFileSize, &backup) == save_folder::ReadResult::kRead &&
+      DecodeGoodFile(backup, &loaded)) {
+    // SAVE.SYS becomes the backup's very bytes; the fields are brought into
+    // range in memory only, as for any file read.
+    const bool restored = save_folder::ReplaceFile(kSaveFileName, backup.data(), backup.size()) ==
+                              save_folder::WriteResult::kWritten &&
+                          SyncSavedFiles() == 0;
+    KeepInRange(loaded);
+    SaveData = loaded;
+    ShowErrorBox("Save Fileが壊れていたため、バックアップから復元しました");
+    if (!restored) ShowErrorBox("Auto Saveに失敗しました");
+    return true;
+  }
+  if (save_folder::ReadSmallFile(kBackupFileName, 0, &backup) == save_folder::ReadResult::kRead)
+    KeepDamagedCopy(kBackupFileName);  // a damaged backup is kept too before the reset replaces it
   InitSave();  // every slot is lost
   ShowErrorBox("Save Fileが壊れています");
   return false;

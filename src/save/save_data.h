@@ -11,12 +11,17 @@
 // The checksum is the wrap-around 32-bit sum of every other field taken as
 // its integer value.
 //
-// A save is written to "SAVE.SYS.tmp" beside the file (beside the file a
+// A save is written to a temporary file beside the file (beside the file a
 // linked SAVE.SYS points to), flushed to the disk and renamed over it, so a
 // failed or interrupted write leaves the previous file whole. A folder that
 // takes no new file gets the save written in place. A SAVE.SYS that is
 // read-only, not a plain file, or was unreadable at start-up is never
 // replaced: each save then fails with its message.
+//
+// No save is lost to a damaged file: each save, once written, is copied to
+// "SAVE.SYS.bak" the same way; a damaged SAVE.SYS found at start is copied
+// aside as "SAVE.SYS.damaged-YYYYMMDD-HHMMSS" before anything replaces it,
+// and the backup, when whole, takes its place.
 #pragma once
 
 #include <cstddef>
@@ -45,12 +50,17 @@ constexpr int32_t kDefaultKeyBinding[4] = {16, 32, 64, 4096};
 extern SaveRecord SaveData;
 
 constexpr size_t kSaveFileSize = 122;
-extern const char* const kSaveFileName;  // "SAVE.SYS"
+extern const char* const kSaveFileName;    // "SAVE.SYS"
+extern const char* const kBackupFileName;  // "SAVE.SYS.bak"
 
 // Reads SAVE.SYS into SaveData. A missing file is created with defaults
-// (returns true, no message); a damaged one (checksum mismatch or wrong
-// length) is reset to defaults and rewritten, "Save Fileが壊れています" is
-// shown, and it returns false. A file that is there but cannot be read is
+// (returns true, no message). A damaged one (checksum mismatch or wrong
+// length) is first copied aside under its dated name; then, when
+// SAVE.SYS.bak is whole, SAVE.SYS is written anew as the backup's bytes, the
+// game goes on from it, "Save Fileが壊れていたため、バックアップから復元しま
+// した" is shown, and it returns true. Without a whole backup (a damaged one
+// is copied aside as well) the file is reset to defaults and rewritten,
+// "Save Fileが壊れています" is shown, and it returns false. A file that is there but cannot be read is
 // left untouched for the whole run: defaults in memory, "Auto Saveに失敗しま
 // した", true. Fields of a good file are brought into range (KeepInRange).
 bool LoadSave();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,13 +201,43 @@ TEST_F(SaveFolder, ReplacingNeverTouchesAFilePlantedBesideIt) {
     ASSERT_EQ(symlink("victim", At(planted).c_str()), 0);
   }
   const pid_t pid = getpid();
-  for (int i = 0; i < 4; ++i) {  // names this process may try first
+  for (int i = 0; i < 64; ++i) {  // every name a writer numbering its files by its process would try
     ASSERT_EQ(symlink("victim", At("SAVE.SYS.tmp-" + std::to_string(pid) + "-" + std::to_string(i)).c_str()), 0);
   }
   ASSERT_EQ(save_folder::ReplaceFile(At("SAVE.SYS"), "new", 3), WriteResult::kWritten);
   EXPECT_EQ(Slurp(At("SAVE.SYS")), "new");
   EXPECT_EQ(Slurp(At("victim")), "keep");
   EXPECT_TRUE(IsLink(At("SAVE.SYS.tmp")));
+}
+
+// Temporary files of saves killed part-way are removed once a copy holds the
+// folder (no other copy can be writing one then); nothing else is touched.
+TEST_F(SaveFolder, TemporariesLeftByKilledSavesGoWhenTheFolderIsTaken) {
+  for (const char* left : {"SAVE.SYS.tmp-123-4", "SAVE.SYS.tmp-0a1b2c3d4e5f6a7b", "SAVE.SYS.bak.tmp-99-0"})
+    Put(At(left), "half");
+  for (const char* kept : {"SAVE.SYS", "SAVE.SYS.bak", "SAVE.SYS.tmpfile", "window.ini.tmp-1-1", "other.tmp-1"})
+    Put(At(kept), "keep");
+  const pid_t holder = HolderOf(dir_);
+  ASSERT_GT(holder, 0);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"SAVE.SYS", "SAVE.SYS.bak", "SAVE.SYS.lock", "SAVE.SYS.tmpfile",
+                                            "other.tmp-1", "window.ini.tmp-1-1"}));
+}
+
+// The lock file deleted while a copy plays (by hand, by a cleaning tool) lets
+// no second copy in: the folder itself is held too.
+TEST_F(SaveFolder, ADeletedLockFileLetsNoSecondCopyIn) {
+  const pid_t holder = HolderOf(dir_);
+  ASSERT_GT(holder, 0);
+  ASSERT_EQ(unlink(At("SAVE.SYS.lock").c_str()), 0);
+  EXPECT_EQ(ClaimFromChild(dir_), Claim::kTaken);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(ClaimFromChild(dir_), Claim::kOwned);  // free again once it ended
 }
 
 // The links of a file are followed or replaced as asked.

@@ -161,6 +161,66 @@ TEST_F(SaveTest, DamagedFilesAreReset) {
   }
 }
 
+// No damaged file is lost: it is kept beside SAVE.SYS under its dated name,
+// byte for byte (twice in one second: a second name); each save is copied to
+// SAVE.SYS.bak, and a whole backup takes a damaged file's place at start with
+// the game's own message.
+TEST_F(SaveTest, ADamagedFileIsKeptAndTheBackupTakesItsPlace) {
+  SaveRecord s = SampleRecord();
+  ASSERT_TRUE(WriteSave(s, kSettingsOnly));
+  const std::vector<uint8_t> written = ReadFile("SAVE.SYS");
+  ASSERT_EQ(written.size(), 122u);
+  EXPECT_EQ(ReadFile("SAVE.SYS.bak"), written);  // each save is copied
+
+  std::vector<uint8_t> damaged = written;
+  damaged[24] ^= 1;  // slot 0's progress: the checksum no longer adds up
+  const std::vector<uint8_t> truncated(written.begin(), written.begin() + 60);
+  int n = 0;
+  for (const std::vector<uint8_t>& bad : {damaged, truncated}) {
+    SCOPED_TRACE(n);
+    WriteFile("SAVE.SYS", bad);
+    headless::ClearTrace();
+    SaveData = SaveRecord{};
+    EXPECT_TRUE(LoadSave());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fileが壊れていたため、バックアップから復元しました"});
+    EXPECT_EQ(ReadFile("SAVE.SYS"), written);  // the backup's very bytes
+    EXPECT_EQ(SaveData.progress[0], 7);
+    EXPECT_EQ(SaveData.keyBinding[3], 0x2000);
+    const std::string kept = std::string("SAVE.SYS.damaged-20260304-050607") + (n == 0 ? "" : "-2");
+    EXPECT_EQ(ReadFile(kept), bad) << kept;
+    ++n;
+  }
+}
+
+TEST_F(SaveTest, WithoutAWholeBackupADamagedFileIsResetAndEveryFileKept) {
+  std::vector<uint8_t> damaged = kSampleFile;
+  damaged[0] ^= 1;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> backup;  // empty: none
+  };
+  const Case cases[] = {{"no backup", {}}, {"a damaged backup", damaged}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir + "/case" + std::to_string(n++);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    WriteFile("SAVE.SYS", damaged);
+    if (!c.backup.empty()) WriteFile("SAVE.SYS.bak", c.backup);
+    headless::ClearTrace();
+    EXPECT_FALSE(LoadSave());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fileが壊れています"});
+    EXPECT_EQ(SaveData.slotUsed[0], 0);
+    EXPECT_EQ(ReadFile("SAVE.SYS.damaged-20260304-050607"), damaged);
+    if (!c.backup.empty()) EXPECT_EQ(ReadFile("SAVE.SYS.bak.damaged-20260304-050607"), c.backup);
+    // The defaults written, and copied to the backup.
+    EXPECT_EQ(ReadFile("SAVE.SYS").size(), 122u);
+    EXPECT_EQ(ReadFile("SAVE.SYS.bak"), ReadFile("SAVE.SYS"));
+  }
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+}
+
 TEST_F(SaveTest, SlotArgumentDecidesTheStamp) {
   const SaveRecord before = SampleRecord();
   SaveRecord s = before;
