@@ -38,6 +38,16 @@ void StartNewGame(int32_t slot) {
 
 void KeyNavigation(TitleScene& s) {
   const bool justClosed = s.navOverlay != Overlay::None;
+  if (s.frame.overlay == Overlay::SceneDialog && s.navOverlay != Overlay::SceneDialog) {
+    // The slot question destroys a game: it opens on "no" (the frame put the
+    // pointer on "yes", as for every question, a moment ago), so a decide
+    // key pressed once too often keeps the slot.
+    CursorPoints& answers = s.frame.yesNoPoints;
+    answers.index = 1;
+    SetMousePosition(answers.xs[1], answers.ys[1]);
+    Input.mouseX = answers.xs[1];
+    Input.mouseY = answers.ys[1];
+  }
   s.navOverlay = s.frame.overlay;
   if (s.frame.overlay != Overlay::None) return;
   if (s.page == TitleMenu) {

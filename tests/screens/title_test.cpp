@@ -87,7 +87,19 @@ TEST_F(TitleTest, KeyboardAloneReachesSlotsDeleteColumnAndTheQuestion) {
   TapKey(KEY_Z, step);
   EXPECT_EQ(scene->frame.overlay, Overlay::SceneDialog);
   EXPECT_EQ(currentSlot, 1);
-  step();  // the question's first frame puts the pointer on "yes"
+  step();  // the question's first frame puts the pointer on "no": it destroys a game
+  EXPECT_EQ(Pointer(), std::make_pair(484, 275));
+  TapKey(KEY_Z, step);  // a decide key once too often keeps the slot
+  EXPECT_EQ(scene->frame.overlay, Overlay::None);
+  EXPECT_EQ(SaveData.slotUsed[1], 1);
+  EXPECT_TRUE(saves.empty());
+  step();
+  TapKey(KEY_RIGHT, step);  // back onto Delete of slot 1
+  TapKey(KEY_DOWN, step);
+  TapKey(KEY_Z, step);
+  step();
+  EXPECT_EQ(Pointer(), std::make_pair(484, 275));
+  TapKey(KEY_LEFT, step);  // "yes" has to be chosen
   EXPECT_EQ(Pointer(), std::make_pair(370, 275));
   TapKey(KEY_Z, step);
   EXPECT_EQ(scene->frame.overlay, Overlay::None);
@@ -150,7 +162,8 @@ TEST_F(TitleTest, DeleteAreaAsksOnlyForAUsedSlotAndNoKeepsIt) {
 
   Click(721, 200, 1, step);  // slot 1, just inside the Delete area
   EXPECT_EQ(scene->frame.overlay, Overlay::SceneDialog);
-  step();                    // the question's first frame puts the pointer on "yes"
+  step();                    // the question's first frame puts the pointer on "no"
+  EXPECT_EQ(Pointer(), std::make_pair(484, 275));
   Click(484, 275, 1, step);  // "no"
   EXPECT_EQ(scene->frame.overlay, Overlay::None);
   EXPECT_EQ(SaveData.slotUsed[1], 1);
