@@ -2,11 +2,15 @@
 // GameMain.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/game_main.h"
+#include "app/startup.h"
+#include "platform/data_check.h"
 #include "platform/launch.h"
 
 int main(int argc, char** argv) {
+  launch::KeepStandardFiles();
   launch::Options options;
   std::string error;
   if (!launch::ParseCommandLine(argc, argv, &options, &error)) {
@@ -33,6 +37,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orbelle: %s\n", error.c_str());
     launch::ShowMessage("Orbelle cannot keep its save file: " + error);
     return 1;
+  }
+  // A data set that is missing or damaged where the first screens need it,
+  // or no face for the texts, is named now rather than shown as a black or
+  // text-less window.
+  std::vector<std::string> warnings;
+  const bool playable = data_check::CheckStart(places.dataRoot, ORBELLE_ARCHIVE_KEY, StartFiles(), &error, &warnings);
+  for (const std::string& line : warnings) std::fprintf(stderr, "orbelle: %s\n", line.c_str());
+  if (!playable) {
+    std::fprintf(stderr, "orbelle: %s\n", error.c_str());
+    launch::ShowMessage(error);
+    return 2;
   }
   const int claimed = launch::ClaimSaveFolder(places, &error);
   if (claimed != 0) {

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <cstdio>
+
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
@@ -10,6 +12,22 @@ void (*beforeFirstScene)() = nullptr;
 void (*onSceneStart)(int32_t scene) = nullptr;
 void (*onSceneEnd)(int32_t scene, int32_t result) = nullptr;
 int32_t sceneLoopResult = 0;
+
+std::vector<std::string> StartFiles() {
+  std::vector<std::string> files = {
+      "KUVA\\BG\\black_back.png",       "KUVA\\BG\\title_cledhit.png",  "KUVA\\BG\\title_bg_04.png",
+      "KUVA\\BG\\タイトルロゴ.png",     "KUVA\\window\\crsl_yubi.png",  "KUVA\\window\\START.png",
+      "KUVA\\window\\END.png",          "KUVA\\window\\frame.png",      "KUVA\\window\\save_854_160.png",
+      "KUVA\\window\\wi_question.bmp",  "KUVA\\window\\wi110_30.bmp",   "KUVA\\BGM\\bgm01.mp3",
+      "TOLE\\PINPON\\event_1.txt",      "TOLE\\MENU\\event_100.txt",
+  };
+  for (int32_t n = 1; n <= 24; ++n) {
+    char path[32];
+    std::snprintf(path, sizeof path, "KUVA\\SE\\se%02d.wav", n);
+    files.push_back(path);
+  }
+  return files;
+}
 
 int32_t StartUpGame(const char* archiveKey) {
   EnterScene(SceneId::Splash);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using SceneFunction = int32_t (*)();
 
@@ -22,6 +24,13 @@ int32_t RunSceneLoop(const SceneFunction scenes[8]);
 // The result that ended the last RunSceneLoop: -1 when the player confirmed
 // quitting (or no scene could run).
 extern int32_t sceneLoopResult;
+
+// The data files without which the first screens cannot show (the splash,
+// the title and its question, the pointer, the 24 effects, the title's
+// music, the first story text and the hub's first talk), by data path: the
+// game and the headless runner check they are there before the first
+// frame.
+std::vector<std::string> StartFiles();
 
 // The real scene table, by sceneId - 1.
 extern const SceneFunction kGameScenes[8];

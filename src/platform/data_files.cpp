@@ -150,7 +150,10 @@ void DataFilesEnd() {
 }
 
 bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes) {
+  // An archive entry above the limit is refused before it is decoded.
+  State().openLimit = maxBytes;
   int h = OpenDataFile(path);
+  State().openLimit = UINT64_MAX;
   if (h == 0) return false;
   const int64_t size = DataFileSize(h);
   bool ok = size >= 0 && static_cast<uint64_t>(size) <= maxBytes;
@@ -220,7 +223,7 @@ int OpenDataFile(const char* path) {
   }
   DataFile& f = files[slot];
   std::vector<uint8_t> bytes;
-  int r = ArchiveOpenEntry(path, &bytes);
+  int r = ArchiveOpenEntry(path, &bytes, State().openLimit);
   if (r < 0) {
     TraceMissing(path);
     return 0;

@@ -126,7 +126,21 @@ void Trace(TraceKind kind, int handle, const std::string& path, const std::strin
 
 void TraceMissing(const char* path) {
   if (State().traceMuted) return;
-  Trace(TraceKind::Missing, 0, path, Cp932ToUtf8(path, std::strlen(path)), 0);
+  const std::string utf8 = Cp932ToUtf8(path, std::strlen(path));
+  // The first file that fails is said on stderr whatever the log switch (on
+  // Windows it is the log file): a picture or sound missing deep in the game
+  // leaves a trace the player can show. The game goes on as before.
+  static bool said = false;
+  if (!said) {
+    said = true;
+    const std::string& root = State().dataRoot;
+    std::fprintf(stderr,
+                 "orbelle: the data file %s (below %s) is missing or damaged; the game goes on without it "
+                 "(later failures are not reported here)\n",
+                 utf8.c_str(), root.empty() ? "the working directory" : root.c_str());
+    std::fflush(stderr);
+  }
+  Trace(TraceKind::Missing, 0, path, utf8, 0);
 }
 
 // ---- the frame counter --------------------------------------------------------------

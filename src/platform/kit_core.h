@@ -77,6 +77,7 @@ struct Core {
   std::string dataRoot;  // native, UTF-8; "" = the working directory
   bool logEnabled = true;
   bool traceMuted = false;  // reads ahead of time leave no trace
+  uint64_t openLimit = UINT64_MAX;  // the largest archive entry the next open decodes
 };
 Core& State();
 
@@ -114,6 +115,17 @@ int LiveImageCount();
 // False when the font renderer cannot start. The face is looked for in the
 // background; a missing face is logged when text first needs it.
 bool TextInit();
+// Whether texts can be drawn with the face file `path`: a plain file that
+// opens as a face, has the Japanese kana and sane sizes. False with the
+// reason ("is damaged or not a font face", ...).
+bool FaceUsable(const std::string& path, std::string* why);
+// The first usable face of JapaneseFaceCandidates(); each one passed over
+// adds a line to `notes`. "" when none is usable.
+std::string ChooseFace(std::vector<std::string>* notes);
+// The face texts will be drawn with, chosen now if it was not yet (each
+// face passed over, and none at all, said on stderr whatever the log
+// switch); "" when none is usable.
+const std::string& ChosenFace();
 void TextEnd();
 int LiveFontCount();
 void SoundInit();

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,6 +91,7 @@ constexpr const char* kCutFace = "/game/fonts/orbelle-text.ttf";
 constexpr const char* kWholeFace = "/game/fonts/ipag.ttf";
 static bool FaceIsCut() { return access(kCutFace, R_OK) == 0; }
 std::string FindJapaneseFace() { return FaceIsCut() ? kCutFace : kWholeFace; }
+std::vector<std::string> JapaneseFaceCandidates(bool) { return {FindJapaneseFace()}; }
 std::string WholeFacePath() { return FaceIsCut() ? kWholeFace : ""; }
 void FetchWholeFace() {
   EM_ASM({ if (Module.orbelleFetchWholeFace) Module.orbelleFetchWholeFace(); });
@@ -105,6 +107,10 @@ void FetchWholeFace() {}
 std::string FindJapaneseFace() {
   const std::string path = windows_text::ProgramFolder() + "/fonts/ipag.ttf";
   return access(path.c_str(), R_OK) == 0 ? path : std::string();
+}
+std::vector<std::string> JapaneseFaceCandidates(bool) {
+  const std::string face = FindJapaneseFace();
+  return face.empty() ? std::vector<std::string>{} : std::vector<std::string>{face};
 }
 #else
 // Where Debian's package of the face (a dependency of the game's package)
@@ -142,6 +148,44 @@ std::string FindJapaneseFace() {
   if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja:spacing=mono")), nullptr);
   if (path.empty()) path = match(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja")), nullptr);
   return path;
+}
+
+std::vector<std::string> JapaneseFaceCandidates(bool beyondPackaged) {
+  std::vector<std::string> out;
+  const auto add = [&out](const std::string& path) {
+    if (!path.empty() && std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+  };
+  if (access(kPackagedFace, F_OK) == 0) add(kPackagedFace);
+  // The font configuration is read only when the packaged face is missing
+  // or turns out unusable (the caller asks for the rest then).
+  if (!beyondPackaged && !out.empty()) return out;
+  static bool looked = false;
+  static std::vector<std::string> configured;
+  if (!looked) {
+    looked = true;
+    if (FcInit()) {
+      const std::string ipa = FindJapaneseFace();
+      if (!ipa.empty() && ipa != kPackagedFace) configured.push_back(ipa);
+      FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result;
+      if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < set->nfont; ++i) {
+          FcChar8* file = nullptr;
+          FcLangSet* langs = nullptr;
+          if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) == FcResultMatch &&
+              FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual &&
+              FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            configured.push_back(reinterpret_cast<const char*>(file));
+        }
+        FcFontSetDestroy(set);
+      }
+      FcPatternDestroy(pattern);
+    }
+  }
+  for (const std::string& path : configured) add(path);
+  return out;
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -21,6 +22,12 @@ void LowerThisThreadsPriority();
 // else what the font configuration finds for IPAGothic or any Japanese
 // face; "" when there is none.
 std::string FindJapaneseFace();
+// Every face file texts could be drawn with, best first: the packaged
+// IPAGothic file, then what the font configuration knows of IPAGothic and
+// of any Japanese face; a damaged first choice leaves the others to try.
+// Without `beyondPackaged` the packaged file alone when it is there (the
+// font configuration, 10 to 15 ms to read, is not looked at).
+std::vector<std::string> JapaneseFaceCandidates(bool beyondPackaged);
 
 // Where that face is cut down to the game's own characters (the browser),
 // the file of the whole face, which texts with any other character are

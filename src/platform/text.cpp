@@ -12,6 +12,12 @@
 // -1 draw nothing and measure 0, like pictures.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -206,16 +212,39 @@ void CloseFaces(Font* f) {
   }
 }
 
+// The sizes a face may give the glyph of "あ" at 24 pixels: a face whose
+// own scale is far off would make every text as large as the screen or more
+// (seconds and gigabytes a frame).
+constexpr int kProbeSize = 24;
+constexpr int kMostProbeExtent = 4 * kProbeSize;
+
+void Say(const std::string& line) {
+  std::fprintf(stderr, "orbelle: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 const std::string& Face() {
   TextState& t = T();
   if (!t.faceKnown) {
-    t.facePath = t.given ? t.given->first : FindJapaneseFace();
-    t.wholePath = t.given ? t.given->second : WholeFacePath();
+    std::vector<std::string> notes;
+    if (t.given) {
+      std::string why;
+      t.facePath = FaceUsable(t.given->first, &why) ? t.given->first : "";
+      if (t.facePath.empty()) notes.push_back(t.given->first + " " + why);
+      t.wholePath = t.given->second;
+    } else {
+      t.facePath = ChooseFace(&notes);
+      t.wholePath = WholeFacePath();
+    }
     t.wholeAsked = false;
     t.faceKnown = true;
+    // Said whether the log is on or not: a text-less game needs a reason.
+    for (const std::string& note : notes) Say(note);
     if (t.facePath.empty()) {
-      KitLog("no Japanese font found; texts will not show. "
-             "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
+      Say("no usable Japanese font found; texts will not show. "
+          "Install the IPAGothic font (Debian package fonts-ipafont-gothic).");
+    } else if (!notes.empty()) {
+      Say("texts are drawn with " + t.facePath + " instead");
     }
   }
   return t.facePath;
@@ -253,6 +282,66 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 }
 
 }  // namespace
+
+bool FaceUsable(const std::string& path, std::string* why) {
+  // A plain file of a sane size, opened without waiting on a pipe.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *why = std::string("cannot be opened: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  if (!plain) {
+    *why = "is not a plain file";
+    return false;
+  }
+  if (st.st_size < 12 || st.st_size > (int64_t(256) << 20)) {
+    *why = st.st_size < 12 ? "is empty or cut short (" + std::to_string(st.st_size) + " bytes)"
+                           : "is too large for a font face (" + std::to_string(st.st_size >> 20) + " MB)";
+    return false;
+  }
+  const bool mine = TTF_WasInit() == 0;
+  if (mine && TTF_Init() != 0) {
+    *why = "cannot be read: the font renderer does not start";
+    return false;
+  }
+  bool ok = false;
+  if (TTF_Font* font = TTF_OpenFont(path.c_str(), kProbeSize)) {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    const int height = TTF_FontHeight(font);
+    if (!TTF_GlyphIsProvided32(font, 0x3042)) {
+      *why = "has no Japanese characters";
+    } else if (TTF_GlyphMetrics32(font, 0x3042, &minX, &maxX, &minY, &maxY, &advance) != 0 ||
+               height <= 0 || height > kMostProbeExtent || maxX - minX > kMostProbeExtent ||
+               maxY - minY > kMostProbeExtent || advance <= 0 || advance > kMostProbeExtent) {
+      *why = "has sizes no text can be drawn with (a line " + std::to_string(height) + " pixels high at " +
+             std::to_string(kProbeSize) + ")";
+    } else {
+      ok = true;
+    }
+    TTF_CloseFont(font);
+  } else {
+    *why = "is damaged or not a font face";
+  }
+  if (mine) TTF_Quit();
+  return ok;
+}
+
+std::string ChooseFace(std::vector<std::string>* notes) {
+  std::vector<std::string> tried;
+  for (const bool beyondPackaged : {false, true}) {
+    for (const std::string& candidate : JapaneseFaceCandidates(beyondPackaged)) {
+      if (std::find(tried.begin(), tried.end(), candidate) != tried.end()) continue;
+      tried.push_back(candidate);
+      std::string why;
+      if (FaceUsable(candidate, &why)) return candidate;
+      notes->push_back("the font " + candidate + " " + why);
+    }
+  }
+  return "";
+}
 
 bool TextInit() {
   TextState& t = T();
@@ -292,6 +381,8 @@ void TextEnd() {
 }
 
 int LiveFontCount() { return T().live; }
+
+const std::string& ChosenFace() { return Face(); }
 
 void ForgetFontFace() {
   if (!State().running) T().faceKnown = false;

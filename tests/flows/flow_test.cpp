@@ -276,6 +276,7 @@ TEST_P(FlowTest, PlaysAsExpected) {
     fs::create_directories(dir_ / "nodata" / "TOLE");
     argv.push_back("--data");
     argv.push_back((dir_ / "nodata").string());
+    argv.push_back("--allow-missing-data");
   } else if (flow.data == DataKind::ArchivesOnly) {
     const fs::path archives = dir_ / "archives";
     fs::create_directories(archives);

@@ -277,7 +277,7 @@ void ArchiveSetEnabled(int enabled) { Layer().enabled = enabled != 0; }
 
 void ArchiveSetRoot(const char* directory) { Layer().root = directory ? directory : ""; }
 
-int ArchiveOpenEntry(const char* path, std::vector<uint8_t>* contents) {
+int ArchiveOpenEntry(const char* path, std::vector<uint8_t>* contents, uint64_t maxBytes) {
   ArchiveLayer& layer = Layer();
   if (!layer.enabled || !path || !contents) return 0;
   try {
@@ -295,7 +295,7 @@ int ArchiveOpenEntry(const char* path, std::vector<uint8_t>* contents) {
     const OpenArchive& archive = reference.archive;
     ArchiveEntryInfo info;
     const bool ok = ArchiveFindEntry(archive.image, archive.currentDirectory, inner.data(), inner.size(), &info) == 1 &&
-                    ArchiveReadContents(archive.image, info, contents);
+                    info.dataSize <= maxBytes && ArchiveReadContents(archive.image, info, contents);
     return ok ? 1 : -1;
   } catch (const std::bad_alloc&) {
     return -1;

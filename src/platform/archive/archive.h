@@ -22,7 +22,8 @@ void ArchiveSetRoot(const char* directory);
 //   0: no archive covers the path: the caller falls back to plain files.
 //  -1: an archive covers the path but the entry is missing or damaged:
 //      the open fails, with no fallback.
-int ArchiveOpenEntry(const char* path, std::vector<uint8_t>* contents);
+//  An entry larger than `maxBytes` is refused (-1) before it is decoded.
+int ArchiveOpenEntry(const char* path, std::vector<uint8_t>* contents, uint64_t maxBytes = UINT64_MAX);
 
 // Number of archives held open (referenced or kept for reuse); at most 512.
 int ArchiveOpenCount();

@@ -30,11 +30,26 @@ bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes) {
   }
   bytes->clear();
   bool ok = true;
+  if (uint64_t(st.st_size) > kArchiveMostFileSize) {
+    fclose(f);
+    errno = EFBIG;
+    return false;
+  }
   try {
     if (st.st_size > 0) bytes->reserve(size_t(st.st_size));
     uint8_t buffer[1 << 16];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+    // No more than the file's size is read: a file that gives more (those of
+    // /proc, which say 0 and never end) is no file to pack.
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) {
+      if (bytes->size() + n > uint64_t(st.st_size)) {
+        fclose(f);
+        *bytes = std::vector<uint8_t>();
+        errno = ESPIPE;
+        return false;
+      }
+      bytes->insert(bytes->end(), buffer, buffer + n);
+    }
     ok = !ferror(f);
   } catch (const std::bad_alloc&) {
     *bytes = std::vector<uint8_t>();
@@ -88,8 +103,11 @@ bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* b
       if (!ArchiveLoadDirectory(path, &child, bytes, error, skip)) return false;
     } else if (S_ISREG(st.st_mode)) {
       if (!ArchiveReadDiskFile(path, &child.contents)) {
-        *error = errno == ENOMEM ? path + ": too large to hold in memory"
-                                 : "cannot read " + path + ": " + strerror(errno);
+        *error = errno == ENOMEM   ? path + ": too large to hold in memory"
+                 : errno == EFBIG  ? path + ": larger than a data file may be (" +
+                                        std::to_string(kArchiveMostFileSize >> 20) + " MB)"
+                 : errno == ESPIPE ? path + ": not a plain file of a fixed size (it reads on past its size)"
+                                   : "cannot read " + path + ": " + strerror(errno);
         return false;
       }
       *bytes += child.contents.size();

@@ -15,9 +15,13 @@
 bool ArchiveNameToCp932(const std::string& utf8, std::string* cp932);
 bool ArchiveNameToUtf8(const std::string& cp932, std::string* utf8);
 
+// The largest file an archive takes: no data file of the game comes near.
+constexpr uint64_t kArchiveMostFileSize = uint64_t(256) << 20;
+
 // A whole regular file from disk (opened without blocking, so a pipe under
 // the name is refused at once). A file too large for memory is false with
-// errno ENOMEM.
+// errno ENOMEM, one larger than kArchiveMostFileSize with EFBIG, one that
+// reads on past its size (/proc) with ESPIPE.
 bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes);
 
 // Loads every file and directory below `dir` (sorted by name) as the

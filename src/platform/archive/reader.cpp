@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -71,21 +73,33 @@ void ArchiveImageClose(ArchiveImage* image) {
   *image = ArchiveImage{};
 }
 
-bool ArchiveImageOpen(ArchiveImage* image, const char* nativePath, const char* keyString) {
+bool ArchiveImageOpen(ArchiveImage* image, const char* nativePath, const char* keyString, std::string* why) {
+  std::string ignored;
+  if (why == nullptr) why = &ignored;
   ArchiveImageClose(image);
   // Without blocking: a pipe under the archive's name is refused at once.
   int fd = open(nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *why = std::string("cannot be opened: ") + strerror(errno);
+    return false;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
     close(fd);
+    *why = "is not a plain file";
     return false;
   }
   image->fd = fd;
   image->fileSize = uint64_t(st.st_size);
 
   uint8_t raw[kHeaderSize];
-  if (!ReadAll(fd, 0, raw, sizeof raw) || image->fileSize < kHeaderSize) {
+  if (image->fileSize == 0) {
+    *why = "is empty (0 bytes)";
+    ArchiveImageClose(image);
+    return false;
+  }
+  if (image->fileSize < kHeaderSize || !ReadAll(fd, 0, raw, sizeof raw)) {
+    *why = "is truncated: " + std::to_string(image->fileSize) + " bytes, less than an archive's header";
     ArchiveImageClose(image);
     return false;
   }
@@ -111,16 +125,27 @@ bool ArchiveImageOpen(ArchiveImage* image, const char* nativePath, const char* k
                      image->dataStart <= image->fileSize && image->entryTable <= tableSize &&
                      image->directoryTable <= tableSize;
   if (!valid || !TableSizeBelievable(*image, tableSize)) {
+    if (Get16(header + kHeaderMagic) != kMagic) {
+      *why = "is not a data archive of this game (damaged, or packed with another key)";
+    } else if (image->version > kMaxVersion) {
+      *why = "was packed in a newer format (version " + std::to_string(image->version) + ")";
+    } else if (uint64_t(image->tableStart) + tableSize > image->fileSize || image->dataStart > image->fileSize) {
+      *why = "is truncated: its tables lie past its end (" + std::to_string(image->fileSize) + " bytes)";
+    } else {
+      *why = "is damaged: its header does not add up";
+    }
     ArchiveImageClose(image);
     return false;
   }
   try {
     image->table.resize(tableSize);
   } catch (const std::bad_alloc&) {
+    *why = "cannot be read: out of memory";
     ArchiveImageClose(image);
     return false;
   }
   if (!ArchiveReadFile(*image, image->tableStart, image->table.data(), tableSize)) {
+    *why = std::string("cannot be read: ") + strerror(errno);
     ArchiveImageClose(image);
     return false;
   }

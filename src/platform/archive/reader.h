@@ -32,7 +32,9 @@ struct ArchiveImage {
 // file cannot be read or is not a valid archive (wrong magic with both keys,
 // a version above 3, a table block outside the file); the image is then
 // closed.
-bool ArchiveImageOpen(ArchiveImage* image, const char* nativePath, const char* keyString);
+// With `why`, the reason it is refused, for the player: "is empty", "is
+// truncated ...", "is not an archive ...".
+bool ArchiveImageOpen(ArchiveImage* image, const char* nativePath, const char* keyString, std::string* why = nullptr);
 void ArchiveImageClose(ArchiveImage* image);
 
 struct ArchiveEntryInfo {
