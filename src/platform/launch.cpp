@@ -1,6 +1,7 @@
 #include "platform/launch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifndef _WIN32
@@ -42,8 +43,27 @@ void CatchEndSignals() {
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_RESETHAND;  // the second signal takes its default course
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  // A closed terminal (SIGHUP), Ctrl+\\ (SIGQUIT) and the signals a shell or
+  // a launcher may send to end a program it started (SIGUSR1, SIGALRM) end
+  // the game the same way, with its automatic save, instead of killing it.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) sigaction(signal, &action, nullptr);
+#endif
+}
+
+void KeepStandardFiles() {
+#ifndef _WIN32
+  // Started with stdin, stdout or stderr closed (`orbelle >&- 2>&-`, as some
+  // launchers do), the next file the program opens would take that number:
+  // the display's socket as fd 2 would receive every library warning. Each
+  // closed one is opened on /dev/null first.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
 #endif
 }
 

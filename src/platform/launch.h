@@ -115,8 +115,14 @@ bool Apply(const Places& places, const Options& options, std::string* error);
 // locked.
 int ClaimSaveFolder(const Places& places, std::string* message);
 
-// From now on SIGTERM and SIGINT end the game as the quit question's "yes"
-// does (EndRequested); a second one ends the process at once.
+// From now on SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 and SIGALRM end the
+// game as the quit question's "yes" does (EndRequested); a second one ends
+// the process at once.
 void CatchEndSignals();
+
+// The first call of a program: stdin, stdout and stderr, when closed, are
+// opened on /dev/null, so that no file or socket opened later takes their
+// numbers (nothing on Windows).
+void KeepStandardFiles();
 
 }  // namespace launch

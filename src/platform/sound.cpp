@@ -1,4 +1,5 @@
 // Sound effects and music: the handle tables; the device plays them.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +33,22 @@ Sound* GetSound(int handle) {
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
+// Limits that keep one file from costing more than the whole game: an
+// effect's file and what the mixer would make of it (converted to 48 kHz
+// 16-bit stereo at its first play), and the music's file. The shipped
+// effects are a few hundred KB at most, the music a few MB.
+constexpr uint64_t kMostEffectFileBytes = uint64_t(16) << 20;
+constexpr double kMostConvertedEffectBytes = 32.0 * (1 << 20);
+constexpr uint32_t kLeastRate = 4000, kMostRate = 192000;
+constexpr uint64_t kMostMusicFileBytes = uint64_t(64) << 20;
+
+// Music is MP3 alone: an ID3 tag or an MPEG audio frame's sync at the start.
+// Anything else (a MIDI file, a WAV) is never handed to a decoder.
+bool LooksLikeMp3(const std::vector<uint8_t>& b) {
+  if (b.size() >= 3 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') return true;
+  return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x06) != 0;
+}
+
 }  // namespace
 
 // Play length of a RIFF WAVE in frames of 1/60 s, rounded up; -1 when the
@@ -41,7 +58,7 @@ int WavFrames(const std::vector<uint8_t>& b) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
     return -1;
   size_t pos = 12;
-  uint32_t byteRate = 0;
+  uint32_t byteRate = 0, blockAlign = 1, sampleRate = 0;
   uint64_t dataBytes = 0;
   bool haveFmt = false, haveData = false;
   while (pos + 8 <= b.size()) {
@@ -53,8 +70,13 @@ int WavFrames(const std::vector<uint8_t>& b) {
       uint16_t channels = Le16(body + 2);
       uint32_t rate = Le32(body + 4);
       uint16_t bits = Le16(body + 14);
+      // Rates and layouts no effect has: a 1 Hz file of 3 KB would become
+      // a gigabyte at its first play.
+      if (channels < 1 || channels > 8 || rate < kLeastRate || rate > kMostRate || bits < 1 || bits > 64) return -1;
       byteRate = Le32(body + 8);
       if (byteRate == 0) byteRate = rate * channels * ((bits + 7) / 8);
+      blockAlign = std::max<uint32_t>(1, Le16(body + 12));
+      sampleRate = rate;
       haveFmt = true;
     } else if (std::memcmp(&b[pos], "data", 4) == 0) {
       // A data chunk longer than the file is cut to what is there.
@@ -66,6 +88,9 @@ int WavFrames(const std::vector<uint8_t>& b) {
     pos += 8 + size + (size & 1);
   }
   if (!haveFmt || !haveData || byteRate == 0) return -1;
+  // What the mixer makes of it, at 48 kHz in 16-bit stereo.
+  const double converted = double(dataBytes / blockAlign) * (48000.0 / sampleRate) * 4.0;
+  if (converted > kMostConvertedEffectBytes) return -1;
   uint64_t frames = (dataBytes * 60 + byteRate - 1) / byteRate;
   return static_cast<int>(std::min<uint64_t>(frames, 1u << 30));
 }
@@ -96,7 +121,7 @@ int LoadSound(const char* path, int buffers, int) {
   Core& core = State();
   if (!path || !core.running) return -1;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeDataFile(path, &bytes)) return -1;
+  if (!ReadWholeDataFile(path, &bytes, kMostEffectFileBytes)) return -1;
   int frames = WavFrames(bytes);
   int slot = frames < 0 ? -1 : core.audio->SoundCreate(bytes, std::max(1, std::min(buffers, 16)), frames);
   if (slot < 0) {
@@ -158,8 +183,8 @@ int StartMusic(const char* path, int mode) {
   // A new piece replaces the one playing, also when it cannot be loaded.
   core.audio->MusicStop();
   std::vector<uint8_t> bytes;
-  if (!ReadWholeDataFile(path, &bytes)) return -1;
-  if (!core.audio->MusicStart(std::move(bytes), mode == 3)) {
+  if (!ReadWholeDataFile(path, &bytes, kMostMusicFileBytes)) return -1;
+  if (!LooksLikeMp3(bytes) || !core.audio->MusicStart(std::move(bytes), mode == 3)) {
     TraceMissing(path);
     return -1;
   }

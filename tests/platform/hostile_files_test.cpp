@@ -225,6 +225,70 @@ TEST_F(HostileFiles, AnEntryClaimingAHugeDecodedSizeCostsNothing) {
   EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
 }
 
+// Effects and music: a WAV whose conversion for the mixer would be huge, an
+// effect file or archive entry far larger than any effect, and anything but
+// MP3 under the music's name fail as a missing file, in bounded time and
+// memory, before any decoder sees them.
+TEST_F(HostileFiles, SoundsFailBeforeTheyCostMoreThanTheGame) {
+  Wav("KUVA/SE/good.wav", 2205);
+  Wav("KUVA/SE/one_hertz.wav", 3000, 1);  // 3 KB once became 1.16 GB at its first play
+  Write("KUVA/SE/huge.wav", {'R', 'I', 'F', 'F'});
+  ASSERT_EQ(truncate((dataDir + "/KUVA/SE/huge.wav").c_str(), off_t(2200) << 20), 0);  // sparse
+  Write("KUVA/BGM/midi.mp3", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96});
+  Write("KUVA/BGM/wave.mp3", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  Write("KUVA/BGM/tagged.mp3", {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0});
+  Write("KUVA/BGM/frame.mp3", {0xFF, 0xFB, 0x90, 0x64, 0, 0, 0, 0});
+  struct Case {
+    const char* path;
+    bool music;
+    const char* result;  // "loaded" or "missing"
+  };
+  const Case cases[] = {
+      {"KUVA\\SE\\good.wav", false, "loaded"},       {"KUVA\\SE\\one_hertz.wav", false, "missing"},
+      {"KUVA\\SE\\huge.wav", false, "missing"},       {"KUVA\\BGM\\midi.mp3", true, "missing"},
+      {"KUVA\\BGM\\wave.mp3", true, "missing"},       {"KUVA\\BGM\\tagged.mp3", true, "loaded"},
+      {"KUVA\\BGM\\frame.mp3", true, "loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ChildResult r = RunInChild([&](std::string& report) {
+      headless::ClearTrace();
+      const bool loaded = c.music ? StartMusic(c.path, 3) == 0 : LoadSound(c.path, 3, -1) > 0;
+      report = loaded ? "loaded" : Missing(c.path) ? "missing" : "failed untraced";
+    });
+    ASSERT_TRUE(r.finished) << "ended by signal " << r.signal << " after " << r.seconds << " s";
+    EXPECT_EQ(r.report, c.result);
+    EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
+  }
+
+  // 48 MB of silence packs into an archive entry of a few hundred KB: it is
+  // refused by its stored size, never decoded.
+  std::vector<uint8_t> silence(48u << 20, 0);
+  std::memcpy(silence.data(), "RIFF", 4);
+  ArchiveNode root, se, file;
+  root.directory = se.directory = true;
+  se.name = "SE";
+  file.name = "packed.wav";
+  file.contents = std::move(silence);
+  se.children.push_back(std::move(file));
+  root.children.push_back(std::move(se));
+  std::vector<uint8_t> image;
+  std::string error;
+  ArchiveWriteOptions options;
+  options.key = ORBELLE_ARCHIVE_KEY;
+  ASSERT_TRUE(ArchiveWrite(root, options, &image, &error)) << error;
+  ASSERT_LT(image.size(), 8u << 20);
+  Write("KUVA.PSF", image);
+  ArchiveCloseAll();
+  const ChildResult r = RunInChild([](std::string& report) {
+    headless::ClearTrace();
+    report = LoadSound("KUVA\\SE\\packed.wav", 3, -1) > 0 ? "loaded" : Missing("KUVA\\SE\\packed.wav") ? "missing" : "?";
+  });
+  ASSERT_TRUE(r.finished) << "ended by signal " << r.signal;
+  EXPECT_EQ(r.report, "missing");
+  EXPECT_LT(r.peakGrowthKb, kMemoryBoundKb);
+}
+
 // ---- PNG files whose data claims far more than their pixels ------------------
 
 void Put32Big(std::vector<uint8_t>& out, uint32_t v) {

@@ -166,5 +166,86 @@ wait "$killed" 2>/dev/null
 check "game: the folder is free after a copy killed outright" 0 "^result" -- \
   "$play" --workdir "$tmp/shared" --data "$game_data" --frames 5
 
+# ---- damaged data, hostile inputs -------------------------------------------
+# Data the first screens need, missing or damaged: the runner and the game
+# name the file, where and what is wrong, and end with status 2 before a
+# frame (they once showed a black or text-less window and ended with 0).
+mkdir -p "$tmp/bad"
+cp "$game_data/KUVA.PSF" "$game_data/TOLE.PSF" "$tmp/bad/"
+head -c 1048576 /dev/urandom >"$tmp/bad/KUVA.PSF"
+check "data: KUVA.PSF random bytes" 2 "$tmp/bad/KUVA.PSF is not a data archive" -- "$play" --data "$tmp/bad" --frames 5
+: >"$tmp/bad/TOLE.PSF"
+check "data: TOLE.PSF empty too" 2 "TOLE.PSF is empty \(0 bytes\)" -- "$play" --data "$tmp/bad" --frames 5
+rm "$tmp/bad/KUVA.PSF"
+check "game: KUVA.PSF missing" 2 "neither KUVA.PSF nor a KUVA folder is there" -- \
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$bin/orbelle" --data "$tmp/bad" --save-dir "$tmp/bad-save"
+check "data: played on when asked" 0 "^result" -- "$play" --data "$tmp/bad" --frames 5 --allow-missing-data
+
+# The first data file that fails deep in the game is said once on stderr.
+mkdir -p "$tmp/partial"
+cp -r "$game_data/KUVA" "$game_data/TOLE" "$tmp/partial/"
+rm "$tmp/partial/KUVA/BG/kari_bg_menu.png"
+check "data: a picture missing later is named, not fatal" 0 "kari_bg_menu.png .*is missing or damaged" -- \
+  "$play" --data "$tmp/partial" --start 3 --frames 20
+
+# Script lines and a face the runner cannot use end with a message, not an
+# abort or a wait for good.
+printf '0-2147483646/1 move 1 1\n' >"$tmp/huge-range.play"
+check "play: a huge repeat range is cut at the frame limit" 0 "^result none" -- \
+  "$play" --data "$game_data" --frames 5 --script "$tmp/huge-range.play"
+check "play: too many events" 2 "more than 2000000 events" -- \
+  "$play" --data "$game_data" --frames 2147483646 --script "$tmp/huge-range.play"
+mkfifo "$tmp/face.fifo"
+check "play: a pipe as --face" 2 "--face $tmp/face.fifo is not a plain file" -- \
+  timeout 20 "$play" --data "$game_data" --frames 5 --face "$tmp/face.fifo"
+printf 'not a face' >"$tmp/noise.ttf"
+check "play: a damaged --face" 2 "is damaged or not a font face" -- \
+  "$play" --data "$game_data" --frames 5 --face "$tmp/noise.ttf"
+
+# Started with stdout and stderr closed, the runner plays and ends.
+bash -c '"$0" --data "$1" --workdir "$2" --frames 30 >&- 2>&-; echo "status $?" >"$3"' \
+  "$play" "$game_data" "$tmp/closed" "$tmp/closed.status"
+holds "play: closed stdout and stderr" grep -q '^status 0$' "$tmp/closed.status"
+
+# SIGHUP (a closed terminal), SIGQUIT, SIGUSR1 and SIGALRM end the game as
+# SIGTERM does: the quit question's "yes", with the hub's automatic save.
+for sig in HUP QUIT USR1 ALRM; do
+  mkdir -p "$tmp/sig-$sig"
+  "$play" --workdir "$tmp/sig-$sig" --data "$game_data" --start 3 --trace --frames 2000000000 >"$tmp/sig-$sig.out" 2>&1 &
+  pid=$!
+  wait_for_save "$tmp/sig-$sig"
+  sleep 0.3
+  kill -"$sig" "$pid"
+  for _ in $(seq 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  holds "game: SIG$sig ends the game normally" test "$status" -eq 0
+  holds "game: SIG$sig saves as leaving the hub does" grep -Eq '^frame [0-9]+ save 0$' "$tmp/sig-$sig.out"
+done
+
+# orbelle-pack: a link planted in the destination is never written through;
+# a file of /proc (which says 0 bytes and never ends) is refused unread.
+mkdir -p "$tmp/dest" "$tmp/outside"
+ln -s "$tmp/outside" "$tmp/dest/BG"
+check "extract: a link planted in the destination" 1 "$tmp/dest/BG is there and is not a folder \(a link\)" -- \
+  "$pack" extract "$tmp/a.PSF" "$tmp/dest"
+holds "extract: nothing written through the link" test -z "$(ls -A "$tmp/outside")"
+if [ -r /proc/self/pagemap ]; then
+  mkdir -p "$tmp/procsrc"
+  ln -s /proc/self/pagemap "$tmp/procsrc/map.bin"
+  check "pack: a file of /proc" 1 "not a plain file of a fixed size" -- \
+    bash -c 'ulimit -v 1000000; exec "$@"' _ "$pack" pack "$tmp/procsrc" "$tmp/proc.PSF"
+fi
+
+# The fuzz harness runs a timed-out input again alone before calling it a
+# finding.
+recheck="$(dirname "$0")/../../fuzz/recheck-timeouts"
+printf '#!/bin/sh\nexit 0\n' >"$tmp/quick-target"
+printf '#!/bin/sh\necho "ERROR: libFuzzer: timeout"; exit 70\n' >"$tmp/slow-target"
+chmod +x "$tmp/quick-target" "$tmp/slow-target"
+check "fuzz: a timeout fast alone is no finding" 0 "slow under load only" -- "$recheck" "$tmp/quick-target" 10 "$tmp/input"
+check "fuzz: a timeout slow alone is one" 1 "still fails alone" -- "$recheck" "$tmp/slow-target" 10 "$tmp/input"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -269,6 +269,24 @@ int List(const Options& o) {
   return 0;
 }
 
+// A folder of the archive inside the target: made, or one that is there
+// taken when it is a real folder. Anything else under its name, a link
+// above all (planted to lead the files elsewhere), is refused: nothing is
+// ever written through a link.
+bool MakeEntryFolder(const std::string& target) {
+  if (mkdir(target.c_str(), 0755) == 0) return true;
+  const int error = errno;
+  struct stat st;
+  if (error == EEXIST && lstat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    Fail("%s is there and is not a folder (%s); nothing is written through it", target.c_str(),
+         S_ISLNK(st.st_mode) ? "a link" : "a file");
+    return false;
+  }
+  Fail("cannot create %s: %s", target.c_str(), strerror(error));
+  return false;
+}
+
 int Extract(const Options& o) {
   ArchiveImage image;
   if (!OpenArchive(o.args[0], o, &image)) return kExitFailure;
@@ -305,8 +323,7 @@ int Extract(const Options& o) {
     }
     const std::string target = dir + "/" + native;
     if (e.IsDirectory()) {
-      if (mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) {
-        Fail("cannot create %s: %s", target.c_str(), strerror(errno));
+      if (!MakeEntryFolder(target)) {
         ++failures;
         return false;
       }

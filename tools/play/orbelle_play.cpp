@@ -4,6 +4,7 @@
 //                [--seed N] [--date "YYYY-MM-DD HH:MM:SS"] [--shots DIR] [--trace]
 //                [--start SCENE] [--set NAME=VALUE]... [--check-leaks]
 //                [--frame-digest] [--frame-times] [--no-decode-ahead] [--face FILE]
+//                [--allow-missing-data]
 //
 // Output (UTF-8, one line each; flows parse it, keep it stable):
 //   frame F scene S stage N round R event E lives L slot C hubmode H
@@ -62,8 +63,10 @@
 #include "app/game_main.h"
 #include "app/startup.h"
 #include "battle/battle_scene.h"
+#include "platform/data_check.h"
 #include "platform/device/headless.h"
 #include "platform/kit.h"
+#include "platform/kit_core.h"
 #include "platform/launch.h"
 #include "platform/save_folder.h"
 #include "save/save_data.h"
@@ -76,6 +79,7 @@
 namespace {
 
 constexpr int kDefaultFrames = 36000;  // ten minutes of play
+constexpr size_t kMostScriptEvents = 2000000;  // about 200 MB queued
 
 struct Options {
   std::string workdir;
@@ -93,6 +97,7 @@ struct Options {
   bool frameDigest = false;
   bool frameTimes = false;
   bool decodeAhead = true;
+  bool allowMissingData = false;
   std::string face;  // "" for the system's
 };
 
@@ -298,6 +303,7 @@ void ParseScript(const std::string& file) {
   if (!in) Fail("cannot read script " + file);
   std::string line;
   int number = 0;
+  size_t queued = 0;
   while (std::getline(in, line)) {
     ++number;
     const auto bad = [&](const std::string& why) {
@@ -336,7 +342,12 @@ void ParseScript(const std::string& file) {
     }
     if (first < 0 || last > INT_MAX - 1) bad("bad frame number");
     if (w.size() < 2) bad("missing verb");
+    // A frame the run never reaches takes no room: a range is cut at the
+    // frame limit, and the whole script may queue so many events, so that a
+    // range of two billion frames is no reason to run out of memory.
+    last = std::min(last, options.frames);
     for (long at = first; at <= last; at += every) {
+      if (++queued > kMostScriptEvents) bad("more than " + std::to_string(kMostScriptEvents) + " events in the script");
       ParseLine(w, static_cast<int>(at), scenes, bad);
     }
   }
@@ -391,6 +402,8 @@ void ParseOptions(int argc, char** argv) {
       options.frameTimes = true;
     } else if (arg == "--no-decode-ahead") {
       options.decodeAhead = false;
+    } else if (arg == "--allow-missing-data") {
+      options.allowMissingData = true;
     } else if (arg == "--face") {
       options.face = value();
       if (access(options.face.c_str(), R_OK) != 0) Fail("--face " + options.face + ": cannot read it");
@@ -445,6 +458,9 @@ void ParseOptions(int argc, char** argv) {
           "  --no-decode-ahead  decode pictures only when the game loads them (the\n"
           "                     output is the same either way)\n"
           "  --face FILE        draw texts with this face file, not the system's\n"
+          "  --allow-missing-data  play on when data the first screens need is\n"
+          "                     missing or damaged (a test of the game without it);\n"
+          "                     else that is named and the status is 2\n"
           "  --help, --version  show this help or the version and end\n"
           "\n"
           "Script verbs: press, release, tap KEY (Z X C Return Esc Up Down Left\n"
@@ -452,7 +468,8 @@ void ParseOptions(int argc, char** argv) {
           "close; quit; shot NAME; win; win time; win phrase; lose.\n"
           "\n"
           "Exit status: 0 when the game ended or the frame limit was reached, 2 for\n"
-          "a bad option or script line, 3 when another copy of the game holds the\n"
+          "a bad option or script line or data the first screens need missing or\n"
+          "damaged, 3 when another copy of the game holds the\n"
           "working directory's save.\n");
       exit(0);
     } else {
@@ -657,6 +674,7 @@ std::string DefaultData() {
 }
 
 int main(int argc, char** argv) {
+  launch::KeepStandardFiles();
   ParseOptions(argc, argv);
   if (!options.data.empty()) {
     // A --data that holds no data is a mistake to name, not a run with every
@@ -669,6 +687,24 @@ int main(int argc, char** argv) {
   }
   if (options.data.empty()) options.data = DefaultData();
   options.data = Absolute(options.data);
+  if (!options.face.empty()) {
+    // A face that is no plain file (a pipe would never end its read) or no
+    // usable face is a bad option, as a bad --data is.
+    std::string why;
+    if (!kit::FaceUsable(options.face, &why)) Fail("--face " + options.face + " " + why);
+    headless::UseFaces(options.face, "");
+  }
+  {
+    // Data the first screens need, missing or damaged, is named before a frame.
+    std::string problem;
+    std::vector<std::string> warnings;
+    const bool playable = data_check::CheckStart(options.data, ORBELLE_ARCHIVE_KEY, StartFiles(), &problem, &warnings);
+    for (const std::string& line : warnings) fprintf(stderr, "orbelle-play: %s\n", line.c_str());
+    if (!playable && !options.allowMissingData) {
+      fprintf(stderr, "orbelle-play: %s\n", problem.c_str());
+      exit(2);
+    }
+  }
   if (!options.script.empty()) {
     struct stat st;
     if (stat(options.script.c_str(), &st) != 0) Fail("cannot read script " + options.script + ": " + strerror(errno));
@@ -704,7 +740,6 @@ int main(int argc, char** argv) {
   headless::Select(true);
   headless::SetDataRoot(options.data.c_str());
   if (!options.decodeAhead) SetDecodeAheadEnabled(0);
-  if (!options.face.empty()) headless::UseFaces(options.face, "");
   headless::SetStartTime(options.date);
   headless::SetTraceHook(PrintTraceEntry);
   headless::SetFrameHook(OnFrame);
