@@ -3,6 +3,7 @@
 // back as it was written.
 // fuzz-library: orbelle_shell
 // fuzz-seeds: tests/fixtures/saves
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -45,12 +46,26 @@ bool InRange(const SaveRecord& s) {
   return SameFields(copy, s);
 }
 
+// The backup and the copies of damaged files the last input left: each
+// input starts from SAVE.SYS alone (without a backup a damaged file is
+// reset, which is what the checks below rely on).
+void RemoveAllButTheFile() {
+  DIR* d = opendir(".");
+  if (!d) abort();
+  while (dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, "SAVE.SYS.", 9) == 0 && std::strcmp(e->d_name, "SAVE.SYS.lock") != 0)
+      unlink(e->d_name);
+  }
+  closedir(d);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnterWorkDir();
   // The message boxes of the last run would look like a leak to the fuzzer.
   headless::ClearTrace();
+  RemoveAllButTheFile();
   FILE* f = fopen(kSaveFileName, "wb");
   if (!f) abort();
   if (size) fwrite(data, 1, size, f);

@@ -130,9 +130,8 @@ void TraceMissing(const char* path) {
   // The first file that fails is said on stderr whatever the log switch (on
   // Windows it is the log file): a picture or sound missing deep in the game
   // leaves a trace the player can show. The game goes on as before.
-  static bool said = false;
-  if (!said) {
-    said = true;
+  if (!Log().failureSaid) {
+    Log().failureSaid = true;
     const std::string& root = State().dataRoot;
     std::fprintf(stderr,
                  "orbelle: the data file %s (below %s) is missing or damaged; the game goes on without it "

@@ -166,6 +166,7 @@ struct TraceLog {
   std::vector<TraceEntry> entries;
   std::function<void(const TraceEntry&)> hook;
   std::vector<std::string> boxes;
+  bool failureSaid = false;  // the first failed data file since the trace was cleared (KitInit) is on stderr
 };
 TraceLog& Log();
 std::function<void(int)>& FrameHook();  // called as each frame starts

@@ -135,7 +135,8 @@ game_pid=
 [ -f "$tmp/portable/SAVE.SYS" ] || { cat "$tmp/p.err" >&2; fail "portable: no SAVE.SYS in the working directory"; }
 [ ! -e "$tmp/p-data" ] && [ ! -e "$tmp/p-config" ] && [ ! -e "$tmp/home3" ] ||
   fail "portable: something was written outside the working directory"
-# (SAVE.SYS.lock: the lock that keeps a second copy off the save)
-[ "$(ls -A "$tmp/portable" | sort | tr '\n' ' ')" = "KUVA.PSF SAVE.SYS SAVE.SYS.lock TOLE.PSF " ] ||
+# (SAVE.SYS.lock: the lock that keeps a second copy off the save;
+# SAVE.SYS.bak: the copy of the last save a damaged SAVE.SYS is taken back from)
+[ "$(ls -A "$tmp/portable" | sort | tr '\n' ' ')" = "KUVA.PSF SAVE.SYS SAVE.SYS.bak SAVE.SYS.lock TOLE.PSF " ] ||
   fail "portable: the working directory holds $(ls -A "$tmp/portable")"
 echo "installed tree OK"

@@ -497,6 +497,7 @@ TEST_F(HostileFiles, StderrStaysQuietWhileTheLogIsOff) {
     SCOPED_TRACE(logOn ? "log on" : "log off");
     const ChildResult r = RunInChild([&](std::string& report) {
       SetKitLogEnabled(logOn ? 1 : 0);
+      headless::ClearTrace();
       FILE* captured = tmpfile();
       const int saved = dup(2);
       fflush(stderr);
@@ -517,7 +518,12 @@ TEST_F(HostileFiles, StderrStaysQuietWhileTheLogIsOff) {
       EXPECT_NE(printed.find("libpng warning"), std::string::npos) << printed;
       EXPECT_NE(printed.find("too many data files"), std::string::npos) << printed;
     } else {
-      EXPECT_EQ(printed, "");
+      // Nothing but the one line that names the first data file that
+      // failed (the 513th open), which is said whatever the log switch.
+      EXPECT_EQ(printed.find("libpng"), std::string::npos) << printed;
+      EXPECT_EQ(printed.find("too many data files"), std::string::npos) << printed;
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+      EXPECT_NE(printed.find("the data file KUVA\\warns.png (below "), std::string::npos) << printed;
     }
   }
 }

@@ -145,6 +145,7 @@ TEST_F(SaveTest, DamagedFilesAreReset) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile("SAVE.SYS", c.bytes);
+    unlink("SAVE.SYS.bak");  // no backup: the reset (the previous case's reset wrote one)
     headless::ClearTrace();
     SaveData = SampleRecord();
     EXPECT_FALSE(LoadSave());
@@ -213,7 +214,9 @@ TEST_F(SaveTest, WithoutAWholeBackupADamagedFileIsResetAndEveryFileKept) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fileが壊れています"});
     EXPECT_EQ(SaveData.slotUsed[0], 0);
     EXPECT_EQ(ReadFile("SAVE.SYS.damaged-20260304-050607"), damaged);
-    if (!c.backup.empty()) EXPECT_EQ(ReadFile("SAVE.SYS.bak.damaged-20260304-050607"), c.backup);
+    if (!c.backup.empty()) {
+      EXPECT_EQ(ReadFile("SAVE.SYS.bak.damaged-20260304-050607"), c.backup);
+    }
     // The defaults written, and copied to the backup.
     EXPECT_EQ(ReadFile("SAVE.SYS").size(), 122u);
     EXPECT_EQ(ReadFile("SAVE.SYS.bak"), ReadFile("SAVE.SYS"));

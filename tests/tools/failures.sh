@@ -57,8 +57,12 @@ holds "argument count: the usage right after, no blank line" test "$(sed -n 2p <
 
 # an input larger than the memory the program may use
 mkdir -p "$tmp/big"
-truncate -s 3G "$tmp/big/huge.bin"
+truncate -s 200M "$tmp/big/huge.bin"
 check "pack: input larger than memory" 1 "huge.bin: too large to hold in memory" -- \
+  bash -c 'ulimit -v 150000; exec "$0" pack "$1" "$2"' "$pack" "$tmp/big" "$tmp/big.PSF"
+# and one larger than any data file, refused unread
+truncate -s 3G "$tmp/big/huge.bin"
+check "pack: input larger than a data file may be" 1 "huge.bin: larger than a data file may be \(256 MB\)" -- \
   bash -c 'ulimit -v 1000000; exec "$0" pack "$1" "$2"' "$pack" "$tmp/big" "$tmp/big.PSF"
 holds "pack: nothing written without memory" test ! -e "$tmp/big.PSF"
 rm -rf "$tmp/big"
@@ -178,7 +182,7 @@ check "data: KUVA.PSF random bytes" 2 "$tmp/bad/KUVA.PSF is not a data archive" 
 check "data: TOLE.PSF empty too" 2 "TOLE.PSF is empty \(0 bytes\)" -- "$play" --data "$tmp/bad" --frames 5
 rm "$tmp/bad/KUVA.PSF"
 check "game: KUVA.PSF missing" 2 "neither KUVA.PSF nor a KUVA folder is there" -- \
-  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$bin/orbelle" --data "$tmp/bad" --save-dir "$tmp/bad-save"
+  timeout -s KILL 20 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$bin/orbelle" --data "$tmp/bad" --save-dir "$tmp/bad-save"
 check "data: played on when asked" 0 "^result" -- "$play" --data "$tmp/bad" --frames 5 --allow-missing-data
 
 # The first data file that fails deep in the game is said once on stderr.
@@ -191,14 +195,16 @@ check "data: a picture missing later is named, not fatal" 0 "kari_bg_menu.png .*
 # Script lines and a face the runner cannot use end with a message, not an
 # abort or a wait for good.
 printf '0-2147483646/1 move 1 1\n' >"$tmp/huge-range.play"
+# (under a memory limit: a runner that expands the range would otherwise eat
+# the machine's memory before its allocation fails)
 check "play: a huge repeat range is cut at the frame limit" 0 "^result none" -- \
-  "$play" --data "$game_data" --frames 5 --script "$tmp/huge-range.play"
+  bash -c 'ulimit -v 2000000; exec "$@"' _ "$play" --data "$game_data" --frames 5 --script "$tmp/huge-range.play"
 check "play: too many events" 2 "more than 2000000 events" -- \
-  "$play" --data "$game_data" --frames 2147483646 --script "$tmp/huge-range.play"
+  bash -c 'ulimit -v 2000000; exec "$@"' _ "$play" --data "$game_data" --frames 2147483646 --script "$tmp/huge-range.play"
 mkfifo "$tmp/face.fifo"
 check "play: a pipe as --face" 2 "--face $tmp/face.fifo is not a plain file" -- \
-  timeout 20 "$play" --data "$game_data" --frames 5 --face "$tmp/face.fifo"
-printf 'not a face' >"$tmp/noise.ttf"
+  timeout -s KILL 20 "$play" --data "$game_data" --frames 5 --face "$tmp/face.fifo"
+head -c 4096 /dev/zero | tr '\0' 'x' >"$tmp/noise.ttf"
 check "play: a damaged --face" 2 "is damaged or not a font face" -- \
   "$play" --data "$game_data" --frames 5 --face "$tmp/noise.ttf"
 

@@ -262,6 +262,7 @@ const std::vector<TraceEntry>& Trace() { return kit::Log().entries; }
 void ClearTrace() {
   kit::Log().entries.clear();
   kit::Log().boxes.clear();
+  kit::Log().failureSaid = false;
 }
 void SetTraceHook(std::function<void(const TraceEntry&)> hook) { kit::Log().hook = std::move(hook); }
 std::vector<std::string> MessageBoxes() { return kit::Log().boxes; }
