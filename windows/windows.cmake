@@ -42,15 +42,34 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 # One .exe each, with no DLL of the compiler's beside it; wmain (compat.cpp)
 # hands main its arguments as UTF-8.
 add_link_options(-static -static-libgcc -static-libstdc++ -municode)
+# No path of the build machine in the programs: the sources and the build
+# folder are named by short names in __FILE__ and the debug names
+# (-ffile-prefix-map is both -fmacro-prefix-map and -fdebug-prefix-map).
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=orbelle;-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
+# The runner's last resort for its data, where the native build names its
+# own data set: on Windows the working directory (the zip's data beside the
+# program is looked at before).
+set(ORBELLE_DATA_DIR .)
 
 # orbelle_windows_programs(): the game as a GUI program with its icon and
 # version, and the two tools as console programs.
 function(orbelle_windows_programs)
   set(ORBELLE_ICON ${ORBELLE_WINDOWS_ICON})
+  set(ORBELLE_MANIFEST ${CMAKE_BINARY_DIR}/orbelle.manifest)
+  # (Four plain numbers: 1.00 is 1.0.0.0.)
+  math(EXPR major "${PROJECT_VERSION_MAJOR} + 0")
+  math(EXPR minor "${PROJECT_VERSION_MINOR} + 0")
+  set(ORBELLE_MANIFEST_VERSION ${major}.${minor}.0.0)
+  configure_file(${CMAKE_SOURCE_DIR}/windows/orbelle.manifest.in ${ORBELLE_MANIFEST} @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/windows/orbelle.rc.in ${CMAKE_BINARY_DIR}/orbelle.rc @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/windows/tool.rc.in ${CMAKE_BINARY_DIR}/tool.rc @ONLY)
+  # (windres reads the manifest itself: a changed one rebuilds the resources.)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/orbelle.rc ${CMAKE_BINARY_DIR}/tool.rc
+      PROPERTIES OBJECT_DEPENDS ${ORBELLE_MANIFEST})
   target_sources(orbelle PRIVATE ${CMAKE_BINARY_DIR}/orbelle.rc)
   set_target_properties(orbelle PROPERTIES WIN32_EXECUTABLE ON)
   foreach(tool pack play)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tools/${tool} ${CMAKE_BINARY_DIR}/tools/${tool})
+    target_sources(orbelle-${tool} PRIVATE ${CMAKE_BINARY_DIR}/tool.rc)
   endforeach()
 endfunction()

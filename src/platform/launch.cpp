@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "platform/save_folder.h"
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/windows/error_log.h"
 #endif
 
 namespace {
@@ -395,6 +398,22 @@ std::string AbsolutePath(const std::string& path) {
   return Absolute(path, getcwd(buffer.data(), buffer.size()) ? buffer.data() : "");
 }
 
+std::string CommandLinePath(const std::string& path) {
+#ifdef _WIN32
+  return windows_text::ForwardSlashes(path);
+#else
+  return path;
+#endif
+}
+
+std::FILE* OpenNamedFile(const std::string& path, const char* mode) {
+#ifdef _WIN32
+  return _wfopen(windows_text::Wide(path).c_str(), windows_text::Wide(mode).c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
 bool MakeDirectories(const std::string& dir, std::string* error) {
   std::string path;
   size_t i = 0;
@@ -431,11 +450,14 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
   }
   headless::SetDataRoot(places.dataRoot.c_str());
 #ifdef _WIN32
-  // No console: stderr goes to the log in the save folder (portable mode
-  // writes nothing beside the program but SAVE.SYS).
-  const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
-  if (!places.portable && (h == nullptr || h == INVALID_HANDLE_VALUE)) {
-    if (_wfreopen(L"orbelle.log", L"a", stderr)) setvbuf(stderr, nullptr, _IONBF, 0);
+  // Started without a standard error (Explorer starts it so): what the game
+  // prints goes to the log in the save folder. (Portable mode writes
+  // nothing beside the program but SAVE.SYS and its lock.) A log that
+  // cannot be opened is no reason not to play.
+  std::string why;
+  if (!places.portable && !windows_log::HasStandardError() &&
+      !windows_log::SendStandardErrorTo(places.saveDir + "/orbelle.log", &why)) {
+    OutputDebugStringW(windows_text::Wide("orbelle: " + why + "\n").c_str());
   }
 #endif
   return true;

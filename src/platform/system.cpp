@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #if defined(_WIN32)
+#include <SDL.h>
 #include <windows.h>
 #include <unistd.h>
 #elif !defined(__EMSCRIPTEN__)
@@ -81,6 +82,21 @@ void LowerThisThreadsPriority() {
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
 }
+
+#if defined(_WIN32)
+double PixelsPerPoint(int display) {
+  // The effective DPI of the display (8.1 and later: per monitor, else the
+  // system's); 96 is 100 %.
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &diagonal, &horizontal, &vertical) != 0) return 1.0;
+  const double scale = horizontal / 96.0;
+  return scale >= 0.5 && scale <= 8.0 ? scale : 1.0;
+}
+#else
+// Elsewhere the window's sizes are the display's pixels (the page scales
+// its canvas itself).
+double PixelsPerPoint(int) { return 1.0; }
+#endif
 
 #ifdef __EMSCRIPTEN__
 // In the browser the page streams the face cut down to the game's own

@@ -18,6 +18,14 @@ void FreePixelMemory(uint32_t* pixels);
 // The calling thread runs behind the game's (the decode-ahead worker).
 void LowerThisThreadsPriority();
 
+// How many of the display's pixels make one of the window's points: the
+// scaling the player chose for that display on Windows (1.5 at 150 %, read
+// from SDL once its video is started), 1 elsewhere. The window's sizes the
+// game picks and keeps (854 by 480, --scale, window.ini) are points, so the
+// window covers as much of a 150 % screen as of a 100 % one, drawn in the
+// screen's own pixels.
+double PixelsPerPoint(int display);
+
 // The file of the face texts are drawn with: the packaged IPAGothic file,
 // else what the font configuration finds for IPAGothic or any Japanese
 // face; "" when there is none.

@@ -91,6 +91,8 @@ TEST_F(PlayTest, BadOptionsAndScriptLinesAreNamed) {
       {"--frames 5", "1-9/2@9 tap Z\n", "script.txt:1: bad scene list"},
       {"--frames 5", "1@3 win\n", "script.txt:1: a scene list goes with input verbs only"},
       {"--frames 5", "1 win big\n", "script.txt:1: 'win' takes nothing, 'time' or 'phrase'"},
+      // Lines longer than the reader's piece, and a last line without its end.
+      {"--frames 5", "# " + std::string(9000, 'x') + "\n1 tap Z\n2 hop Z", "script.txt:3: unknown verb: 2 hop Z"},
       {"--start 9", "", "--start: scene is 1..8: 9"},
       {"--set colour=3", "", "--set: unknown field colour"},
       {"--date 2026-13-01", "", "--date"},

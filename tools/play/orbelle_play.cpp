@@ -298,13 +298,28 @@ void ParseLine(const std::vector<std::string>& w, int frame, uint32_t scenes,
   }
 }
 
+// The next line of `in` without its end; false at the end of the file.
+bool ReadLine(std::FILE* in, std::string* line) {
+  line->clear();
+  char part[4096];
+  while (std::fgets(part, sizeof part, in)) {
+    line->append(part);
+    if (!line->empty() && line->back() == '\n') {
+      line->pop_back();
+      return true;
+    }
+  }
+  return !line->empty();
+}
+
 void ParseScript(const std::string& file) {
-  std::ifstream in(file);
+  // (By its UTF-8 name: a script in a folder of any name, on Windows too.)
+  std::FILE* in = launch::OpenNamedFile(file, "r");
   if (!in) Fail("cannot read script " + file);
   std::string line;
   int number = 0;
   size_t queued = 0;
-  while (std::getline(in, line)) {
+  while (ReadLine(in, &line)) {
     ++number;
     const auto bad = [&](const std::string& why) {
       Fail(file + ":" + std::to_string(number) + ": " + why + ": " + line);
@@ -351,6 +366,7 @@ void ParseScript(const std::string& file) {
       ParseLine(w, static_cast<int>(at), scenes, bad);
     }
   }
+  std::fclose(in);
 }
 
 int32_t* StateField(const std::string& name) {

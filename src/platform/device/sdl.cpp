@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/kit_core.h"
+#include "platform/system.h"
 #include "platform/window_settings.h"
 
 namespace kit {
@@ -181,12 +182,20 @@ class SdlDevice : public Device {
     // input while it is not (and a button held across the switch stays
     // known).
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Windows: the window in the display's own pixels, per monitor (as the
+    // programs' manifest asks too), its sizes in pixels: the game scales
+    // them itself (PixelsPerPoint), and the frame into the window as at any
+    // size. (Elsewhere SDL reads neither.)
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
       KitLog("cannot start the video system: %s", SDL_GetError());
       return false;
     }
     // The player's choices (settings file, then command line) over the game's.
     const PlayerWindow& player = State().playerWindow;
+    // Sizes in points from here on, the window's in pixels.
+    const double pixelsPerPoint = PixelsPerPoint(0);
     WindowSettings want;
     want.fullscreen = !config.windowed;
     if (!player.settingsFile.empty()) {
@@ -194,7 +203,9 @@ class SdlDevice : public Device {
       // A kept size never larger than the display the window opens on (the
       // first one); a --scale the player asks for is taken as it is.
       SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) want = FitToDisplay(want, usable.w, usable.h);
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        want = FitToDisplay(want, static_cast<int>(usable.w / pixelsPerPoint),
+                            static_cast<int>(usable.h / pixelsPerPoint));
     }
     if (player.fullscreen >= 0) want.fullscreen = player.fullscreen == 1;
     if (player.scale > 0) {  // a window of that size, unless --fullscreen says otherwise
@@ -212,8 +223,9 @@ class SdlDevice : public Device {
 #else
     Uint32 flags = SDL_WINDOW_RESIZABLE | (want.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #endif
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, want.width,
-                               want.height, flags);
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(std::lround(want.width * pixelsPerPoint)),
+                               static_cast<int>(std::lround(want.height * pixelsPerPoint)), flags);
     if (!window_) {
       KitLog("cannot open the window: %s", SDL_GetError());
       SDL_Quit();
@@ -583,9 +595,14 @@ class SdlDevice : public Device {
 
   bool FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
-  // The window's size, as long as it is a window.
+  // The window's size in points, as long as it is a window.
   void NoteWindowedSize() {
-    if (window_ && !FullScreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (!window_ || FullScreen()) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const double pixelsPerPoint = PixelsPerPoint(SDL_GetWindowDisplayIndex(window_));
+    windowedWidth_ = static_cast<int>(std::lround(width / pixelsPerPoint));
+    windowedHeight_ = static_cast<int>(std::lround(height / pixelsPerPoint));
   }
 
   // Writes the settings file when the player changed the window since it
