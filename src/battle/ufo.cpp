@@ -73,6 +73,8 @@ void SetRest(Ufo& u) {
   u.exitSide = 0;
   u.wordShown = 0;
   u.word = -1;
+  u.headwayX = u.sprite.x;
+  u.stallFrames = 0;
 }
 
 const char kColourLetter[3] = {'r', 'g', 'b'};

@@ -38,6 +38,10 @@ struct Ufo {
   uint8_t revealFlag;    // the reveal ability shows the word
   int32_t revealTimer;
   uint8_t alwaysShown;   // the last stage: the word is always drawn
+  // The stall watch of the flight (battle/ufo_flight.cpp): the x at which
+  // the UFO last made headway across the field, and the running frames since.
+  int32_t headwayX;
+  int32_t stallFrames;
 };
 
 // One per match; all zero at its start.
