@@ -41,17 +41,24 @@ const EventPictures kPictures[] = {
     {{37}, "KUVA\\CHAR\\wena_ev", "bg_wena_03.png", "_04.png", 300},
     {{47}, "KUVA\\CHAR\\wena_ev", "bg_wena_02.png", "_01.png", 300},
     {{57}, "KUVA\\CHAR\\wena_bt", "bg_s5_01.png", "_01.png", 300},
+    // The last stage lost: the mansion's garden, where the match was played.
+    {{67}, "KUVA\\CHAR\\wena_ev", "bg_wena_03.png", "", 300},
 };
 // Any number not in the table: the placeholder background, no figure.
 const EventPictures kOtherPictures = {{0}, "KUVA\\CHAR\\wena_ev", "道中画面・背景B.png", "", 300};
 
-const EventPictures& PicturesFor(int32_t eventNo) {
+const EventPictures* RowOf(int32_t eventNo) {
   for (const EventPictures& row : kPictures) {
     for (int32_t n : row.events) {
-      if (n != 0 && n == eventNo) return row;
+      if (n != 0 && n == eventNo) return &row;
     }
   }
-  return kOtherPictures;
+  return nullptr;
+}
+
+const EventPictures& PicturesFor(int32_t eventNo) {
+  const EventPictures* row = RowOf(eventNo);
+  return row != nullptr ? *row : kOtherPictures;
 }
 
 void RaiseProgressTo(int32_t value) {
@@ -100,6 +107,11 @@ void DrawEventLayers(const EventScene& s) {
 }
 
 }  // namespace
+
+const char* EventBackgroundName(int32_t eventNo) {
+  const EventPictures* row = RowOf(eventNo);
+  return row != nullptr ? row->background : nullptr;
+}
 
 void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
                          EventFigure& figure) {
