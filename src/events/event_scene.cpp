@@ -28,7 +28,11 @@ const EventPictures kPictures[] = {
     {{5}, "KUVA\\CHAR\\fel_bt", "bg_s5_01.png", "_01.png", 40},
     {{6}, "KUVA\\CHAR\\lumbe_bt", "bg_ex_01.png", "", 300},
     {{7}, "KUVA\\CHAR\\wena_ev", "bg_over.png", "_07.png", 300},
-    {{12, 22, 32}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_05.png", 300},
+    // The stage-2 opponent after her match: cross when beaten on time, touched
+    // by the phrase, in tears when beaten outright.
+    {{12}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_05.png", 300},
+    {{22}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_08.png", 300},
+    {{32}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_07.png", 300},
     {{13}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_01.png", 300},
     {{23}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_02.png", 300},
     {{33}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_03.png", 300},
@@ -112,6 +116,8 @@ const char* EventBackgroundName(int32_t eventNo) {
   const EventPictures* row = RowOf(eventNo);
   return row != nullptr ? row->background : nullptr;
 }
+
+const char* EventFigureName(int32_t eventNo) { return PicturesFor(eventNo).figurePicture; }
 
 void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
                          EventFigure& figure) {
