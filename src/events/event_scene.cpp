@@ -44,7 +44,9 @@ const EventPictures kPictures[] = {
     {{36}, "KUVA\\CHAR\\lumbe_bt", "bg_ex_01.png", "_07.png", 300},
     {{37}, "KUVA\\CHAR\\wena_ev", "bg_wena_03.png", "_04.png", 300},
     {{47}, "KUVA\\CHAR\\wena_ev", "bg_wena_02.png", "_01.png", 300},
-    {{57}, "KUVA\\CHAR\\wena_bt", "bg_s5_01.png", "_01.png", 300},
+    // The ending: her quiet lines over the town, told with her story
+    // pictures (the battle pictures stand in a shouting burst).
+    {{57}, "KUVA\\CHAR\\wena_ev", "bg_s5_01.png", "_01.png", 300},
     // The last stage lost: the mansion's garden, where the match was played.
     {{67}, "KUVA\\CHAR\\wena_ev", "bg_wena_03.png", "", 300},
 };

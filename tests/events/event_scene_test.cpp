@@ -84,7 +84,7 @@ TEST_F(EventSceneTest, PicturesAndTextOriginByEvent) {
       {36, "KUVA\\CHAR\\lumbe_bt", {"KUVA\\BG\\bg_ex_01.png", "KUVA\\CHAR\\lumbe_bt_07.png", "KUVA\\CHAR\\lumbe_bt_08.png"}, 300, 255, 0, 1, 128},
       {37, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_wena_03.png", "KUVA\\CHAR\\wena_ev_04.png"}, 300, 255, 0, 0, 1},
       {47, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_wena_02.png", "KUVA\\CHAR\\wena_ev_01.png"}, 300, 255, 0, 0, 128},
-      {57, "KUVA\\CHAR\\wena_bt", {"KUVA\\BG\\bg_s5_01.png", "KUVA\\CHAR\\wena_bt_01.png"}, 300, 255, 0, 0, 128},
+      {57, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_s5_01.png", "KUVA\\CHAR\\wena_ev_01.png"}, 300, 255, 0, 0, 128},
       {8, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\道中画面・背景B.png"}, 300, 255, 0, 0, 128},
       {67, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_wena_03.png"}, 300, 255, 0, 0, 128},
   };

@@ -58,6 +58,8 @@ TEST(FigureMoods, EventFiguresFollowTheirLinesAcrossPages) {
       {12, {F(Angry), kAny, F(Sad), kAny, kAny, F(Angry), kAny, F(Calm), kAny}},
       {22, {F(Shy), kAny, F(Glad), kAny, F(Glad), kAny, F(Glad), kAny}},
       {32, {F(Sad), kAny, F(Calm), kAny, F(Proud), kAny, F(Calm), kAny}},
+      // the companion in the ending, looking down on the town
+      {57, {kAny, F(Glad), F(Glad), F(Glad), F(Proud), F(Playful), F(Calm), F(Shy), kAny}},
       // the companion after the last stage is lost
       {67, {kAny, F(Proud), F(Shy), F(Proud), F(Calm)}},
   };
