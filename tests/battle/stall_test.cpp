@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "battle/ufo_flight.h"
 #include "battle_test_support.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -58,6 +60,54 @@ TEST_F(BattleKitTest, StalledUfosAreSentOnWithinSixSeconds) {
     EXPECT_LE(longest, kLongestStay);
     EXPECT_GE(longest, kStallFrames) << "the seed no longer leads into the stall";
     EXPECT_EQ(caughtSlot, -1) << "a UFO still stuck at frame " << c.caughtAt;
+  }
+}
+
+}  // namespace
+
+// Words on a crowded field (the last stage shows every UFO's word; Lunatic
+// flies four and more): no label covers another, and each stays on screen.
+namespace {
+
+TEST_F(BattleKitTest, UfoLabelsStayClearOfEachOther) {
+  CreateSharedFonts();
+  struct Crowd {
+    const char* what;
+    int32_t points[6][2];
+    int32_t count;
+  };
+  const Crowd crowds[] = {
+      {"four launched at one point", {{427, 75}, {427, 75}, {428, 76}, {427, 77}}, 4},
+      {"side by side", {{300, 200}, {330, 200}, {360, 205}}, 3},
+      {"at the bottom edge", {{500, 410}, {505, 410}, {510, 409}, {500, 408}, {520, 410}, {495, 410}}, 6},
+  };
+  for (const Crowd& c : crowds) {
+    SCOPED_TRACE(c.what);
+    Ufo ufos[10];
+    for (Ufo& u : ufos) {
+      std::memset(&u, 0, sizeof u);
+      InitUfo(u);
+    }
+    for (int32_t i = 0; i < c.count; ++i) {
+      ActivateUfo(ufos[i], 20 + i, UfoColour::Red);  // words of different lengths
+      ufos[i].alwaysShown = 1;
+      ufos[i].sprite.x = c.points[i][0];
+      ufos[i].sprite.y = c.points[i][1];
+    }
+    UfoLabel labels[10];
+    ASSERT_EQ(LayOutUfoLabels(ufos, labels), c.count);
+    for (int32_t a = 0; a < c.count; ++a) {
+      EXPECT_GE(labels[a].top, 0);
+      EXPECT_LE(labels[a].bottom, kFrameHeight);
+      EXPECT_GT(labels[a].right - labels[a].left, 0);
+      for (int32_t b = a + 1; b < c.count; ++b) {
+        const UfoLabel& p = labels[a];
+        const UfoLabel& q = labels[b];
+        EXPECT_FALSE(p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom)
+            << "labels of slots " << p.slot << " and " << q.slot << " overlap";
+      }
+    }
+    for (Ufo& u : ufos) ReleaseUfo(u);
   }
 }
 
