@@ -33,7 +33,7 @@ const EventPictures kPictures[] = {
     {{12}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_05.png", 300},
     {{22}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_08.png", 300},
     {{32}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_07.png", 300},
-    {{13}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_01.png", 300},
+    {{13}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_03.png", 300},  // "時間切れ！？"
     {{23}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_02.png", 300},
     {{33}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_03.png", 300},
     {{14}, "KUVA\\CHAR\\pirm_ev", "bg_s4_02.png", "_02.png", 300},

@@ -71,7 +71,7 @@ TEST_F(EventSceneTest, PicturesAndTextOriginByEvent) {
       {12, "KUVA\\CHAR\\dova_ev", {"KUVA\\BG\\bg_s2_02.png", "KUVA\\CHAR\\dova_ev_05.png"}, 300, 255, 0, 0, 128},
       {22, "KUVA\\CHAR\\dova_ev", {"KUVA\\BG\\bg_s2_02.png", "KUVA\\CHAR\\dova_ev_08.png"}, 300, 255, 0, 0, 128},
       {32, "KUVA\\CHAR\\dova_ev", {"KUVA\\BG\\bg_s2_02.png", "KUVA\\CHAR\\dova_ev_07.png"}, 300, 255, 0, 0, 128},
-      {13, "KUVA\\CHAR\\ribo_ev", {"KUVA\\BG\\bg_s3_02.png", "KUVA\\CHAR\\ribo_ev_01.png"}, 300, 255, 0, 0, 128},
+      {13, "KUVA\\CHAR\\ribo_ev", {"KUVA\\BG\\bg_s3_02.png", "KUVA\\CHAR\\ribo_ev_03.png"}, 300, 255, 0, 0, 128},
       {23, "KUVA\\CHAR\\ribo_ev", {"KUVA\\BG\\bg_s3_02.png", "KUVA\\CHAR\\ribo_ev_02.png"}, 300, 255, 0, 0, 128},
       {33, "KUVA\\CHAR\\ribo_ev", {"KUVA\\BG\\bg_s3_02.png", "KUVA\\CHAR\\ribo_ev_03.png"}, 300, 255, 0, 0, 128},
       {14, "KUVA\\CHAR\\pirm_ev", {"KUVA\\BG\\bg_s4_02.png", "KUVA\\CHAR\\pirm_ev_02.png"}, 300, 255, 0, 0, 128},

@@ -58,6 +58,13 @@ TEST(FigureMoods, EventFiguresFollowTheirLinesAcrossPages) {
       {12, {F(Angry), kAny, F(Sad), kAny, kAny, F(Angry), kAny, F(Calm), kAny}},
       {22, {F(Shy), kAny, F(Glad), kAny, F(Glad), kAny, F(Glad), kAny}},
       {32, {F(Sad), kAny, F(Calm), kAny, F(Proud), kAny, F(Calm), kAny}},
+      // the stage-3 and stage-4 opponents after their matches
+      {13, {F(Startled), kAny, F(Worried), kAny, kAny, F(Glad), F(Calm), kAny}},
+      {23, {F(Glad), kAny, F(Calm), kAny, F(Glad), kAny, F(Calm), kAny}},
+      {33, {F(Startled), kAny, F(Sad), kAny, F(Glad), kAny, F(Glad), kAny}},
+      {14, {F(Glad), kAny, kAny, F(Calm), F(Calm), kAny, F(Worried), kAny}},
+      {24, {F(Startled), kAny, F(Shy), kAny, F(Glad), kAny, F(Calm), kAny}},
+      {34, {F(Glad), kAny, kAny, F(Shy), kAny, F(Glad), kAny}},
       // the companion in the ending, looking down on the town
       {57, {kAny, F(Glad), F(Glad), F(Glad), F(Proud), F(Playful), F(Calm), F(Shy), kAny}},
       // the companion after the last stage is lost
