@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int32_t kBalloonTop = -18;
+
 void InitCharacter(BattleCharacter& c, int32_t x, int32_t balloonX) {
   InitSprite(c.sprite);
   snprintf(c.sprite.dir, sizeof c.sprite.dir, "%s", "KUVA\\PINPON\\");
@@ -25,7 +27,10 @@ void InitCharacter(BattleCharacter& c, int32_t x, int32_t balloonX) {
   c.balloon.sprite.pivotX = 220;
   c.balloon.sprite.pivotY = 140;
   c.balloon.sprite.x = balloonX;
-  c.balloon.sprite.y = -60;
+  // The balloon's body (rows 3 and 4 of its text) is wider than the column
+  // beside the field: it opens just under the word bar (y 40) rather than
+  // over the ends of the bar's slots.
+  c.balloon.sprite.y = kBalloonTop;
   c.balloon.sprite.alpha = 0;
   c.holdTimer = 0;
   c.reactionState = 0;

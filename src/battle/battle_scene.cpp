@@ -140,6 +140,7 @@ void DrawField(BattleScene& s) {
 void DrawEnd(BattleScene& s, bool withBanner) {
   DrawField(s);
   for (Ufo& u : s.ufos) UpdateAndDrawUfo(u);
+  DrawUfoLabels(s.ufos);
   DrawCutIn(s.cutIn);
   if (withBanner) DrawStageBanner(s.banner);
 }
@@ -192,6 +193,7 @@ void DrawPlay(BattleScene& s) {
     if (StepUfoExit(s.vanishMarker, u)) UfoLeft(s, u);
     UpdateAndDrawUfo(u);
   }
+  DrawUfoLabels(s.ufos);
   DrawCutIn(s.cutIn);
 }
 

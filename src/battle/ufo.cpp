@@ -73,6 +73,8 @@ void SetRest(Ufo& u) {
   u.exitSide = 0;
   u.wordShown = 0;
   u.word = -1;
+  u.headwayX = u.sprite.x;
+  u.stallFrames = 0;
 }
 
 const char kColourLetter[3] = {'r', 'g', 'b'};
@@ -139,11 +141,44 @@ void UpdateAndDrawUfo(Ufo& u) {
     u.animTimer = 5;
   }
   DrawSprite(u.sprite);
-  if (u.wordShown || u.revealFlag || u.alwaysShown) {
+}
+
+int32_t LayOutUfoLabels(const Ufo ufos[10], UfoLabel out[10]) {
+  int32_t count = 0;
+  // The outlined face is its size plus 2 pixels of edge on each side.
+  const int32_t height = fontSize[6] + 4;
+  for (int32_t i = 0; i < 10; ++i) {
+    const Ufo& u = ufos[i];
+    if (u.active == 0 || !(u.wordShown || u.revealFlag || u.alwaysShown)) continue;
     char text[32];
     WordText(text, sizeof text, u.word);
     const int32_t w = MeasureText(text, fontHandle[6]);
-    DrawText(u.sprite.x - w / 2, u.sprite.y - 19, text, MakeColor(0, 0, 0), fontHandle[6],
+    UfoLabel b{i, u.sprite.x - w / 2, u.sprite.y - 19, u.sprite.x - w / 2 + w, u.sprite.y - 19 + height};
+    // A label that would cover one already placed moves below it, in the
+    // lower half of the field above it; ten moves settle any crowd of ten.
+    const bool upwards = u.sprite.y > kFrameHeight / 2;
+    for (int32_t tries = 0; tries < 10; ++tries) {
+      const UfoLabel* hit = nullptr;
+      for (int32_t k = 0; k < count && hit == nullptr; ++k) {
+        const UfoLabel& o = out[k];
+        if (b.left < o.right && o.left < b.right && b.top < o.bottom && o.top < b.bottom) hit = &o;
+      }
+      if (hit == nullptr) break;
+      b.top = upwards ? hit->top - height : hit->bottom;
+      b.bottom = b.top + height;
+    }
+    out[count++] = b;
+  }
+  return count;
+}
+
+void DrawUfoLabels(const Ufo ufos[10]) {
+  UfoLabel labels[10];
+  const int32_t count = LayOutUfoLabels(ufos, labels);
+  for (int32_t i = 0; i < count; ++i) {
+    char text[32];
+    WordText(text, sizeof text, ufos[labels[i].slot].word);
+    DrawText(labels[i].left, labels[i].top, text, MakeColor(0, 0, 0), fontHandle[6],
              MakeColor(255, 255, 255));
   }
 }

@@ -38,6 +38,10 @@ struct Ufo {
   uint8_t revealFlag;    // the reveal ability shows the word
   int32_t revealTimer;
   uint8_t alwaysShown;   // the last stage: the word is always drawn
+  // The stall watch of the flight (battle/ufo_flight.cpp): the x at which
+  // the UFO last made headway across the field, and the running frames since.
+  int32_t headwayX;
+  int32_t stallFrames;
 };
 
 // One per match; all zero at its start.
@@ -58,8 +62,18 @@ void ActivateUfo(Ufo& ufo, WordId word, int32_t colour);
 // Back to rest, fade step 25; colour, value, animation and the reveal keep
 // their values.
 void ResetUfo(Ufo& ufo);
-// Animates and draws an active UFO, with its word when it is shown.
+// Animates and draws an active UFO (its word is drawn by DrawUfoLabels).
 void UpdateAndDrawUfo(Ufo& ufo);
+// Draws the words of the UFOs that show them, after all the UFOs, each clear
+// of the others: on a crowded field a label moves under the one it would
+// cover.
+void DrawUfoLabels(const Ufo ufos[10]);
+// Where DrawUfoLabels puts the words, in slot order: the box of each label
+// (right and bottom exclusive). Returns the number of labels.
+struct UfoLabel {
+  int32_t slot, left, top, right, bottom;
+};
+int32_t LayOutUfoLabels(const Ufo ufos[10], UfoLabel out[10]);
 // Picks a word and a colour for the difficulty of the current slot and starts
 // the UFO.
 void LaunchUfo(UfoLauncher& launcher, Ufo& ufo);

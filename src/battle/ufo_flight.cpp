@@ -71,10 +71,40 @@ int32_t ProbeUfo(const WallBlock walls[4], int32_t px, int32_t py, const int32_t
   return flags;
 }
 
+namespace {
+
+// A racket can hold a UFO against the top or bottom edge for good (each
+// frame it strikes the UFO back into the edge, and the strike drops the
+// sideways movement still to make), and a UFO struck straight up or down
+// bounces between the edges for good. Easy keeps one UFO in play, and in the
+// opponent's half the player cannot reach it: the match would stand still to
+// the time-out. After kStallFrames running frames without headway the UFO is
+// sent on level towards the opponent's side; it then leaves past the
+// opponent or is struck back into play.
+void WatchForStall(Ufo& u) {
+  if (std::abs(u.sprite.x - u.headwayX) > kHeadwayPixels) {
+    u.headwayX = u.sprite.x;
+    u.stallFrames = 0;
+    return;
+  }
+  u.stallFrames += 1;
+  if (u.stallFrames < kStallFrames) return;
+  u.headwayX = u.sprite.x;
+  u.stallFrames = 0;
+  u.dirX = 1;
+  u.dirY = 0;
+  u.fracX = 0;
+  u.fracY = 0;
+}
+
+}  // namespace
+
 void MoveUfo(Ufo& u, const WallBlock walls[4], const int32_t racketX[2], const int32_t racketY[2],
              Racket& player, Racket& opponent) {
+  if (u.exitState != 0 || u.active == 0) return;
+  WatchForStall(u);
   const double s = std::fabs(u.dirX) + std::fabs(u.dirY);
-  if (s < kStillLimit || u.exitState != 0 || u.active == 0) return;
+  if (s < kStillLimit) return;
   u.fracX += u.speed * u.dirX / s;
   u.fracY += u.speed * u.dirY / s;
   // The four tests of a pass see each other's reactions (a zeroed fracX in

@@ -20,8 +20,15 @@ enum : int32_t {
 };
 }
 
+// A flying UFO that has not got more than kHeadwayPixels across the field
+// (in x) for kStallFrames running frames is stalled: held against a wall by
+// a racket, or flying straight up and down. It is then sent on level towards
+// the opponent's side, at its speed.
+constexpr int32_t kStallFrames = 300;
+constexpr int32_t kHeadwayPixels = 4;
+
 // One frame of flight. racketX/racketY: centres of the player's (0) and the
-// opponent's (1) racket.
+// opponent's (1) racket. Runs the stall watch first.
 void MoveUfo(Ufo& ufo, const WallBlock walls[4], const int32_t racketX[2], const int32_t racketY[2],
              Racket& player, Racket& opponent);
 int32_t ProbeUfo(const WallBlock walls[4], int32_t x, int32_t y, const int32_t racketX[2],

@@ -28,8 +28,12 @@ const EventPictures kPictures[] = {
     {{5}, "KUVA\\CHAR\\fel_bt", "bg_s5_01.png", "_01.png", 40},
     {{6}, "KUVA\\CHAR\\lumbe_bt", "bg_ex_01.png", "", 300},
     {{7}, "KUVA\\CHAR\\wena_ev", "bg_over.png", "_07.png", 300},
-    {{12, 22, 32}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_05.png", 300},
-    {{13}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_01.png", 300},
+    // The stage-2 opponent after her match: cross when beaten on time, touched
+    // by the phrase, in tears when beaten outright.
+    {{12}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_05.png", 300},
+    {{22}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_08.png", 300},
+    {{32}, "KUVA\\CHAR\\dova_ev", "bg_s2_02.png", "_07.png", 300},
+    {{13}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_03.png", 300},  // "時間切れ！？"
     {{23}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_02.png", 300},
     {{33}, "KUVA\\CHAR\\ribo_ev", "bg_s3_02.png", "_03.png", 300},
     {{14}, "KUVA\\CHAR\\pirm_ev", "bg_s4_02.png", "_02.png", 300},
@@ -40,18 +44,27 @@ const EventPictures kPictures[] = {
     {{36}, "KUVA\\CHAR\\lumbe_bt", "bg_ex_01.png", "_07.png", 300},
     {{37}, "KUVA\\CHAR\\wena_ev", "bg_wena_03.png", "_04.png", 300},
     {{47}, "KUVA\\CHAR\\wena_ev", "bg_wena_02.png", "_01.png", 300},
-    {{57}, "KUVA\\CHAR\\wena_bt", "bg_s5_01.png", "_01.png", 300},
+    // The ending: her quiet lines over the town, told with her story
+    // pictures (the battle pictures stand in a shouting burst).
+    {{57}, "KUVA\\CHAR\\wena_ev", "bg_s5_01.png", "_01.png", 300},
+    // The last stage lost: the mansion's garden, where the match was played.
+    {{67}, "KUVA\\CHAR\\wena_ev", "bg_wena_03.png", "", 300},
 };
 // Any number not in the table: the placeholder background, no figure.
 const EventPictures kOtherPictures = {{0}, "KUVA\\CHAR\\wena_ev", "道中画面・背景B.png", "", 300};
 
-const EventPictures& PicturesFor(int32_t eventNo) {
+const EventPictures* RowOf(int32_t eventNo) {
   for (const EventPictures& row : kPictures) {
     for (int32_t n : row.events) {
-      if (n != 0 && n == eventNo) return row;
+      if (n != 0 && n == eventNo) return &row;
     }
   }
-  return kOtherPictures;
+  return nullptr;
+}
+
+const EventPictures& PicturesFor(int32_t eventNo) {
+  const EventPictures* row = RowOf(eventNo);
+  return row != nullptr ? *row : kOtherPictures;
 }
 
 void RaiseProgressTo(int32_t value) {
@@ -100,6 +113,13 @@ void DrawEventLayers(const EventScene& s) {
 }
 
 }  // namespace
+
+const char* EventBackgroundName(int32_t eventNo) {
+  const EventPictures* row = RowOf(eventNo);
+  return row != nullptr ? row->background : nullptr;
+}
+
+const char* EventFigureName(int32_t eventNo) { return PicturesFor(eventNo).figurePicture; }
 
 void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
                          EventFigure& figure) {

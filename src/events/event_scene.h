@@ -33,6 +33,13 @@ struct EventScene {
 void SelectEventPictures(int32_t eventNo, BgSprite& background, EventText& text,
                          EventFigure& figure);
 
+// The background picture ("KUVA\BG\" name) of an event with pictures of
+// its own; nullptr for a number that gets the placeholder.
+const char* EventBackgroundName(int32_t eventNo);
+// The figure's first picture (a suffix such as "_05.png"; "" for none until
+// the text loads one).
+const char* EventFigureName(int32_t eventNo);
+
 // Stops the music and builds the scene for the global eventNo.
 void SetUpEventScene(EventScene& scene);
 

@@ -48,11 +48,14 @@ int32_t RunConfirmDialog(ConfirmDialog& dialog) {
     PlaySe(Se::Decide, 0);  // silence the click that opened the dialog
     PlaySe(Se::DialogOpen, 1);
   }
+  // The scene shows dimmed through the backdrop; the window itself is drawn
+  // solid, so nothing of the scene (a match's timer digits) shows through
+  // the question.
   if (s.alpha != 255) SetBlendMode(1, s.alpha);
   DrawImage(0, 0, dialog.backdropImage, s.transparent);
+  if (s.alpha != 255) SetBlendMode(0, 0);
   DrawImageRotated(s.x, s.y, s.pivotX, s.pivotY, s.scale, s.angle, s.image, s.transparent,
                    s.mirror);
-  if (s.alpha != 255) SetBlendMode(0, 0);
 
   uint8_t* hovered[2] = {&dialog.yesHovered, &dialog.noHovered};
   for (int32_t i = 0; i < 2; ++i) {

@@ -69,9 +69,9 @@ TEST_F(EventSceneTest, PicturesAndTextOriginByEvent) {
       {6, "KUVA\\CHAR\\lumbe_bt", {"KUVA\\BG\\bg_ex_01.png"}, 300, 255, 0, 0, 128},
       {7, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_over.png", "KUVA\\CHAR\\wena_ev_07.png"}, 300, 255, 0, 0, 128},
       {12, "KUVA\\CHAR\\dova_ev", {"KUVA\\BG\\bg_s2_02.png", "KUVA\\CHAR\\dova_ev_05.png"}, 300, 255, 0, 0, 128},
-      {22, "KUVA\\CHAR\\dova_ev", {"KUVA\\BG\\bg_s2_02.png", "KUVA\\CHAR\\dova_ev_05.png"}, 300, 255, 0, 0, 128},
-      {32, "KUVA\\CHAR\\dova_ev", {"KUVA\\BG\\bg_s2_02.png", "KUVA\\CHAR\\dova_ev_05.png"}, 300, 255, 0, 0, 128},
-      {13, "KUVA\\CHAR\\ribo_ev", {"KUVA\\BG\\bg_s3_02.png", "KUVA\\CHAR\\ribo_ev_01.png"}, 300, 255, 0, 0, 128},
+      {22, "KUVA\\CHAR\\dova_ev", {"KUVA\\BG\\bg_s2_02.png", "KUVA\\CHAR\\dova_ev_08.png"}, 300, 255, 0, 0, 128},
+      {32, "KUVA\\CHAR\\dova_ev", {"KUVA\\BG\\bg_s2_02.png", "KUVA\\CHAR\\dova_ev_07.png"}, 300, 255, 0, 0, 128},
+      {13, "KUVA\\CHAR\\ribo_ev", {"KUVA\\BG\\bg_s3_02.png", "KUVA\\CHAR\\ribo_ev_03.png"}, 300, 255, 0, 0, 128},
       {23, "KUVA\\CHAR\\ribo_ev", {"KUVA\\BG\\bg_s3_02.png", "KUVA\\CHAR\\ribo_ev_02.png"}, 300, 255, 0, 0, 128},
       {33, "KUVA\\CHAR\\ribo_ev", {"KUVA\\BG\\bg_s3_02.png", "KUVA\\CHAR\\ribo_ev_03.png"}, 300, 255, 0, 0, 128},
       {14, "KUVA\\CHAR\\pirm_ev", {"KUVA\\BG\\bg_s4_02.png", "KUVA\\CHAR\\pirm_ev_02.png"}, 300, 255, 0, 0, 128},
@@ -84,9 +84,9 @@ TEST_F(EventSceneTest, PicturesAndTextOriginByEvent) {
       {36, "KUVA\\CHAR\\lumbe_bt", {"KUVA\\BG\\bg_ex_01.png", "KUVA\\CHAR\\lumbe_bt_07.png", "KUVA\\CHAR\\lumbe_bt_08.png"}, 300, 255, 0, 1, 128},
       {37, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_wena_03.png", "KUVA\\CHAR\\wena_ev_04.png"}, 300, 255, 0, 0, 1},
       {47, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_wena_02.png", "KUVA\\CHAR\\wena_ev_01.png"}, 300, 255, 0, 0, 128},
-      {57, "KUVA\\CHAR\\wena_bt", {"KUVA\\BG\\bg_s5_01.png", "KUVA\\CHAR\\wena_bt_01.png"}, 300, 255, 0, 0, 128},
+      {57, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_s5_01.png", "KUVA\\CHAR\\wena_ev_01.png"}, 300, 255, 0, 0, 128},
       {8, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\道中画面・背景B.png"}, 300, 255, 0, 0, 128},
-      {67, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\道中画面・背景B.png"}, 300, 255, 0, 0, 128},
+      {67, "KUVA\\CHAR\\wena_ev", {"KUVA\\BG\\bg_wena_03.png"}, 300, 255, 0, 0, 128},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);

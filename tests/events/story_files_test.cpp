@@ -142,6 +142,21 @@ StoryCheck CheckStory(const ScriptText& s, const std::string& figureDir) {
 
 using StoryFilesTest = EventKitTest;
 
+// Every event a player can reach is told over a background of its own, one
+// the data set holds, never over the placeholder (the match's field).
+TEST_F(StoryFilesTest, EveryReachableEventHasItsPictures) {
+  const fs::path backgrounds = fs::path(ORBELLE_DATA_DIR) / "KUVA" / "BG";
+  for (int n : kStoryEvents) {
+    SCOPED_TRACE("event " + std::to_string(n));
+    const char* name = EventBackgroundName(n);
+    ASSERT_NE(name, nullptr) << "no picture row";
+    if (fs::is_directory(backgrounds)) {
+      EXPECT_TRUE(fs::is_regular_file(backgrounds / name)) << name;
+    }
+  }
+  EXPECT_EQ(EventBackgroundName(8), nullptr);  // no sender sets it
+}
+
 TEST_F(StoryFilesTest, EveryStoryTextPlaysAsWritten) {
   const fs::path sources = fs::path(ORBELLE_SOURCE_DIR) / "data" / "PINPON";
   const fs::path dataSet = fs::path(ORBELLE_DATA_DIR) / "KUVA" / "CHAR";

@@ -51,6 +51,10 @@ metainfo=$(ls "$root"/share/metainfo/*.metainfo.xml)
   fail "desktop entry and metadata differ in name: $desktop $metainfo"
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
 appstreamcli validate --no-net "$metainfo" >"$tmp/as.log" 2>&1 || { cat "$tmp/as.log" >&2; fail "appstreamcli validate"; }
+# The words of the matches include insults and crude jokes: stores show it.
+for attr in violence-cartoon language-profanity language-humor sex-themes; do
+  grep -q "<content_attribute id=\"$attr\">" "$metainfo" || fail "the content rating lacks $attr"
+done
 grep -q '^Categories=.*Game;' "$desktop" || fail "the desktop entry is not in the Game category"
 # The metadata shows the README's screenshots, each one served from docs/img.
 shots=$(sed -n 's|.*<image>.*/\([^/]*\.png\)</image>.*|\1|p' "$metainfo")

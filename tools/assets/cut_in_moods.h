@@ -199,7 +199,7 @@ namespace cut_in_portraits {
 using enum CutFace;
 inline constexpr CutInPortraits kCutInPortraits[] = {
     {"wena", {{1, Composed}, {2, Chiding}, {3, Haughty}, {4, Exasperated}}},
-    {"ganth", {{2, Defiant}}},
+    {"ganth", {{2, Defiant}, {3, Fluster}, {5, Tantrum}, {6, Smug}}},
     {"dova", {{1, Elated}, {2, Fangs}, {3, Huffy}, {4, Bellowing}, {5, Tantrum}, {6, Smug}}},
     {"ribo", {{1, Cheerful}, {2, Winking}, {3, Delighted}, {4, Protesting}, {5, Huffy}}},
     {"pirm", {{1, Winking}, {2, Pleading}, {3, Ooh}, {4, Delighted}}},
