@@ -407,7 +407,7 @@ std::vector<float> Render(int number) {
     const Melody& m = bridge ? c : (isB ? b : a);
     const Lead lead = bridge ? BridgeLead(p.lead) : p.lead;
     const int leadBase = p.root + (lead == Lead::Bell ? 12 : 0);
-    const double leadAmp = LeadAmp(lead);
+    const double leadAmp = LeadAmp(lead) * (bridge ? 0.7 : 1.0);  // the bridge sits back
     int base = sec * 8 * 16;
     // slow pieces open with the band alone, the tune coming in later
     bool tune = !(sec == 0 && p.bpm < 80 && bars / 8 > 2);
@@ -428,7 +428,7 @@ std::vector<float> Render(int number) {
       int chord = prog[(bar / 2) % 4];
       int at = base + bar * 16;
       int pad[3] = {s.Note(chord, p.root), s.Note(chord + 2, p.root), s.Note(chord + 4, p.root)};
-      if (bar % 2 == 0) s.Pad(s.At(at), s.step * 32, pad, 3, bridge ? 0.045 : 0.03);
+      if (bar % 2 == 0) s.Pad(s.At(at), s.step * 32, pad, 3, bridge ? 0.036 : 0.03);
       // arpeggio, an octave over the pad; the bridge and the return always have one
       if (p.arp || bridge || full) {
         int pattern[4] = {0, 2, 4, 7};
@@ -503,7 +503,7 @@ std::vector<float> Render(int number) {
   }
   // The master: the rumble under 30 Hz out, the air over 2 kHz up, both run
   // round the loop; then the level set to -16 LUFS and the
-  // peaks that rise over it rounded off under -2.4 dBFS (the encoder's
+  // peaks that rise over it rounded off under -2.9 dBFS (the encoder's
   // ripple stays under -1).
   std::vector<float>& mix = s.mix;
   const double lowPole = Pole(2000), subPole = Pole(30), boomPole = Pole(140);
@@ -530,7 +530,7 @@ std::vector<float> Render(int number) {
   std::vector<float> eq(mix.size());
   for (size_t i = 0; i < mix.size(); ++i) eq[i] = float(under[i] + lift * over[i]);
   double gain = std::pow(10.0, (-16.0 - Loudness(eq)) / 20);
-  const double knee = 0.5, ceiling = 0.76;
+  const double knee = 0.5, ceiling = 0.72;
   for (size_t i = 0; i < mix.size(); ++i) {
     double v = eq[i] * gain, m = std::fabs(v);
     if (m > knee) m = knee + (ceiling - knee) * std::tanh((m - knee) / (ceiling - knee));
@@ -561,13 +561,14 @@ Bytes MakeMusic(int number) {
   lame_set_in_samplerate(lame, kRate);
   lame_set_out_samplerate(lame, kRate);
   lame_set_mode(lame, MONO);
-  // Variable bit rate, about 58 kbit/s on average for these pieces: the
-  // plain passages take fewer bits than the busy ones. Over 13 kHz lies
-  // only the cymbals' sizzle: cut there, the thirteen pieces take about as
-  // much as they did before the mix was brightened (6.3 MB, 7.0 uncut).
+  // Variable bit rate, about 56 kbit/s on average for these pieces: the
+  // plain passages take fewer bits than the busy ones. Over 12.5 kHz lies
+  // only the cymbals' sizzle: cut there, at quality 6.5, the thirteen
+  // pieces take as much as the duller mix did at quality 6 (6.1 MB; 7.0
+  // uncut at 6).
   lame_set_VBR(lame, vbr_default);
-  lame_set_VBR_quality(lame, 6.0f);
-  lame_set_lowpassfreq(lame, 13000);
+  lame_set_VBR_quality(lame, 6.5f);
+  lame_set_lowpassfreq(lame, 12500);
   lame_set_quality(lame, 7);
   lame_set_bWriteVbrTag(lame, 1);  // the info frame with delay and padding
   lame_set_write_id3tag_automatic(lame, 0);
