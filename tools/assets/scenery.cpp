@@ -627,21 +627,13 @@ void PaintCutInEffect(cairo_t* cr) {
     }
   }
   // the label band: the caption between two eyes
-  TextStyle caption;
-  caption.font = "IPAPGothic Bold 30px";
-  caption.fill = kLamp;
-  caption.outline = Hex(0x8a2a5a);
-  caption.outlineWidth = 2;
-  DrawLabel(cr, "ことば、まる見え！", 196, 58, caption, true);
+  DrawLabel(cr, "ことば、まる見え！", 196, 58,
+            {.font = "IPAPGothic Bold 30px", .fill = kLamp, .outline = Hex(0x8a2a5a), .outlineWidth = 2}, true);
   RevealEye(cr, 34, 58, 1.1);
   RevealEye(cr, 358, 58, 1.1);
   // the reply band: three saucers, their words shown as the field shows them
   static const char* kKana[3] = {"こ", "と", "ば"};
-  TextStyle word;
-  word.font = "IPAPGothic Bold 24px";
-  word.fill = Hex(0x000000);
-  word.outline = Hex(0xffffff);
-  word.outlineWidth = 2;
+  const TextStyle word{.font = "IPAPGothic Bold 24px", .fill = Hex(0x000000), .outline = Hex(0xffffff), .outlineWidth = 2};
   for (int i = 0; i < 3; ++i) {
     double x = 56 + i * 100, y = 392;
     cairo_save(cr);
