@@ -561,14 +561,14 @@ Bytes MakeMusic(int number) {
   lame_set_in_samplerate(lame, kRate);
   lame_set_out_samplerate(lame, kRate);
   lame_set_mode(lame, MONO);
-  // Variable bit rate, about 56 kbit/s on average for these pieces: the
-  // plain passages take fewer bits than the busy ones. Over 12.5 kHz lies
-  // only the cymbals' sizzle: cut there, at quality 6.5, the thirteen
-  // pieces take as much as the duller mix did at quality 6 (6.1 MB; 7.0
-  // uncut at 6).
+  // Variable bit rate, about 53 kbit/s on average for these pieces: the
+  // plain passages take fewer bits than the busy ones. Over 12 kHz lies
+  // only the cymbals' sizzle: cut there, at quality 7, the thirteen bright
+  // pieces take 5.8 MB, no more in the archive than the duller mix took at
+  // quality 6 (7.0 MB uncut at 6); the web download stays as it was.
   lame_set_VBR(lame, vbr_default);
-  lame_set_VBR_quality(lame, 6.5f);
-  lame_set_lowpassfreq(lame, 12500);
+  lame_set_VBR_quality(lame, 7.0f);
+  lame_set_lowpassfreq(lame, 12000);
   lame_set_quality(lame, 7);
   lame_set_bWriteVbrTag(lame, 1);  // the info frame with delay and padding
   lame_set_write_id3tag_automatic(lame, 0);
