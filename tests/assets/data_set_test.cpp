@@ -744,6 +744,35 @@ TEST(DataSet, CutInPortraitsShowTheirFacesWholeAndTheBandsAreRimmed) {
   }
 }
 
+TEST(DataSet, TheRevealCutInDecoratesItsBandsAndKeepsOffWenasFace) {
+  // The reveal cut-in has no label and no reply: its layer
+  // (cutin_efc_test.png, over wena_bt_02.png) carries the bands' ornament,
+  // stands behind the portrait as the bands do, and leaves her head and bust
+  // clear (a heart once sat on her mouth).
+  Picture layer = Load("KUVA/CHAR/cutin_efc_test.png");
+  Picture portrait = Load("KUVA/CHAR/wena_bt_02.png");
+  ASSERT_TRUE(layer.ok && portrait.ok);
+  size_t onFigure = 0;
+  for (int y = 40; y < 480; ++y)
+    for (int x = 480; x < 790; ++x) onFigure += layer.At(x, y) != kKey && portrait.At(x, y) != kKey;
+  EXPECT_EQ(onFigure, 0u);
+  const struct {
+    const char* band;
+    int y0, y1;
+  } bands[] = {{"label band", 31, 85}, {"reply band", 371, 465}};
+  for (const auto& b : bands) {
+    size_t open = 0, painted = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = 0; x < 854; ++x) {
+        if (portrait.At(x, y) != kKey) continue;
+        ++open;
+        painted += layer.At(x, y) != kKey;
+      }
+    ASSERT_GT(open, 0u) << b.band;
+    EXPECT_GE(double(painted) / double(open), 0.12) << b.band << ": the band is left bare";
+  }
+}
+
 // The typed rows of an event text, page by page, as the event shows them:
 // commands and comments left out, one entry a line.
 struct TypedLine {

@@ -1,10 +1,14 @@
 // The thirteen pieces of music: a small deterministic band (lead, pad,
-// arpeggio, bass, drums) plays generated tunes in whole bars. Every note is
+// arpeggio, bass, drums) plays generated tunes in whole bars, in sections
+// that change (two themes, a bridge in another colour over a lighter beat,
+// the themes again with a harmony and open cymbals), mastered bright and
+// to one loudness (-16 LUFS). Every note is
 // written modulo the loop length, so tails ring on into the start and the
 // loop has no seam; the MP3 carries the encoder's delay and padding in its
 // info frame so that decoders trim them and loop without a gap.
 #include <lame/lame.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -45,7 +49,7 @@ const Piece kPieces[13] = {
     {92, 65, 0, {0, 3, 4, 0}, {5, 3, 1, 4}, Lead::Pluck, Bass::Long, Drums::Shaker, true, true, 0.15, 202},
     {164, 60, 3, {0, 5, 3, 4}, {0, 6, 5, 4}, Lead::Saw, Bass::Eighths, Drums::Fast, true, true, 0.0, 303},
     {76, 57, 1, {0, 5, 2, 6}, {3, 0, 5, 4}, Lead::Triangle, Bass::Long, Drums::None, true, true, 0.0, 404},
-    {70, 64, 1, {0, 3, 6, 2}, {5, 3, 4, 4}, Lead::Pluck, Bass::Long, Drums::None, false, true, 0.0, 505},
+    {70, 64, 1, {0, 3, 6, 2}, {5, 3, 4, 4}, Lead::Pluck, Bass::Long, Drums::None, true, true, 0.0, 505},
     {108, 67, 0, {0, 4, 5, 3}, {3, 4, 0, 4}, Lead::Pulse, Bass::RootFifth, Drums::Pop, true, true, 0.1, 606},
     {140, 60, 0, {0, 5, 3, 4}, {3, 4, 2, 5}, Lead::Square, Bass::Eighths, Drums::Pop, false, true, 0.0, 707},
     {150, 62, 4, {0, 6, 3, 0}, {3, 6, 4, 4}, Lead::Saw, Bass::Eighths, Drums::Rock, false, true, 0.0, 808},
@@ -109,23 +113,30 @@ struct Song {
     double lp = 0;
     // struck voices: envelopes and the partials advance by recurrence
     double fall = std::exp(-1.0 / (decay * kRate)), modFall = std::exp(-1.0 / (0.2 * kRate));
-    double env = 1.0, modEnv = 1.6;
+    double env = 1.0, modEnv = 2.2, click = 1.0;
+    const double clickFall = std::exp(-1.0 / (0.04 * kRate));
     for (size_t i = 0; i < total; ++i) {
       double t = double(i) / kRate;
       double v;
       switch (kind) {
         case Lead::Bell: {
           double mod = modEnv * std::sin(2 * M_PI * hz * 2.0 * t);
-          v = env * std::min(1.0, t / 0.003) * std::sin(2 * M_PI * hz * t + mod);
+          // a glassy fourth partial that dies first
+          v = env * std::min(1.0, t / 0.003) *
+              (std::sin(2 * M_PI * hz * t + mod) + 0.3 * click * std::sin(2 * M_PI * hz * 4.0 * t));
           env *= fall;
           modEnv *= modFall;
+          click *= clickFall;
           break;
         }
         case Lead::Pluck: {
           double p = hz * t;
           double second = Oscillator(Wave::Triangle, 2 * p);
-          v = env * std::min(1.0, t / 0.003) * (0.75 * Oscillator(Wave::Triangle, p) + 0.25 * second);
+          // the pick's bright attack: a saw that fades within 40 ms
+          v = env * std::min(1.0, t / 0.003) *
+              (0.75 * Oscillator(Wave::Triangle, p) + 0.25 * second + 0.4 * click * Oscillator(Wave::Saw, p));
           env *= fall;
+          click *= clickFall;
           break;
         }
         default: {
@@ -138,7 +149,9 @@ struct Song {
                    : kind == Lead::Saw ? Wave::Saw
                                        : Wave::Triangle;
           double raw = Oscillator(w, hz * t * (1 + vib));
-          lp += 0.35 * (raw - lp);  // take the edge off the raw waves
+          // a reed in the triangle, so the soft lead still speaks clearly
+          if (w == Wave::Triangle) raw = 0.8 * raw + 0.25 * Oscillator(Wave::Saw, hz * t * (1 + vib));
+          lp += 0.8 * (raw - lp);  // only the harshest edge off the raw waves
           v = env * lp;
         }
       }
@@ -157,7 +170,7 @@ struct Song {
       double sum = 0;
       for (int k = 0; k < count; ++k) {
         double raw = 0.5 * Oscillator(Wave::Saw, hz[k] * t * 1.003) + 0.5 * Oscillator(Wave::Saw, hz[k] * t * 0.997);
-        lp[k] += 0.06 * (raw - lp[k]);
+        lp[k] += 0.2 * (raw - lp[k]);
         sum += lp[k];
       }
       Add(start + i, amp * env * sum);
@@ -185,7 +198,8 @@ struct Song {
       double t = double(i) / kRate;
       double f = 45 + 110 * std::exp(-t / 0.03);
       phase += f / kRate;
-      Add(start + i, amp * std::exp(-t / 0.06) * std::sin(2 * M_PI * phase));
+      double beater = 0.35 * std::exp(-t / 0.004) * std::sin(2 * M_PI * 1800 * t);
+      Add(start + i, amp * (std::exp(-t / 0.06) * std::sin(2 * M_PI * phase) + beater));
     }
   }
 
@@ -197,7 +211,7 @@ struct Song {
       double t = double(i) / kRate;
       double x = rnd.Range(-1, 1);
       lp += 0.5 * (x - lp);
-      double v = 0.7 * (x - lp * 0.5) * std::exp(-t / 0.045) + 0.4 * std::sin(2 * M_PI * 185 * t) * std::exp(-t / 0.03);
+      double v = 0.8 * (x - lp * 0.8) * std::exp(-t / 0.05) + 0.4 * std::sin(2 * M_PI * 185 * t) * std::exp(-t / 0.03);
       Add(start + i, amp * v);
     }
   }
@@ -280,70 +294,178 @@ Melody MakeSection(const Piece& p, const int* prog, Random& rnd, bool busy) {
   return m;
 }
 
+// The sections of a piece: the two themes, a bridge over a third
+// progression in another colour, and the themes again, fuller.
+enum class Role { A, B, Bridge, A2, B2 };
+
+std::vector<Role> Form(int sections) {
+  switch (sections) {
+    case 1: return {Role::A};
+    case 2: return {Role::A, Role::B};
+    case 3: return {Role::A, Role::B, Role::Bridge};
+    case 4: return {Role::A, Role::B, Role::Bridge, Role::A2};
+    case 5: return {Role::A, Role::B, Role::Bridge, Role::A2, Role::B2};
+    default: {
+      std::vector<Role> f = {Role::A, Role::B, Role::A2, Role::Bridge, Role::A2, Role::B2};
+      while (int(f.size()) < sections) f.push_back(f.size() % 2 ? Role::B2 : Role::A2);
+      return f;
+    }
+  }
+}
+
+// The bridge's voice: another colour than the piece's own lead.
+Lead BridgeLead(Lead l) {
+  switch (l) {
+    case Lead::Bell: return Lead::Pluck;
+    case Lead::Pluck: return Lead::Bell;
+    case Lead::Saw: return Lead::Square;
+    default: return Lead::Bell;
+  }
+}
+
+double LeadAmp(Lead l) {
+  switch (l) {
+    case Lead::Saw: return 0.15;
+    case Lead::Square: return 0.16;
+    case Lead::Bell: return 0.22;
+    case Lead::Pluck: return 0.24;
+    default: return 0.2;
+  }
+}
+
+// One-pole low-pass coefficient for a corner frequency.
+double Pole(double hz) { return 1.0 - std::exp(-2 * M_PI * hz / kRate); }
+
+// A biquad run round the loop: a first pass settles its state on the loop's
+// end, so the start joins the end without a click.
+struct Biquad {
+  double b0, b1, b2, a1, a2;
+  void RunRound(const std::vector<float>& in, std::vector<double>& out) const {
+    out.assign(in.size(), 0.0);
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < in.size(); ++i) {
+        double x = in[i], y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        if (pass == 1) out[i] = y;
+      }
+  }
+};
+
+// Integrated loudness (LUFS) of the loop: K-weighting, 400 ms blocks every
+// 100 ms, the absolute gate at -70 and the relative one 10 LU under.
+double Loudness(const std::vector<float>& mix) {
+  double k = std::tan(M_PI * 1681.974450955533 / kRate), q = 0.7071752369554196;
+  double vh = std::pow(10.0, 3.999843853973347 / 20), vb = std::pow(vh, 0.4996667741545416);
+  double a0 = 1 + k / q + k * k;
+  Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+               2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+  k = std::tan(M_PI * 38.13547087602444 / kRate), q = 0.5003270373238773;
+  a0 = 1 + k / q + k * k;
+  Biquad high{1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
+  std::vector<double> a, b;
+  shelf.RunRound(mix, a);
+  std::vector<float> mid(a.begin(), a.end());
+  high.RunRound(mid, b);
+  size_t n = size_t(0.4 * kRate), hop = n / 4;
+  std::vector<double> blocks;
+  for (size_t at = 0; at + n <= b.size(); at += hop) {
+    double sum = 0;
+    for (size_t i = at; i < at + n; ++i) sum += b[i] * b[i];
+    blocks.push_back(sum / double(n));
+  }
+  auto gated = [&](double floor) {
+    double sum = 0;
+    int count = 0;
+    for (double ms : blocks)
+      if (-0.691 + 10 * std::log10(ms + 1e-20) > floor) sum += ms, ++count;
+    return count ? -0.691 + 10 * std::log10(sum / count) : -70.0;
+  };
+  return gated(gated(-70.0) - 10.0);
+}
+
 std::vector<float> Render(int number) {
   const Piece& p = kPieces[number - 1];
   int bars = Bars(p);
   Song s(p, bars);
   Random rnd(p.seed);
-  Melody a = MakeSection(p, p.progA, rnd, p.bpm >= 120);
-  Melody b = MakeSection(p, p.progB, rnd, p.bpm >= 120);
-  int leadBase = p.root + (p.lead == Lead::Bell ? 12 : 0);
-  double leadAmp = p.lead == Lead::Saw ? 0.16 : (p.lead == Lead::Bell ? 0.22 : 0.2);
+  bool busy = p.bpm >= 120;
+  Melody a = MakeSection(p, p.progA, rnd, busy);
+  Melody b = MakeSection(p, p.progB, rnd, busy);
+  // the bridge: IV I vi V in the major keys, VI VII i v in the minor ones
+  const bool major = p.mode == 0 || p.mode == 4;
+  const int progC[4] = {major ? 3 : 5, major ? 0 : 6, major ? 5 : 0, 4};
+  Melody c = MakeSection(p, progC, rnd, busy);
   double stepSec = double(s.step) / kRate;
   int drumSeed = 0;
+  const std::vector<Role> form = Form(bars / 8);
   for (int sec = 0; sec < bars / 8; ++sec) {
-    // the form: A B A B ..., the first A plays without its tune in slow pieces
-    bool isB = sec % 2 == 1;
-    const int* prog = isB ? p.progB : p.progA;
-    const Melody& m = isB ? b : a;
+    const Role role = form[size_t(sec)];
+    const bool isB = role == Role::B || role == Role::B2, bridge = role == Role::Bridge;
+    const bool full = role == Role::A2 || role == Role::B2;
+    const int* prog = bridge ? progC : (isB ? p.progB : p.progA);
+    const Melody& m = bridge ? c : (isB ? b : a);
+    const Lead lead = bridge ? BridgeLead(p.lead) : p.lead;
+    const int leadBase = p.root + (lead == Lead::Bell ? 12 : 0);
+    const double leadAmp = LeadAmp(lead) * (bridge ? 0.7 : 1.0);  // the bridge sits back
     int base = sec * 8 * 16;
+    // slow pieces open with the band alone, the tune coming in later
     bool tune = !(sec == 0 && p.bpm < 80 && bars / 8 > 2);
     if (tune) {
       for (size_t i = 0; i < m.at.size(); ++i) {
         int note = s.Note(m.degree[i], leadBase);
         double len = m.len[i] * stepSec * 0.92;
-        s.Voice(s.At(base + m.at[i]), len, MidiHz(note), p.lead, leadAmp);
-        if (p.echo)
-          s.Voice(s.At(base + m.at[i] + 3), len, MidiHz(note), p.lead, leadAmp * 0.3);
+        s.Voice(s.At(base + m.at[i]), len, MidiHz(note), lead, leadAmp);
+        if (p.echo) s.Voice(s.At(base + m.at[i] + 3), len, MidiHz(note), lead, leadAmp * 0.3);
+        // the themes' return: a third above in A2, a bell an octave up in B2
+        if (role == Role::A2)
+          s.Voice(s.At(base + m.at[i]), len, MidiHz(s.Note(m.degree[i] + 2, leadBase)), lead, leadAmp * 0.45);
+        if (role == Role::B2)
+          s.Voice(s.At(base + m.at[i]), len, MidiHz(note + (lead == Lead::Bell ? 0 : 12)), Lead::Bell, 0.1, 0.25);
       }
     }
     for (int bar = 0; bar < 8; ++bar) {
       int chord = prog[(bar / 2) % 4];
       int at = base + bar * 16;
-      int pad[3] = {s.Note(chord, p.root - 12), s.Note(chord + 2, p.root - 12), s.Note(chord + 4, p.root - 12)};
-      if (bar % 2 == 0) s.Pad(s.At(at), s.step * 32, pad, 3, 0.05);
-      // arpeggio
-      if (p.arp) {
+      int pad[3] = {s.Note(chord, p.root), s.Note(chord + 2, p.root), s.Note(chord + 4, p.root)};
+      if (bar % 2 == 0) s.Pad(s.At(at), s.step * 32, pad, 3, bridge ? 0.036 : 0.03);
+      // arpeggio, an octave over the pad; the bridge and the return always have one
+      if (p.arp || bridge || full) {
         int pattern[4] = {0, 2, 4, 7};
-        for (int k = 0; k < 16; k += (p.bpm >= 120 ? 2 : 1)) {
-          int n = s.Note(chord + pattern[(k / (p.bpm >= 120 ? 2 : 1)) % 4], p.root);
-          s.Voice(s.At(at + k), stepSec * 0.8, MidiHz(n), Lead::Pluck, 0.07, 0.14);
+        int every = busy ? 2 : 1;
+        for (int k = 0; k < 16; k += every) {
+          int n = s.Note(chord + pattern[(k / every) % 4], p.root + 12);
+          s.Voice(s.At(at + k), stepSec * 0.8, MidiHz(n), Lead::Pluck, p.arp ? 0.07 : 0.05, 0.14);
+          // without drums a celesta doubles it on the beats, an octave up
+          if (p.drums == Drums::None && k % 4 == 0)
+            s.Voice(s.At(at + k), stepSec * 2, MidiHz(n + 12), Lead::Bell, 0.05, 0.3);
         }
       }
-      // bass
+      // bass: lighter under the bridge
       int rootNote = s.Note(chord, p.root - 24);
+      double bassAmp = bridge ? 0.14 : 0.2;
       switch (p.bass) {
         case Bass::Eighths:
           for (int k = 0; k < 16; k += 2)
-            s.BassNote(s.At(at + k), stepSec * 1.7, k == 14 && bar % 2 ? s.Note(chord + 4, p.root - 24) : rootNote, 0.3);
+            s.BassNote(s.At(at + k), stepSec * 1.7, k == 14 && bar % 2 ? s.Note(chord + 4, p.root - 24) : rootNote, bassAmp);
           break;
         case Bass::RootFifth:
           for (int k = 0; k < 4; ++k)
-            s.BassNote(s.At(at + k * 4), stepSec * 3.5, k % 2 ? s.Note(chord + 4, p.root - 24) : rootNote, 0.32);
+            s.BassNote(s.At(at + k * 4), stepSec * 3.5, k % 2 ? s.Note(chord + 4, p.root - 24) : rootNote, bassAmp);
           break;
         case Bass::Walking: {
           int walk[4] = {0, 2, 4, 5};
           for (int k = 0; k < 4; ++k)
-            s.BassNote(s.At(at + k * 4), stepSec * 3.5, s.Note(chord + walk[k], p.root - 24), 0.32);
+            s.BassNote(s.At(at + k * 4), stepSec * 3.5, s.Note(chord + walk[k], p.root - 24), bassAmp);
           break;
         }
         case Bass::Long:
-          s.BassNote(s.At(at), stepSec * 15, rootNote, 0.28);
+          s.BassNote(s.At(at), stepSec * 15, rootNote, bassAmp * 0.7);
           break;
         case Bass::Off:
           break;
       }
-      // drums: kick, snare and hat on sixteen steps
+      // drums: kick, snare, closed (x) and open (o) hats on sixteen steps
       const char* kick = "";
       const char* snare = "";
       const char* hat = "";
@@ -356,21 +478,65 @@ std::vector<float> Render(int number) {
         case Drums::March: kick = "x...x...x...x..."; snare = "..x...x.x.x...xx"; hat = "x.x.x.x.x.x.x.x."; break;
         case Drums::Fast: kick = "x..x..x.x..x..x."; snare = "....x.......x.x."; hat = "xxxxxxxxxxxxxxxx"; break;
       }
-      for (int k = 0; k < 16; ++k) {
-        if (kick[0] && kick[k] == 'x') s.Kick(s.At(at + k), 0.55);
-        if (snare[0] && snare[k] == 'x') s.Snare(s.At(at + k), 0.28, ++drumSeed);
-        if (hat[0] && hat[k] == 'x') s.Hat(s.At(at + k), 0.09, p.drums == Drums::Shaker ? 0.06 : 0.03, ++drumSeed);
+      if (bridge && p.drums != Drums::None) {
+        // the bridge drops to a lighter beat: kick on one, a rim on three, hats
+        kick = "x...............";
+        snare = p.drums == Drums::Soft || p.drums == Drums::Shaker ? "" : "........x.......";
+        hat = "x.x.x.x.x.x.x.x.";
+      } else if (full && p.drums != Drums::None) {
+        hat = p.drums == Drums::Fast ? "xxoxxxoxxxoxxxox" : "x.o.x.o.x.o.x.o.";
       }
-      if (bar == 7 && p.drums != Drums::None && p.drums != Drums::Soft && p.drums != Drums::Shaker)
-        for (int k = 12; k < 16; ++k) s.Snare(s.At(at + k), 0.2, ++drumSeed);  // fill into the next section
+      for (int k = 0; k < 16; ++k) {
+        if (kick[0] && kick[k] == 'x') s.Kick(s.At(at + k), 0.42);
+        if (snare[0] && snare[k] == 'x') s.Snare(s.At(at + k), bridge ? 0.14 : 0.3, ++drumSeed);
+        if (hat[0] && hat[k] != '.') {
+          bool open = hat[k] == 'o';
+          double len = open ? 0.14 : (p.drums == Drums::Shaker ? 0.06 : 0.035);
+          s.Hat(s.At(at + k), open ? 0.14 : 0.2, len, ++drumSeed);
+        }
+      }
+      if (bar == 7 && !bridge && p.drums != Drums::None && p.drums != Drums::Soft && p.drums != Drums::Shaker)
+        for (int k = 12; k < 16; ++k) s.Snare(s.At(at + k), 0.22, ++drumSeed);  // fill into the next section
+      // a cymbal opens each section of the return
+      if (full && bar == 0 && p.drums != Drums::None) s.Hat(s.At(at), 0.16, 0.9, ++drumSeed);
     }
   }
-  // level: normalise and round off the peaks
-  double peak = 1e-9;
-  for (float v : s.mix) peak = std::max(peak, double(std::fabs(v)));
-  double gain = 0.95 / peak;
-  for (float& v : s.mix) v = float(std::tanh(v * gain * 1.1) * 0.9);
-  return s.mix;
+  // The master: the rumble under 30 Hz out, the air over 2 kHz up, both run
+  // round the loop; then the level set to -16 LUFS and the
+  // peaks that rise over it rounded off under -2.9 dBFS (the encoder's
+  // ripple stays under -1).
+  std::vector<float>& mix = s.mix;
+  const double lowPole = Pole(2000), subPole = Pole(30), boomPole = Pole(140);
+  // split round the loop into what lies under and over about 2 kHz, the
+  // boom under 140 Hz taken down by 3 dB on the way
+  std::vector<float> under(mix.size()), over(mix.size());
+  double low = 0, sub = 0, boom = 0, energyUnder = 0, energyOver = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < mix.size(); ++i) {
+      double x = mix[i];
+      sub += subPole * (x - sub);
+      x -= sub;
+      boom += boomPole * (x - boom);
+      x -= 0.3 * boom;
+      low += lowPole * (x - low);
+      under[i] = float(low), over[i] = float(x - low);
+      if (pass == 1) energyUnder += low * low, energyOver += (x - low) * (x - low);
+    }
+  // The air is raised until it holds about a quarter of the energy, by 4
+  // to 11 dB: the darker the band, the more.
+  const double share = 0.25;
+  double lift = std::sqrt(share * energyUnder / ((1 - share) * std::max(energyOver, 1e-12)));
+  lift = std::clamp(lift, 1.6, 3.5);
+  std::vector<float> eq(mix.size());
+  for (size_t i = 0; i < mix.size(); ++i) eq[i] = float(under[i] + lift * over[i]);
+  double gain = std::pow(10.0, (-16.0 - Loudness(eq)) / 20);
+  const double knee = 0.5, ceiling = 0.72;
+  for (size_t i = 0; i < mix.size(); ++i) {
+    double v = eq[i] * gain, m = std::fabs(v);
+    if (m > knee) m = knee + (ceiling - knee) * std::tanh((m - knee) / (ceiling - knee));
+    mix[i] = float(v < 0 ? -m : m);
+  }
+  return mix;
 }
 
 }  // namespace
@@ -395,11 +561,14 @@ Bytes MakeMusic(int number) {
   lame_set_in_samplerate(lame, kRate);
   lame_set_out_samplerate(lame, kRate);
   lame_set_mode(lame, MONO);
-  // Variable bit rate, about 47 kbit/s on average for these pieces: the
-  // plain passages take fewer bits than the constant 64 they had, the busy
-  // ones as many (a tenth less to download, the whole band kept).
+  // Variable bit rate, about 53 kbit/s on average for these pieces: the
+  // plain passages take fewer bits than the busy ones. Over 12 kHz lies
+  // only the cymbals' sizzle: cut there, at quality 7, the thirteen bright
+  // pieces take 5.8 MB, no more in the archive than the duller mix took at
+  // quality 6 (7.0 MB uncut at 6); the web download stays as it was.
   lame_set_VBR(lame, vbr_default);
-  lame_set_VBR_quality(lame, 6.0f);
+  lame_set_VBR_quality(lame, 7.0f);
+  lame_set_lowpassfreq(lame, 12000);
   lame_set_quality(lame, 7);
   lame_set_bWriteVbrTag(lame, 1);  // the info frame with delay and padding
   lame_set_write_id3tag_automatic(lame, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "characters.h"
 
 namespace assets {
 namespace {
@@ -599,17 +600,80 @@ void PaintCutInBands(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// The revealing eye of the charge counter, centred on (x, y), `size` times
+// the counter's own 40 by 28.
+static void RevealEye(cairo_t* cr, double x, double y, double size) {
+  cairo_save(cr);
+  cairo_translate(cr, x - 20 * size, y - 14 * size);
+  cairo_scale(cr, size, size);
+  PaintSpCounter(cr);
+  cairo_restore(cr);
+}
+
 void PaintCutInEffect(cairo_t* cr) {
-  Random rnd(141);
-  for (int i = 0; i < 26; ++i) {
-    double x = rnd.Range(420, W), y = rnd.Range(20, 360), s = rnd.Range(6, 20);
-    Star(cr, x, y, s, s * 0.3, 4, rnd.Range(0, 0.5));
-    SetColour(cr, i % 2 ? Hex(0xfff4a0) : Hex(0xffc0e0));
-    cairo_fill(cr);
+  // The layer of Wena's reveal cut-in, which has no label and no reply: the
+  // bands carry its ornament instead, a caption on the label band and, on the
+  // reply band, three saucers showing the words they hid. Everything here
+  // stands behind her portrait (wena_bt_02), as the bands do, and keeps off
+  // her face; only a few sparkles lie on the tips of her aura.
+  const Rgb violet = Hex(0x3a1a5a);
+  // the band's ornament: gold rules and a chain of little stars
+  for (double y : {36.0, 80.0, 376.0, 460.0}) FillRect(cr, 0, y - 1, W, 2, kLamp);
+  for (double x = 14; x < W; x += 26) {
+    for (double y : {36.0, 80.0, 376.0, 460.0}) {
+      Star(cr, x, y, 5, 1.6, 4);
+      SetColour(cr, kLamp);
+      cairo_fill(cr);
+    }
   }
+  // the label band: the caption between two eyes
+  DrawLabel(cr, "ことば、まる見え！", 196, 58,
+            {.font = "IPAPGothic Bold 30px", .fill = kLamp, .outline = Hex(0x8a2a5a), .outlineWidth = 2}, true);
+  RevealEye(cr, 34, 58, 1.1);
+  RevealEye(cr, 358, 58, 1.1);
+  // the reply band: three saucers, their words shown as the field shows them
+  static const char* kKana[3] = {"こ", "と", "ば"};
+  const TextStyle word{.font = "IPAPGothic Bold 24px", .fill = Hex(0x000000), .outline = Hex(0xffffff), .outlineWidth = 2};
   for (int i = 0; i < 3; ++i) {
-    Heart(cr, 470 + i * 160, 80 + (i % 2) * 200, 22);
-    FillOutline(cr, Hex(0xff6a9a), Hex(0xffffff), 3);
+    double x = 56 + i * 100, y = 392;
+    cairo_save(cr);
+    cairo_translate(cr, x - 30, y - 18);
+    PaintUfo(cr, i, i);
+    cairo_restore(cr);
+    DrawLabel(cr, kKana[i], x, y + 42, word, true);
+  }
+  RevealEye(cr, 362, 418, 1.7);
+  cairo_set_line_width(cr, 2.5);
+  SetColour(cr, kLamp);
+  for (int i = 0; i < 10; ++i) {  // the eye's rays
+    double a = i * 2 * M_PI / 10 + 0.3;
+    Segment(cr, 362 + 42 * std::cos(a), 418 + 32 * std::sin(a), 362 + 52 * std::cos(a), 418 + 40 * std::sin(a));
+    cairo_stroke(cr);
+  }
+  // between the bands, sparkles drift in from the left
+  Random rnd(141);
+  for (int i = 0; i < 18; ++i) {
+    double t = i / 17.0;
+    double x = 30 + 380 * t + rnd.Range(-18, 18), y = 330 - 120 * std::sin(t * M_PI) + rnd.Range(-22, 22);
+    double s = rnd.Range(6, 14);
+    Star(cr, x, y, s, s * 0.3, 4, rnd.Range(0, 0.5));
+    FillOutline(cr, i % 3 == 0 ? Hex(0xffc0e0) : (i % 3 == 1 ? Hex(0xfff4a0) : Hex(0xffffff)), violet, 1.5);
+  }
+  // Cut away whatever would lie on the portrait.
+  cairo_surface_t* portrait = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(W), int(H));
+  cairo_t* pc = cairo_create(portrait);
+  PaintFigure(pc, "wena", 2, Framing::Battle);
+  cairo_destroy(pc);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+  cairo_mask_surface(cr, portrait, 0, 0);
+  cairo_restore(cr);
+  cairo_surface_destroy(portrait);
+  // sparkles on the tips of the aura, well away from hair and face
+  const double tips[4][2] = {{404, 120}, {432, 334}, {822, 100}, {836, 318}};
+  for (int i = 0; i < 4; ++i) {
+    Star(cr, tips[i][0], tips[i][1], 13, 3.5, 4, 0.2 * i);
+    FillOutline(cr, i % 2 ? Hex(0xfff4a0) : Hex(0xffffff), violet, 1.5);
   }
 }
 
