@@ -35,6 +35,11 @@ void Select(bool headless);
 // working directory). Also the directory in which archives are looked for.
 void SetDataRoot(const char* directory);
 
+// Keeps the player's own files (settings.ini, read-lines.txt: see
+// KitKeptFile) in `directory`, as the game does outside portable mode; ""
+// (the default) keeps none.
+void KeepPlayerFiles(const std::string& directory);
+
 // The clock at KitInit; it advances exactly 1/60 s per FlipScreen.
 void SetStartTime(const KitDateTime& start);
 
@@ -51,6 +56,7 @@ enum EventType {
   FocusOff,     // another window becomes the active one
   CloseButton,  // the window's close button
   Quit,         // the system asks the program to end
+  MouseWheel,   // a = notches, up (away from the player) positive
 };
 struct Event {
   int frame;
