@@ -117,6 +117,8 @@ void UseFaces(const std::string& face, const std::string& whole);
 // Whether the simulated music is running and its volume.
 bool MusicPlaying();
 int MusicVolume();
+// The volume last given to effect `sound` (a kit handle), -1 for no such handle.
+int SoundVolume(int sound);
 
 // Everything back to the state before the first KitInit: ends the kit if
 // running, forgets the schedule, the trace, the hooks, the start time, the
