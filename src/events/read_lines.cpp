@@ -1,9 +1,9 @@
 #include "events/read_lines.h"
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "platform/kit.h"
 
@@ -49,10 +49,11 @@ size_t ReadLineCount() { return Lines().ids.size(); }
 
 void LoadReadLines() {
   ForgetReadLines();
-  std::vector<char> bytes(kMaxReadLinesBytes);
-  const int64_t n = ReadKeptFile(KEPT_READ_LINES, bytes.data(), bytes.size());
+  // Left uninitialised: only what the file fills is touched.
+  std::unique_ptr<char[]> bytes(new char[kMaxReadLinesBytes]);
+  const int64_t n = ReadKeptFile(KEPT_READ_LINES, bytes.get(), kMaxReadLinesBytes);
   if (n <= 0) return;
-  const std::string text(bytes.data(), static_cast<size_t>(n));
+  const std::string text(bytes.get(), static_cast<size_t>(n));
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
