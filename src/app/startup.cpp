@@ -6,7 +6,9 @@
 #include "save/save_data.h"
 #include "state/game_state.h"
 #include "ui/fonts.h"
+#include "ui/preferences.h"
 #include "ui/sound.h"
+#include "events/read_lines.h"
 
 void (*beforeFirstScene)() = nullptr;
 void (*onSceneStart)(int32_t scene) = nullptr;
@@ -37,6 +39,7 @@ int32_t StartUpGame(const char* archiveKey) {
   SetWindowTitle("Orbelle ver " ORBELLE_VERSION);
   SetRunWhileInactive(0);
   SetKitLogEnabled(0);
+  LoadPreferences();  // before the window opens: it scales as the player chose
   if (KitInit() == -1) return -1;
   SetDrawTarget(-2);
   SetCloseButtonEnabled(0);  // the close button only raises a request the scenes poll
@@ -64,6 +67,7 @@ int32_t StartUpGame(const char* archiveKey) {
   cursorImage = LoadImage("KUVA\\window\\crsl_yubi.png", 0);
 
   LoadSoundEffects();
+  LoadReadLines();
   return 0;
 }
 

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "events/read_lines.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
+#include "ui/input.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -112,6 +114,22 @@ void DrawEventLayers(const EventScene& s) {
   DrawSprite(s.text.white);
 }
 
+// The backlog opens over a running event (wheel up, Page Up, pad button 5)
+// and, closed, leaves the event where it stood.
+void RunEventBacklog(EventScene& s) {
+  if (s.frame.overlay == Overlay::Backlog) {
+    if (!RunBacklog(s.backlogView, s.text.script.log)) s.frame.overlay = Overlay::None;
+    return;
+  }
+  if (s.frame.overlay != Overlay::None || s.eventState != EventRun) return;
+  if (Input.wheel <= 0 && !Input.backlogPressed) return;
+  Input.wheel = 0;
+  Input.backlogPressed = 0;
+  OpenBacklog(s.backlogView, s.text.script.log);
+  s.frame.overlay = Overlay::Backlog;
+  RunBacklog(s.backlogView, s.text.script.log);
+}
+
 }  // namespace
 
 const char* EventBackgroundName(int32_t eventNo) {
@@ -192,6 +210,7 @@ void SetUpEventScene(EventScene& s) {
 }
 
 void ReleaseEventScene(EventScene& s) {
+  SaveReadLines();  // what was read before the player left the event
   ReleaseSceneFrame(s.frame);
   ReleaseSprite(s.curtain);
   ReleaseSprite(s.background);
@@ -245,6 +264,8 @@ StepResult StepEventScene(EventScene& s) {
     }
   }
   if (s.frame.overlay == Overlay::None) DrawSprite(s.curtain);
+  if (s.eventState == EventRun) DrawTextModeMark(s.text.script);
+  RunEventBacklog(s);
   switch (EndFrame(s.frame)) {
     case FrameQuit:
       return StepResult::Quit;

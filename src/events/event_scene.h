@@ -26,6 +26,7 @@ struct EventScene {
   BgSprite background;
   EventFigure figure;
   EventText text;
+  BacklogView backlogView;  // while the overlay is Overlay::Backlog
 };
 
 // Chooses the background, the figure's pictures and the text origin for an

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "events/backlog.h"
+
 struct Sprite;
 struct BgSprite;
 struct Balloon;
@@ -44,7 +46,25 @@ struct ScriptText {
   int32_t waitFrames = 0;    // frames left of an "@w" pause
   uint8_t textColour = 0;    // grey level of typed text (event 255, talk 0)
   uint8_t frameToggle = 1;   // flips every frame; text is typed on alternate frames
+  // The player's comforts: what was read, how fast, what was said.
+  int32_t number = 0;        // of the text loaded
+  int32_t lineStart = 0;     // where the line being shown began (after the last wait)
+  int32_t checkedLine = -1;  // lineStart of the line lineRead tells of
+  uint8_t lineRead = 0;      // that line was read before (or unread text may be skipped)
+  uint8_t paceCount = 0;     // frames counted for the slow text speed
+  int32_t typedInLine = 0;   // text bytes of the line, for the auto-advance pause
+  int32_t autoWait = -1;     // frames left before an auto-advance; -1 not counting
+  uint8_t fastForward = 0;   // the last frame skipped through a read line
+  Backlog log = {};
 };
+
+// Skipping, for the whole game: held (Ctrl, pad button 6) or switched on
+// (Tab) while a text plays. The switch goes off at the first line that may
+// not be skipped.
+bool TextSkipRequested();
+void SetTextSkipMode(bool on);
+// The mark of a skip or an auto-advance in progress, top right.
+void DrawTextModeMark(const ScriptText& script);
 
 // Reads a whole script into `script` (comments stripped, CR -> '@', LF -> 'l',
 // tabs dropped). Leaves `state` at ScriptRun, or ScriptEnded and false when

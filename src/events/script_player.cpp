@@ -1,12 +1,15 @@
 // The script interpreter behind both players: the story events and the
 // companion's talks in the hub run the same loop with different command sets.
+#include <algorithm>
 #include <cstdio>
 
 #include "events/event_player.h"
 #include "events/event_text.h"
+#include "events/read_lines.h"
 #include "platform/kit.h"
 #include "state/game_state.h"
 #include "ui/input.h"
+#include "ui/preferences.h"
 #include "ui/sound.h"
 #include "ui/sprite.h"
 #include "ui/widgets.h"
@@ -26,7 +29,16 @@ struct ScriptTargets {
   BgSprite* white;
   Sprite* portrait;
   int32_t* portraitOverlay;
+  bool fastForward = false;  // skipping a read line: waits pass, text comes at once
 };
+
+// Frames of the script run in one frame while skipping: waits, fades and the
+// balloon pass sixteen times as fast, so what they show ends as it would.
+constexpr int32_t kSkipStepsPerFrame = 16;
+
+bool skipMode = false;
+
+LineSource SourceOf(const ScriptTargets& t) { return t.player == Player::Event ? LineSource::Event : LineSource::Talk; }
 
 enum class Step { Text, Next, EndFrame };
 
@@ -134,6 +146,24 @@ bool PictureName(const Command& c, const uint8_t* b, bool event, char* out, size
   return true;
 }
 
+// The line from lineStart to `end` has been shown whole: it is read, and it
+// goes into the backlog.
+void FinishLine(ScriptText& s, const ScriptTargets& t, int32_t end) {
+  if (end > s.lineStart) MarkLineRead(SourceOf(t), s.number, LineHash(s.text + s.lineStart, end - s.lineStart));
+  BacklogEndLine(s.log);
+  s.typedInLine = 0;
+  s.autoWait = -1;
+}
+
+// With auto-advance on, a wait passes by itself after a pause that grows
+// with the line's length (half a second, and three frames a byte typed).
+bool AutoAdvanceDue(ScriptText& s) {
+  if (Prefs.autoAdvance == 0) return false;
+  if (s.autoWait < 0) s.autoWait = std::min(30 + 3 * s.typedInLine, 600);
+  if (s.autoWait > 0) s.autoWait -= 1;
+  return s.autoWait == 0;
+}
+
 // Carries out the command at `pos`, if there is one for this player.
 Step RunCommand(ScriptText& s, const ScriptTargets& t) {
   const bool event = t.player == Player::Event;
@@ -148,18 +178,22 @@ Step RunCommand(ScriptText& s, const ScriptTargets& t) {
         Input.mouseLeftClick = 0;
       } else if (Input.decidePressed) {
         Input.decidePressed = 0;
-      } else {
+      } else if (!t.fastForward && !AutoAdvanceDue(s)) {
         t.balloon->showArrow = 1;
         return Step::EndFrame;
       }
       t.balloon->showArrow = 0;
+      FinishLine(s, t, s.pos);
       s.pos += c.length;
+      s.lineStart = s.pos;
       return Step::EndFrame;
     case 'l':
       BalloonNewLine(*t.balloon);
+      BacklogNewRow(s.log);
       break;
     case 'n':
       ClearBalloonText(*t.balloon);
+      BacklogEndLine(s.log);
       break;
     case 'c':
       Shake(t, c.length == 3 ? 2 : 1);
@@ -175,6 +209,7 @@ Step RunCommand(ScriptText& s, const ScriptTargets& t) {
       return Step::EndFrame;
     }
     case 'r':
+      BacklogEndLine(s.log);
       s.state = b[2] == 's' ? ScriptOpenBalloon : ScriptCloseBalloon;
       s.pos += c.length;
       return Step::EndFrame;
@@ -231,22 +266,61 @@ Step RunCommand(ScriptText& s, const ScriptTargets& t) {
 void Interpret(ScriptText& s, const ScriptTargets& t) {
   if (s.length > kScriptBufferSize) s.length = kScriptBufferSize;
   s.frameToggle = static_cast<uint8_t>(1 - s.frameToggle);
-  bool typed = false;
+  // Text: at most two bytes (one double-byte character), every other frame
+  // at the normal speed; every third frame slow, every frame fast; at once
+  // (up to the next wait or timed step) at the fastest and while skipping.
+  bool typeNow = s.frameToggle == 0;
+  int32_t most = 2;
+  if (t.fastForward || Prefs.textSpeed == TextInstant) {
+    typeNow = true;
+    most = kScriptBufferSize;
+  } else if (Prefs.textSpeed == TextFast) {
+    typeNow = true;
+  } else if (Prefs.textSpeed == TextSlow) {
+    s.paceCount = static_cast<uint8_t>((s.paceCount + 1) % 3);
+    typeNow = s.paceCount == 0;
+  }
+  int32_t typed = 0;
   for (;;) {
     if (s.pos >= s.length) {
+      FinishLine(s, t, s.length);
+      s.lineStart = s.length;
       s.state = ScriptEnded;
       return;
     }
     const Step step = RunCommand(s, t);
     if (step == Step::EndFrame) return;
     if (step == Step::Next) continue;
-    // Text: at most two bytes (one double-byte character), every other frame.
-    if (s.frameToggle == 1) return;
+    if (!typeNow) return;
     PutBalloonChar(*t.balloon, s.text[s.pos], s.textColour, s.textColour, s.textColour);
+    BacklogType(s.log, s.text[s.pos]);
+    s.typedInLine += 1;
     s.pos += 1;
-    if (typed) return;
-    typed = true;
+    if (++typed >= most) return;
   }
+}
+
+// Whether the line being shown may be skipped: read before, or unread text
+// allowed. The line runs from lineStart to the next wait for the player (or
+// the end), walked as the interpreter walks it.
+bool LineSkippable(ScriptText& s, const ScriptTargets& t) {
+  if (Prefs.skipUnread == 1) return true;
+  if (s.checkedLine != s.lineStart) {
+    int32_t end = s.lineStart;
+    while (end < s.length) {
+      const Command c = DecodeCommand(s.text + end, s.length - end, t.player == Player::Event);
+      if (c.cutShort) {
+        end = s.length;
+        break;
+      }
+      if (c.letter == '@') break;
+      end += c.letter != 0 ? c.length : 1;
+    }
+    if (end > s.length) end = s.length;
+    s.checkedLine = s.lineStart;
+    s.lineRead = end > s.lineStart && IsLineRead(SourceOf(t), s.number, LineHash(s.text + s.lineStart, end - s.lineStart));
+  }
+  return s.lineRead != 0;
 }
 
 // One frame of a timed state; true when it is done.
@@ -323,18 +397,55 @@ bool StepScript(ScriptText& s, const ScriptTargets& t, const char* pathFormat, i
       snprintf(path, sizeof path, pathFormat, static_cast<int>(number));
       LoadScript(s, path, t.player == Player::Event);
       DecodeScriptPicturesAhead(s, t);
+      s.number = number;
+      s.lineStart = 0;
+      s.checkedLine = -1;
+      s.typedInLine = 0;
+      s.autoWait = -1;
+      s.fastForward = 0;
+      ClearBacklog(s.log, t.player == Player::Talk);
       return false;
     }
-    case ScriptRun:
-      Interpret(s, t);
-      return false;
     default:
-      if (RunTimedStep(s, t)) s.state = ScriptRun;
-      return false;
+      break;
   }
+  if (Input.skipTogglePressed) {
+    Input.skipTogglePressed = 0;
+    skipMode = !skipMode;
+  }
+  ScriptTargets fast = t;
+  fast.fastForward = TextSkipRequested() && LineSkippable(s, t);
+  // The skip stops at the first line that may not be skipped.
+  if (!fast.fastForward) skipMode = false;
+  s.fastForward = fast.fastForward ? 1 : 0;
+  const int32_t steps = fast.fastForward ? kSkipStepsPerFrame : 1;
+  for (int32_t i = 0; i < steps; ++i) {
+    if (s.state == ScriptRun) {
+      Interpret(s, fast);
+    } else if (RunTimedStep(s, fast)) {
+      s.state = ScriptRun;
+    }
+    if (s.state == ScriptEnded) {
+      SaveReadLines();
+      break;
+    }
+    if (fast.fastForward && !LineSkippable(s, t)) break;
+  }
+  return false;
 }
 
 }  // namespace
+
+bool TextSkipRequested() { return Input.skipHeld != 0 || skipMode; }
+void SetTextSkipMode(bool on) { skipMode = on; }
+
+void DrawTextModeMark(const ScriptText& script) {
+  if (script.state == ScriptLoad || script.state == ScriptEnded) return;
+  const char* mark = script.fastForward ? "スキップ中" : Prefs.autoAdvance == 1 ? "オート" : nullptr;
+  if (mark == nullptr) return;
+  DrawText(kFrameWidth - 16 - MeasureText(mark, fontHandle[6]), 8, mark, MakeColor(255, 255, 255), fontHandle[6],
+           MakeColor(0, 0, 0));
+}
 
 void DecodeEventScriptPicturesAhead(int32_t eventNo, const char* figureDir) {
   char path[64];

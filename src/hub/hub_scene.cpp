@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "events/read_lines.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
@@ -198,6 +199,21 @@ void RunHubDialog(HubScene& s) {
   }
 }
 
+// The backlog of the talk playing (wheel up, Page Up, pad button 5).
+void RunHubBacklog(HubScene& s) {
+  if (s.frame.overlay == Overlay::Backlog) {
+    if (!RunBacklog(s.backlogView, s.talk.script.log)) s.frame.overlay = Overlay::None;
+    return;
+  }
+  if (s.frame.overlay != Overlay::None || s.hubState != HubMenu || s.talkNo == 0) return;
+  if (Input.wheel <= 0 && !Input.backlogPressed) return;
+  Input.wheel = 0;
+  Input.backlogPressed = 0;
+  OpenBacklog(s.backlogView, s.talk.script.log);
+  s.frame.overlay = Overlay::Backlog;
+  RunBacklog(s.backlogView, s.talk.script.log);
+}
+
 }  // namespace
 
 bool HubItemShown(const HubScene& s, int32_t item) {
@@ -287,6 +303,7 @@ void SetUpHub(HubScene& s) {
 }
 
 void ReleaseHub(HubScene& s) {
+  SaveReadLines();
   ReleaseSceneFrame(s.frame);
   ReleaseSprite(s.background);
   ReleaseSprite(s.datePanel);
@@ -301,7 +318,7 @@ void ReleaseHub(HubScene& s) {
 StepResult StepHub(HubScene& s) {
   // The key configuration screen keeps the right click and the start key
   // from opening the system menu.
-  s.frame.hasSystemMenu = s.hubState == HubKeyConfig ? 0 : 1;
+  s.frame.hasSystemMenu = (s.hubState == HubKeyConfig || s.hubState == HubSettings) ? 0 : 1;
   BeginFrame(s.frame);
   s.frame.hasSystemMenu = 1;
   SamplePadButtons(s);
@@ -310,6 +327,7 @@ StepResult StepHub(HubScene& s) {
     const bool justClosed = s.frame.overlay != s.prevOverlay;
     if (s.hubState == HubDifficulty) NavigateDifficultyScreen(s, justClosed);
     else if (s.hubState == HubKeyConfig) NavigateKeyConfigScreen(s, justClosed);
+    else if (s.hubState == HubSettings) NavigateSettingsPage(s, justClosed);
     else MoveCursorByKeys();
   }
   s.prevOverlay = s.frame.overlay;
@@ -352,11 +370,14 @@ StepResult StepHub(HubScene& s) {
       break;
     case HubDifficulty: RunDifficultyScreen(s); break;
     case HubKeyConfig: RunKeyConfigScreen(s); break;
+    case HubSettings: RunSettingsPage(s); break;
     default: DrawItemsDisabled(s); break;
   }
 
   if (s.frame.overlay == HubOverlay::HubQuitDialog || s.frame.overlay == HubOverlay::HubTitleDialog)
     RunHubDialog(s);
+  if (s.talkNo != 0) DrawTextModeMark(s.talk.script);
+  RunHubBacklog(s);
 
   switch (EndFrame(s.frame)) {
     case FrameQuit: return StepResult::Quit;

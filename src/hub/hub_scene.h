@@ -21,6 +21,7 @@ enum HubState : int32_t {
   HubMapExit = 3,       // leave for the stage map
   HubDifficulty = 4,
   HubKeyConfig = 5,
+  HubSettings = 6,      // the player's own settings, reached from the key configuration
   HubTitleFadeOut = 12,
   HubTitleExit = 13,    // leave for the title
 };
@@ -48,6 +49,10 @@ enum HubItem : int32_t {
 constexpr int32_t kRecallProgress = 5;    // the solve item becomes the recall item
 constexpr int32_t kExProgress = 5;
 constexpr int32_t kProposalProgress = 6;  // after the EX stage
+
+// The settings page: music and effect levels, text speed, auto-advance,
+// skipping unread text, the window's scaling.
+constexpr int32_t kSettingsRows = 6;
 
 struct HubScene {
   // Shared overlays (quit question, title question, system menu with its
@@ -79,6 +84,11 @@ struct HubScene {
   int32_t pendingBinding[4];
   uint8_t padHeld[10];      // pad buttons 1..10
   uint8_t padPressed[10];
+  BacklogView backlogView;  // while the overlay is Overlay::Backlog
+  Button settingsButton;    // on the key configuration screen: to the settings page
+  Button settingsRows[kSettingsRows][3];  // per row: less, the value, more
+  Button settingsBack;
+  CursorPoints settingsPoints;  // the values of the rows, then "もどる"
 };
 
 // Loads everything and starts the fade-in (music bgm02.mp3).
@@ -106,6 +116,17 @@ void RunDifficultyScreen(HubScene& s);
 void EnterKeyConfigScreen(HubScene& s);
 void NavigateKeyConfigScreen(HubScene& s, bool overlayJustClosed);
 void RunKeyConfigScreen(HubScene& s);
+// The settings page (hub_settings_page.cpp).
+void InitSettingsPage(HubScene& s);
+void ReleaseSettingsPage(HubScene& s);
+void EnterSettingsPage(HubScene& s);
+void NavigateSettingsPage(HubScene& s, bool overlayJustClosed);
+void RunSettingsPage(HubScene& s);
+// Row `row` of the page one step on (+1) or back (-1), applied and kept at once.
+void StepSetting(int32_t row, int32_t delta);
+// The value of row `row` as the page shows it.
+const char* SettingValueText(int32_t row);
+
 // Pad 1's buttons 1..10: held now, and newly pressed this frame.
 void SamplePadButtons(HubScene& s);
 

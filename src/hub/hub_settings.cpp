@@ -99,6 +99,11 @@ void InitSettingsScreens(HubScene& s) {
   };
   for (int32_t i = 0; i < 7; ++i) SetUpTextButton(s.keyConfigButtons[i], kKeyLabels[i], 35 + 60 * i);
   s.keyConfigPoints = ColumnCursorPoints(347, 60, 60, 7);
+  // After "もどる", the way to the settings page.
+  s.keyConfigPoints.last = 7;
+  s.keyConfigPoints.xs[7] = 670;
+  s.keyConfigPoints.ys[7] = 420;
+  InitSettingsPage(s);
   for (int32_t i = 0; i < 4; ++i) s.pendingBinding[i] = SaveData.keyBinding[i];
   for (int32_t i = 0; i < 10; ++i) s.padHeld[i] = s.padPressed[i] = 0;
 }
@@ -107,6 +112,7 @@ void ReleaseSettingsScreens(HubScene& s) {
   for (Button& b : s.difficultyButtons) ReleaseButton(b);
   for (Button& b : s.keyConfigButtons) ReleaseButton(b);
   ReleaseUfo(s.markerUfo);
+  ReleaseSettingsPage(s);
 }
 
 // ---- difficulty -------------------------------------------------------------
@@ -166,6 +172,7 @@ void RunKeyConfigScreen(HubScene& s) {
   const int32_t rDefaults = UpdateButton(s.keyConfigButtons[4], overlay);
   const int32_t rApply = UpdateButton(s.keyConfigButtons[5], overlay);
   const int32_t rBack = UpdateButton(s.keyConfigButtons[6], overlay);
+  const int32_t rSettings = UpdateButton(s.settingsButton, overlay);
 
   // Only a pad button binds an action: the mouse and the decide key are
   // taken away before the action buttons look at them.
@@ -183,7 +190,9 @@ void RunKeyConfigScreen(HubScene& s) {
   int32_t rAction[4];
   for (int32_t i = 0; i < 4; ++i) rAction[i] = UpdateButton(s.keyConfigButtons[i], overlay);
 
-  if (rBack == 2) {
+  if (rSettings == 2) {
+    EnterSettingsPage(s);  // the pending bindings wait for the way back
+  } else if (rBack == 2) {
     BackToItem(s, KeyConfigItem);  // the pending bindings are dropped
   } else if (rApply == 2) {
     for (int32_t i = 0; i < 4; ++i) SaveData.keyBinding[i] = s.pendingBinding[i];

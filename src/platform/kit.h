@@ -112,11 +112,15 @@ int SetMusicVolume(int volume);  // 0..255; 0 keeps the piece running silently
 // ---- input ----------------------------------------------------------------
 enum KitKey : int {
   KEY_ESCAPE = 1,
+  KEY_TAB = 15,
   KEY_RETURN = 28,
+  KEY_LCONTROL = 29,
   KEY_Z = 44,
   KEY_X = 45,
   KEY_C = 46,
+  KEY_RCONTROL = 157,
   KEY_UP = 200,
+  KEY_PAGEUP = 201,
   KEY_LEFT = 203,
   KEY_RIGHT = 205,
   KEY_DOWN = 208,
@@ -135,6 +139,9 @@ enum KitPadInput : int {
 int IsKeyDown(int scanCode);           // 1 held, 0 not
 int ReadPad(int input);                // mask of KitPadMask bits
 int ReadMouseButtons();                // 1 left, 2 right
+// Notches the mouse wheel turned since the last call: positive away from
+// the player (up), negative towards (down).
+int TakeMouseWheel();
 int GetMousePosition(int* x, int* y);  // frame pixels
 int SetMousePosition(int x, int y);
 int ShowMouseCursor(int show);
@@ -164,6 +171,27 @@ int CloseDataFile(int file);
 // without a trace entry when it cannot be read: for looking ahead (which
 // pictures a script will show). Bytes read, or -1.
 int64_t PeekDataFile(const char* path, void* buffer, size_t size);
+
+// ---- the player's own files ------------------------------------------------
+// Small files the game keeps per installation beside SAVE.SYS, never inside
+// it: the player's preferences (beside the window settings) and the lines
+// they have read (in the save folder). In portable mode, and for the headless
+// runner unless it is asked to, nothing is kept: reads find no file and
+// writes do nothing.
+enum KitKeptFile : int { KEPT_PREFERENCES = 0, KEPT_READ_LINES = 1 };
+// Up to `size` bytes of the file; bytes read, or -1 when there is no such
+// file, it cannot be read or nothing is kept. A file longer than `size`
+// reads as `size` + 1 bytes' worth: -2.
+int64_t ReadKeptFile(int kind, void* buffer, size_t size);
+// Replaces the file whole (as SAVE.SYS is replaced) and makes it last; 0,
+// 1 when nothing is kept, -1 when it could not be written.
+int WriteKeptFile(int kind, const void* bytes, size_t size);
+
+// ---- the window ------------------------------------------------------------
+// 1: the frame is shown at a whole multiple of its size (sharp pixels, a
+// wider black border); 0: scaled to fit the window. Desktop builds only; 0,
+// or -1 where the frame is scaled by someone else (the web page).
+int SetIntegerScaling(int on);
 
 // ---- operating system -----------------------------------------------------
 // The modal "Error" message box with an OK button, owned by the game window.

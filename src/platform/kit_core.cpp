@@ -17,6 +17,9 @@
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
+#include "platform/launch.h"
+#include "platform/save_folder.h"
+
 namespace kit {
 
 Core& State() {
@@ -75,6 +78,8 @@ void SetButtons(int& held, int& latch, int mask, bool down) {
   }
 }
 }  // namespace
+
+void InputWheel(int notches) { State().input.wheel += notches; }
 
 void InputMouseButton(int mask, bool down) {
   InputState& in = State().input;
@@ -306,6 +311,13 @@ int ReadMouseButtons() {
   return in.mouseHeld | in.mouseLatch;
 }
 
+int TakeMouseWheel() {
+  InputState& in = State().input;
+  const int notches = in.wheel;
+  in.wheel = 0;
+  return notches;
+}
+
 int GetMousePosition(int* x, int* y) {
   const InputState& in = State().input;
   if (x) *x = in.mouseX;
@@ -408,6 +420,41 @@ EM_ASYNC_JS(int, WebSyncStorage, (), {
   return await new Promise(resolve => FS.syncfs(false, err => resolve(err ? 0 : 1)));
 });
 #endif
+
+int64_t ReadKeptFile(int kind, void* buffer, size_t size) {
+  if (kind < 0 || kind > 1 || buffer == nullptr) return -1;
+  const std::string& path = State().kept.path[kind];
+  if (path.empty()) return -1;
+  std::string bytes;
+  if (save_folder::ReadSmallFile(path, size, &bytes, /*followLinks=*/false) != save_folder::ReadResult::kRead) return -1;
+  if (bytes.size() > size) return -2;
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  return static_cast<int64_t>(bytes.size());
+}
+
+int WriteKeptFile(int kind, const void* bytes, size_t size) {
+  if (kind < 0 || kind > 1) return -1;
+  const std::string& path = State().kept.path[kind];
+  if (path.empty()) return 1;
+  std::string why;
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !launch::MakeDirectories(path.substr(0, slash), &why)) {
+    KitLog("cannot keep %s: %s", path.c_str(), why.c_str());
+    return -1;
+  }
+  if (save_folder::ReplaceFile(path, bytes, size, &why, /*followLinks=*/false) != save_folder::WriteResult::kWritten) {
+    KitLog("cannot write %s: %s", path.c_str(), why.c_str());
+    return -1;
+  }
+  return SyncSavedFiles() == 0 ? 0 : -1;
+}
+
+int SetIntegerScaling(int on) {
+  Core& s = State();
+  s.integerScaling = on != 0;
+  if (s.screen == nullptr) return 0;  // taken up when the window opens
+  return s.screen->SetIntegerScaling(s.integerScaling) ? 0 : -1;
+}
 
 int SyncSavedFiles() {
 #ifdef __EMSCRIPTEN__

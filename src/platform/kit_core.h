@@ -33,6 +33,7 @@ struct InputState {
   uint8_t keyLatchPresented[256] = {};
   int mouseX = 0, mouseY = 0;
   int mouseHeld = 0, mouseLatch = 0;  // 1 left, 2 right
+  int wheel = 0;                      // notches since the game last took them, up positive
   int padHeld = 0, padLatch = 0;      // pad 1, KitPadMask bits
   bool active = true;
   // Counts the times the window stopped being the active one, so a pause
@@ -44,6 +45,7 @@ struct InputState {
 
 void InputKey(int code, bool down);
 void InputMouseButton(int mask, bool down);
+void InputWheel(int notches);
 void InputPad(int mask, bool down);
 void InputFocus(bool active);
 void ClearInputLatches();
@@ -62,9 +64,23 @@ struct PlayerWindow {
   int scale = 0;             // window of scale x 854 x 480, 0 not given
 };
 
+// Where the player's own files are kept (KitKeptFile order); "" keeps
+// nothing. Set by the game binary's start outside portable mode.
+struct KeptFiles {
+#ifdef __EMSCRIPTEN__
+  // The page's working directory is the save folder it keeps in the
+  // browser's storage.
+  std::string path[2] = {"settings.ini", "read-lines.txt"};
+#else
+  std::string path[2];
+#endif
+};
+
 struct Core {
   Config config;
   PlayerWindow playerWindow;
+  KeptFiles kept;
+  bool integerScaling = false;
   Device* device = nullptr;  // owns the four below
   Screen* screen = nullptr;
   EventSource* events = nullptr;

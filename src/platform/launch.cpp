@@ -440,6 +440,16 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
   s.playerWindow.fullscreen = options.fullscreen;
   s.playerWindow.scale = options.scale;
   s.playerWindow.settingsFile = places.settingsFile;
+  // The player's preferences beside the window settings, the lines read
+  // beside the save; kept wherever the window settings are (not in portable
+  // mode).
+  s.kept = kit::KeptFiles{};
+  if (!places.settingsFile.empty()) {
+    const size_t slash = places.settingsFile.rfind('/');
+    s.kept.path[KEPT_PREFERENCES] =
+        (slash == std::string::npos ? std::string() : places.settingsFile.substr(0, slash + 1)) + "settings.ini";
+    s.kept.path[KEPT_READ_LINES] = places.saveDir + "/read-lines.txt";
+  }
   std::vector<char> buffer(kPathBuffer);
   const std::string cwd = getcwd(buffer.data(), buffer.size()) ? buffer.data() : "";
   if (places.portable && places.saveDir == Absolute(cwd, "")) return true;  // as the game has always run

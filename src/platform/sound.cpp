@@ -12,6 +12,7 @@ namespace {
 struct Sound {
   int slot = -1;  // the device's
   std::string path;
+  int volume = 255;  // as last handed to the device's mixer
 };
 
 struct SoundState {
@@ -173,8 +174,14 @@ int IsSoundPlaying(int sound) {
 int SetSoundVolume(int volume, int sound) {
   Sound* snd = GetSound(sound);
   if (!snd) return -1;
-  State().audio->SoundVolume(snd->slot, std::max(0, std::min(volume, 255)));
+  snd->volume = std::max(0, std::min(volume, 255));
+  State().audio->SoundVolume(snd->slot, snd->volume);
   return 0;
+}
+
+int headless::SoundVolume(int sound) {
+  const Sound* snd = GetSound(sound);
+  return snd ? snd->volume : -1;
 }
 
 int StartMusic(const char* path, int mode) {

@@ -7,6 +7,7 @@
 #include "save/save_data.h"
 #include "state/game_state.h"
 #include "ui/input.h"
+#include "ui/preferences.h"
 #include "ui/sound.h"
 
 namespace {
@@ -24,7 +25,7 @@ void PutPointer(int32_t x, int32_t y) {
 }
 
 bool IsDialogOverlay(int32_t overlay) {
-  return overlay != Overlay::None && overlay != Overlay::SystemMenu;
+  return overlay != Overlay::None && overlay != Overlay::SystemMenu && overlay != Overlay::Backlog;
 }
 
 // Key navigation of an open overlay's list: the pointer jumps to the first
@@ -196,7 +197,10 @@ void RunSystemMenu(SceneFrame& frame) {
         WriteSave(SaveData, kSettingsOnly);
         break;
       case 1:
-        ToggleBgm();
+        // As the switch always did, at the player's own level when on.
+        SaveData.bgmOff = SaveData.bgmOff == 1 ? 0 : 1;
+        SetMusicVolume(MusicVolume());
+        WriteSave(SaveData, kSettingsOnly);
         break;
       case 2:
         frame.overlay = Overlay::TitleDialog;

@@ -113,6 +113,7 @@ enum : int32_t {
   TitleDialog = 2,   // return-to-title question
   SystemMenu = 3,
   SceneDialog = 4,   // a yes/no question of the scene's own
+  Backlog = 5,       // the lines shown so far, over a story text (no key navigation)
 };
 }
 

@@ -11,6 +11,7 @@ namespace {
 struct SamplerState {
   int32_t leftHeld, rightHeld;  // mouse buttons
   int32_t keyHeld[8];           // up, down, left, right, decide, cancel, special, start
+  int32_t toggleHeld, backlogHeld;  // Tab, Page Up / pad button 5
   // The window's focus-loss count each sampler saw last.
   unsigned mouseFocusLosses, keyFocusLosses;
 };
@@ -27,6 +28,25 @@ bool PausedSinceLastSample(unsigned& seen) {
   return true;
 }
 
+// A pad button the player bound to one of the four actions serves only that.
+bool FreePadButton(int pad, int32_t mask) {
+  for (int32_t binding : SaveData.keyBinding)
+    if (binding == mask) return false;
+  return (pad & mask) != 0;
+}
+
+void SampleTextKeys(int pad) {
+  const bool active = IsGameWindowActive();
+  const int32_t skip = IsKeyDown(KEY_LCONTROL) || IsKeyDown(KEY_RCONTROL) || FreePadButton(pad, kSkipPadMask);
+  const int32_t toggle = IsKeyDown(KEY_TAB) ? 1 : 0;
+  const int32_t backlog = IsKeyDown(KEY_PAGEUP) || FreePadButton(pad, kBacklogPadMask);
+  Input.skipHeld = active && skip;
+  Input.skipTogglePressed = active && toggle && !previous.toggleHeld;
+  Input.backlogPressed = active && backlog && !previous.backlogHeld;
+  previous.toggleHeld = active && toggle;
+  previous.backlogHeld = active && backlog;
+}
+
 }  // namespace
 
 void SampleMouse() {
@@ -40,17 +60,20 @@ void SampleMouse() {
   const int32_t right = (buttons & 2) ? 1 : 0;
   Input.mouseLeftClick = previous.leftHeld && !left;
   Input.mouseRightClick = previous.rightHeld && !right;
+  Input.wheel = TakeMouseWheel();
   previous.leftHeld = left;
   previous.rightHeld = right;
   if (!IsGameWindowActive()) {
     previous.leftHeld = previous.rightHeld = 0;
     Input.mouseLeftClick = Input.mouseRightClick = 0;
+    Input.wheel = 0;
   }
 }
 
 void SampleKeys() {
   if (PausedSinceLastSample(previous.keyFocusLosses)) {
     for (int32_t& h : previous.keyHeld) h = 0;
+    previous.toggleHeld = previous.backlogHeld = 0;
   }
   const int directions = ReadPad(PAD_INPUT_KEY_PAD1);
   const int pad = ReadPad(PAD_INPUT_1);
@@ -83,6 +106,7 @@ void SampleKeys() {
   Input.cancelPressed = pressed[5];
   Input.specialPressed = pressed[6];
   Input.startPressed = pressed[7];
+  SampleTextKeys(pad);
 }
 
 void ResetInput() {

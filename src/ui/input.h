@@ -22,7 +22,17 @@ struct InputRecord {
   int32_t cancelPressed;   // X or keyBinding[1]
   int32_t specialPressed;  // C or keyBinding[2]
   int32_t startPressed;    // Return or keyBinding[3]
+  // Story text comforts (events and hub talks); the pad's shoulder buttons
+  // serve them while no action is bound to them.
+  int32_t wheel;           // wheel notches in this sample, up (away) positive
+  int32_t skipHeld;        // Ctrl or pad button 6 (right shoulder) held
+  int32_t skipTogglePressed;  // Tab went down: the skip mode on or off
+  int32_t backlogPressed;  // Page Up or pad button 5 (left shoulder) went down
 };
+
+// The pad buttons of skipping and of the backlog (when no action holds them).
+constexpr int32_t kSkipPadMask = 512;     // button 6
+constexpr int32_t kBacklogPadMask = 256;  // button 5
 
 // The one input record of the game.
 extern InputRecord Input;

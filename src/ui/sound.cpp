@@ -4,6 +4,7 @@
 
 #include "platform/kit.h"
 #include "save/save_data.h"
+#include "ui/preferences.h"
 
 int32_t seHandle[24];
 uint8_t seSkipOnce[24];
@@ -12,7 +13,7 @@ void PlayBgm(const char* fileName) {
   char path[128];
   snprintf(path, sizeof path, "KUVA\\BGM\\%s", fileName);
   StartMusic(path, 3);
-  SetMusicVolume(SaveData.bgmOff == 1 ? 0 : 128);
+  SetMusicVolume(MusicVolume());  // 0 while switched off, else the player's level
 }
 
 void LoadSoundEffects() {
@@ -20,7 +21,7 @@ void LoadSoundEffects() {
     char path[100];
     snprintf(path, sizeof path, "KUVA\\SE\\se%02d.wav", n);
     seHandle[n - 1] = LoadSound(path, 3, -1);
-    SetSoundVolume(255, seHandle[n - 1]);
+    SetSoundVolume(255 * Prefs.effectsLevel / 100, seHandle[n - 1]);
     seSkipOnce[n - 1] = 0;
   }
 }

@@ -5,6 +5,7 @@
 //                [--start SCENE] [--set NAME=VALUE]... [--check-leaks]
 //                [--frame-digest] [--frame-times] [--no-decode-ahead] [--face FILE]
 //                [--allow-missing-data]
+//                [--keep-settings]
 //
 // Output (UTF-8, one line each; flows parse it, keep it stable):
 //   frame F scene S stage N round R event E lives L slot C hubmode H
@@ -30,6 +31,9 @@
 //                       player's frames give it.
 // --no-decode-ahead: pictures are decoded only when the game loads them, as
 // with ORBELLE_DECODE_AHEAD=0; the output is the same either way.
+// --keep-settings: the player's settings (settings.ini) and the lines read
+// (read-lines.txt) are kept in the working directory, as the installed game
+// keeps them; without it nothing but SAVE.SYS is read or written.
 // --face FILE: texts are drawn with that face file instead of the system's
 // (the browser's face, cut down to the game's characters, is traced so).
 // Script lines are "FRAME VERB ARGS"; FRAME may also be "FIRST-LAST/EVERY", the
@@ -83,6 +87,7 @@ constexpr size_t kMostScriptEvents = 2000000;  // about 200 MB queued
 
 struct Options {
   std::string workdir;
+  bool keepSettings = false;
   std::string data;  // "": DefaultData()
   std::string script;
   std::string shots;
@@ -182,7 +187,7 @@ bool KeyCode(const std::string& name, int& code) {
   static const std::pair<const char*, int> kKeys[] = {
       {"Z", KEY_Z},   {"X", KEY_X},         {"C", KEY_C},          {"Return", KEY_RETURN},
       {"Esc", KEY_ESCAPE}, {"Up", KEY_UP}, {"Down", KEY_DOWN}, {"Left", KEY_LEFT},
-      {"Right", KEY_RIGHT},
+      {"Right", KEY_RIGHT}, {"Ctrl", KEY_LCONTROL}, {"Tab", KEY_TAB}, {"PageUp", KEY_PAGEUP},
   };
   for (const auto& k : kKeys) {
     if (name == k.first) {
@@ -218,7 +223,7 @@ void ParseLine(const std::vector<std::string>& w, int frame, uint32_t scenes,
   if (verb == "press" || verb == "release" || verb == "tap") {
     needArgs(1);
     int code = 0;
-    if (!KeyCode(w[2], code)) bad("unknown key (Z X C Return Esc Up Down Left Right)");
+    if (!KeyCode(w[2], code)) bad("unknown key (Z X C Return Esc Up Down Left Right Ctrl Tab PageUp)");
     if (verb != "release") put(frame, headless::KeyDown, code);
     if (verb == "release") put(frame, headless::KeyUp, code);
     if (verb == "tap") headless::Schedule(frame + 1, headless::KeyUp, code);
@@ -255,6 +260,13 @@ void ParseLine(const std::vector<std::string>& w, int frame, uint32_t scenes,
     } else {
       bad("pad takes down or up");
     }
+  } else if (verb == "wheel") {
+    // wheel up|down [NOTCHES]
+    if (args != 1 && args != 2) bad("'wheel' takes up or down and a count of notches");
+    long notches = 1;
+    if (args == 2 && (!ParseLong(w[3], notches) || notches < 1 || notches > 100)) bad("notches are 1..100");
+    if (w[2] != "up" && w[2] != "down") bad("wheel takes up or down");
+    put(frame, headless::MouseWheel, static_cast<int>(w[2] == "up" ? notches : -notches));
   } else if (verb == "focus") {
     needArgs(1);
     if (w[2] == "on") {
@@ -416,6 +428,8 @@ void ParseOptions(int argc, char** argv) {
       options.frameDigest = true;
     } else if (arg == "--frame-times") {
       options.frameTimes = true;
+    } else if (arg == "--keep-settings") {
+      options.keepSettings = true;
     } else if (arg == "--no-decode-ahead") {
       options.decodeAhead = false;
     } else if (arg == "--allow-missing-data") {
@@ -477,10 +491,13 @@ void ParseOptions(int argc, char** argv) {
           "  --allow-missing-data  play on when data the first screens need is\n"
           "                     missing or damaged (a test of the game without it);\n"
           "                     else that is named and the status is 2\n"
+          "  --keep-settings    keep the player's settings and the lines read in the\n"
+          "                     working directory, as the installed game does\n"
           "  --help, --version  show this help or the version and end\n"
           "\n"
           "Script verbs: press, release, tap KEY (Z X C Return Esc Up Down Left\n"
-          "Right); move X Y; click X Y; rclick X Y; pad N down|up; focus on|off;\n"
+          "Right Ctrl Tab PageUp); move X Y; click X Y; rclick X Y; wheel up|down [N];\n"
+          "pad N down|up; focus on|off;\n"
           "close; quit; shot NAME; win; win time; win phrase; lose.\n"
           "\n"
           "Exit status: 0 when the game ended or the frame limit was reached, 2 for\n"
@@ -755,6 +772,7 @@ int main(int argc, char** argv) {
 
   headless::Select(true);
   headless::SetDataRoot(options.data.c_str());
+  if (options.keepSettings) headless::KeepPlayerFiles(options.workdir);
   if (!options.decodeAhead) SetDecodeAheadEnabled(0);
   headless::SetStartTime(options.date);
   headless::SetTraceHook(PrintTraceEntry);

@@ -29,6 +29,9 @@ class Screen {
   // Shows the frame and paces to 60 frames per second.
   virtual void Present(const uint32_t* pixels) = 0;
   virtual void TitleChanged() {}
+  // The frame at whole multiples of its size, or fitted; false where the
+  // device does not scale the frame itself.
+  virtual bool SetIntegerScaling(bool) { return false; }
   // False when no box could be shown.
   virtual bool ShowMessage(const char* cp932, const std::string& utf8) = 0;
 };

@@ -57,6 +57,7 @@ void ApplyEvent(headless::EventType type, int a, int b) {
         in.closeRequest = true;
       break;
     case headless::Quit: in.quitRequest = true; break;
+    case headless::MouseWheel: InputWheel(a); break;
   }
 }
 
@@ -221,6 +222,14 @@ void Schedule(int frame, EventType type, int a, int b) { Schedule(Event{frame, t
 
 void Apply(EventType type, int a, int b) { kit::ApplyEvent(type, a, b); }
 
+void KeepPlayerFiles(const std::string& directory) {
+  kit::KeptFiles& kept = kit::State().kept;
+  kept = kit::KeptFiles{};
+  if (directory.empty()) return;
+  kept.path[KEPT_PREFERENCES] = directory + "/settings.ini";
+  kept.path[KEPT_READ_LINES] = directory + "/read-lines.txt";
+}
+
 int PadButtonMask(int button) { return (button >= 1 && button <= 10) ? (1 << (3 + button)) : 0; }
 
 void ClearSchedule() {
@@ -283,6 +292,8 @@ void Reset() {
   bool headlessChoice = s.headless;
   s.config = kit::Config{};
   s.playerWindow = kit::PlayerWindow{};
+  s.kept = kit::KeptFiles{};
+  s.integerScaling = false;
   s.headless = headlessChoice;
   s.logEnabled = true;
   SeedRandom(0);

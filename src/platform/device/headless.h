@@ -35,6 +35,11 @@ void Select(bool headless);
 // working directory). Also the directory in which archives are looked for.
 void SetDataRoot(const char* directory);
 
+// Keeps the player's own files (settings.ini, read-lines.txt: see
+// KitKeptFile) in `directory`, as the game does outside portable mode; ""
+// (the default) keeps none.
+void KeepPlayerFiles(const std::string& directory);
+
 // The clock at KitInit; it advances exactly 1/60 s per FlipScreen.
 void SetStartTime(const KitDateTime& start);
 
@@ -51,6 +56,7 @@ enum EventType {
   FocusOff,     // another window becomes the active one
   CloseButton,  // the window's close button
   Quit,         // the system asks the program to end
+  MouseWheel,   // a = notches, up (away from the player) positive
 };
 struct Event {
   int frame;
@@ -111,6 +117,8 @@ void UseFaces(const std::string& face, const std::string& whole);
 // Whether the simulated music is running and its volume.
 bool MusicPlaying();
 int MusicVolume();
+// The volume last given to effect `sound` (a kit handle), -1 for no such handle.
+int SoundVolume(int sound);
 
 // Everything back to the state before the first KitInit: ends the kit if
 // running, forgets the schedule, the trace, the hooks, the start time, the

@@ -256,6 +256,7 @@ class SdlDevice : public Device {
     SDL_RenderSetLogicalSize(renderer_, kFrameWidth, kFrameHeight);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kFrameWidth,
                                  kFrameHeight);
+    SetIntegerScaling(State().integerScaling);
     SDL_StopTextInput();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
       for (int i = 0; i < SDL_NumJoysticks(); ++i) AddPad(i);
@@ -372,6 +373,21 @@ class SdlDevice : public Device {
 
   bool ShowMessage(const char*, const std::string& utf8) override {
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", utf8.c_str(), window_) == 0;
+  }
+
+  bool SetIntegerScaling(bool on) override {
+#ifdef __EMSCRIPTEN__
+    (void)on;
+    return false;  // the page scales the canvas
+#else
+    if (!renderer_) return true;  // taken up when the window opens
+    // Whole multiples of the frame, sampled nearest: sharp pixels. Fitted,
+    // the frame is smoothed as it is stretched.
+    SDL_RenderSetIntegerScale(renderer_, on ? SDL_TRUE : SDL_FALSE);
+    if (texture_) SDL_SetTextureScaleMode(texture_, on ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    Show(lastPixels_);
+    return true;
+#endif
   }
 
   void TitleChanged() override {
@@ -661,6 +677,11 @@ class SdlDevice : public Device {
       case SDL_MOUSEBUTTONUP: {
         int mask = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
         if (mask) InputMouseButton(mask, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        InputWheel(notches);
         break;
       }
       case SDL_CONTROLLERDEVICEADDED: AddPad(e.cdevice.which); break;
