@@ -89,9 +89,9 @@ web: web-deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target orbelle_archives orbelle-play orbelle-assets
 	@deps=$$(nice web/build-deps | tail -1) && \
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DORBELLE_WEB_DEPS="$$deps" -DORBELLE_WEB_OUT=$(abspath $(WEB_OUT)) $(WEB_CMAKE_ARGS) >/dev/null && \
+	  -DORBELLE_WEB_DEPS="$$deps" -DORBELLE_WEB_OUT=$(abspath $(WEB_BUILD))/page $(WEB_CMAKE_ARGS) >/dev/null && \
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target orbelle && \
-	web/assemble $(BUILD)/game "$$deps" $(WEB_OUT)
+	web/assemble $(BUILD)/game "$$deps" $(WEB_OUT) $(WEB_BUILD)/page
 	@echo "The web build is in $(WEB_OUT)/"
 
 web-run: web
