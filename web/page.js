@@ -320,12 +320,12 @@
       e.stopImmediatePropagation();
       const M = window.Module;
       if (!M || !M._orbelle_apply || !log.ready || (type === 'keydown' && e.repeat)) return;
-      // A press and its release within one frame would never be seen: the
-      // release waits for the next frame.
+      // The next frame sees the press; a release before that frame has
+      // run would unsee it: the release waits for the frame after.
       if (type === 'keydown') {
         enterDownAt = log.frame;
         M._orbelle_apply(0, 28, 0);
-      } else if (log.frame === enterDownAt) {
+      } else if (log.frame <= enterDownAt + 1) {
         enterUpPending = true;
       } else {
         M._orbelle_apply(1, 28, 0);
@@ -912,7 +912,7 @@
     },
     orbelleFrame: frame => {
       log.frame = frame;
-      if (enterUpPending) {
+      if (enterUpPending && frame > enterDownAt + 1) {
         enterUpPending = false;
         Module._orbelle_apply(1, 28, 0);
       }

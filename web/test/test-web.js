@@ -191,7 +191,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       assert(r.reconnects >= 2 && !r.errors.length, JSON.stringify(r));
       await h.until(page, 'all the data', o => o.allDataAt > 0, 60000);
       assert(!await page.evaluate(() => window.orbelle.reconnecting), 'still reconnecting');
-      for (const name of ['data/0.bin', 'data/1.bin', 'data/2.bin', 'orbelle.js', 'orbelle.wasm']) {
+      for (const name of ['data/0.bin', 'data/1.bin', 'data/2.bin', 'orbelle.js.gz', 'orbelle.wasm.gz']) {
         const first = asked(name).filter(q => q.status === 200)[0];
         assert(first, name + ' never answered whole');
       }
