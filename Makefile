@@ -19,7 +19,7 @@ PACKAGES := build-essential cmake pkg-config \
 # And those the web build, its tests and its benchmark add; node and npm
 # only where no node and npm are on the PATH (another node's package
 # conflicts with Debian's npm).
-WEB_PACKAGES := emscripten chromium dpkg-dev strace \
+WEB_PACKAGES := emscripten chromium firefox-esr webkit2gtk-driver dpkg-dev strace \
   $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -76,8 +76,9 @@ bench: build
 # archives cut into streams, the font, the icons, the manifest, the service
 # worker): the libraries once into $(ORBELLE_WEB_CACHE) by
 # web/build-deps, the game with Emscripten, the data set with the native
-# build. `make web-run` serves it; `make test-web` and `make bench-web` drive
-# it in headless chromium.
+# build. `make web-run` serves it; `make test-web` drives it in headless
+# chromium, Firefox ESR and WebKitGTK (under Xvfb), `make bench-web` in
+# chromium.
 WEB_BUILD ?= $(BUILD)/web-build
 WEB_OUT ?= $(BUILD)/web
 WEB_PORT ?= 8080
@@ -102,8 +103,12 @@ web/test/node_modules: web/test/package.json web/test/package-lock.json
 	cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	touch $@
 
+# The walks in chromium, then the ones that matter in Firefox ESR and
+# WebKitGTK (web/test/engines.js; WEB_ENGINES=firefox or webkit for one).
+WEB_ENGINES ?= firefox webkit
 test-web: web web/test/node_modules build
 	node web/test/test-web.js $(WEB_OUT) $(BUILD)
+	node web/test/engines.js $(WEB_OUT) $(WEB_ENGINES)
 
 # The heaviest match frame's benchmark is built for the browser beside the
 # page (not into it): $(WEB_BUILD)/bench-page.

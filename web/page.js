@@ -898,7 +898,7 @@
       updateActive();
     },
     orbelleScene: (s, frame) => {
-      log.scenes.push({ scene: s, frame: frame });
+      log.scenes.push({ scene: s, frame: frame, at: performance.now() });
       scene = s;
       offerNewBuild();
       fit();

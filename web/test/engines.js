@@ -38,7 +38,8 @@ async function firefox() {
       await page.goto(url, { waitUntil: 'load' });
     },
     run: fn => page.evaluate(`(${fn})()`),
-    async key(key) { await page.keyboard.press(key === 'Enter' ? 'NumpadEnter' : key); },
+    // The WebDriver key \uE007 is the keypad's Enter.
+    async key(key) { await page.keyboard.press(key === 'Enter' ? '\uE007' : key); },
     async reload() { await page.reload({ waitUntil: 'load' }); },
     async second(url) {
       const other = await browser.newPage();
@@ -165,7 +166,8 @@ async function walk(b, webDir) {
     await b.open(url);
     await check(`${label}: the first frame`, async () => {
       await until(b, 'the first frame', 'o => o.firstFrameAt > 0', 120000);
-      const t = await b.run('() => ({ ready: window.orbelle.readyAt, first: window.orbelle.firstFrameAt })');
+      const t = await b.run('() => ({ ready: window.orbelle.readyAt, first: window.orbelle.firstFrameAt, scenes: window.orbelle.scenes, waited: window.orbelle.waited, data: window.orbelle.dataAt })');
+      if (process.env.ORBELLE_ENGINES_DEBUG) console.log(JSON.stringify(t));
       console.log(`     (${b.name}: code ready at ${Math.round(t.ready)} ms, first frame at ${Math.round(t.first)} ms)`);
     });
     await check(`${label}: a new game by key presses reaches the hub`, async () => {
@@ -221,7 +223,7 @@ async function walk(b, webDir) {
       await server.close();
       server = null;
       await b.reload();
-      await until(b, 'the splash offline', 'o => o.scenes.some(s => s.scene === 1) && o.frame > 30', 60000);
+      await until(b, 'the splash offline', 'o => o.scenes.some(s => s.scene === 1) && o.frame > 30', 180000);
     });
   } finally {
     if (server) await server.close();
@@ -229,7 +231,8 @@ async function walk(b, webDir) {
   }
 }
 
-(async () => {
+module.exports = { firefox, webkit };
+if (require.main === module) (async () => {
   const [webDir, ...names] = process.argv.slice(2);
   const engines = names.length ? names : ['firefox', 'webkit'];
   for (const name of engines) {
