@@ -1,18 +1,21 @@
 // The page around the game: checks what the browser offers, holds the
-// game to one tab, fetches the code, the font and the data (the first
-// frame's pieces first, the rest while the game runs), mounts the persistent
-// save folder, starts the game, scales the canvas keeping its proportions,
-// takes it to full screen on the button or Alt+Enter, lays the touch
-// controls over it on touch screens, moves SAVE.SYS in and out as a file,
-// pauses the game while the page is hidden, and caches the whole game for
-// offline play (sw.js).
+// game to one tab, fetches the code, the font and the data of its own build
+// (the first frame's pieces first, the rest once it is drawn; asked for
+// again where the network drops), mounts the persistent save folder, starts
+// the game, scales the canvas keeping its proportions, takes it to full
+// screen on the button or Alt+Enter, places the touch controls on touch
+// screens, moves SAVE.SYS in and out as a file, pauses the game while the
+// page is hidden or the phone upright, caches the whole build for offline
+// play (sw.js), and offers a new build at the title.
 //
 // window.orbelle records what the game reports (scenes, sounds, music,
 // message boxes, saves, frames); tests and the benchmark read it, and
 // window.orbelle.onFrame, when set, is called at the start of every frame
 // (to feed scripted input through Module._orbelle_apply). Settings a test
 // puts in window.orbelleHooks before the page loads go to the game's Module
-// (orbelleFailStorage: the persistent storage refuses every save).
+// (orbelleFailStorage: the persistent storage refuses every save) and to
+// the page (orbelleStallMs, orbelleGiveUpMs: how long a fetch may bring no
+// byte, and a game wait for the network before the message with a retry).
 'use strict';
 (function () {
   const stage = document.getElementById('stage');

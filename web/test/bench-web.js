@@ -112,9 +112,10 @@ function framesDiffer(nativeBench, webBench) {
   // Download sizes: every file of the build the page or its service worker
   // fetches.
   const { base, list } = h.buildOf(webDir);
-  const mine = ['page.js', 'files.json', 'orbelle.js', 'orbelle.wasm'].concat(list.streams.map(x => x.name)).map(f => base + f);
+  // What the page fetches: the code packed (the browser unpacks it).
+  const mine = ['page.js', 'files.json', 'orbelle.js.gz', 'orbelle.wasm.gz'].concat(list.streams.map(x => x.name)).map(f => base + f);
   const files = ['index.html', 'sw.js', 'manifest.webmanifest'].concat(mine, [48, 64, 128, 256].map(n => `icons/orbelle-${n}.png`));
-  const first = ['index.html'].concat(['page.js', 'files.json', 'orbelle.js', 'orbelle.wasm', list.streams[0].name].map(f => base + f));
+  const first = ['index.html'].concat(['page.js', 'files.json', 'orbelle.js.gz', 'orbelle.wasm.gz', list.streams[0].name].map(f => base + f));
   let raw = 0, gz = 0, code = 0, codeGz = 0, firstRaw = 0, firstGz = 0;
   for (const f of files) {
     const bytes = fs.readFileSync(path.join(webDir, f));
