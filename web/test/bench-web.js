@@ -28,7 +28,7 @@
 // plain one (no compression, no Range); one fresh load each (KBIT is 1600,
 // 4000 or 10000, HOST gzip or plain):
 //   web_first_frame_ms_HOST_KBIT  navigation start to the splash's first frame
-//   web_bytes_before_first_frame_mb_HOST_KBIT  bytes over the wire until then
+//   web_bytes_before_first_frame_mb_HOST_KBIT  bytes the host sent for it
 // and at 10 Mbit/s from the compressing host, three fresh loads, the median:
 //   web_slow_first_frame_ms  navigation start to the splash's first frame
 //   web_slow_bytes_before_first_frame_mb  bytes over the wire until then
@@ -142,16 +142,17 @@ function framesDiffer(nativeBench, webBench) {
           const ctx = await browser.createBrowserContext();
           const page = await ctx.newPage();
           await h.throttle(page, { kbit, latency: 40 });
-          let wire = 0;
-          page.cdp.on('Network.dataReceived', e => { wire += e.encodedDataLength; });
-          page.cdp.on('Network.responseReceived', e => { wire += e.response.encodedDataLength || 0; });
+          const from = server.stats.requests.length;
           await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-          let first = 0, bytes = 0;
+          let first = 0;
           for (const deadline = Date.now() + 300000; !first && Date.now() < deadline;) {
             first = await page.evaluate(() => window.orbelle && window.orbelle.firstFrameAt).catch(() => 0);
-            bytes = wire;
             if (!first) await new Promise(r => setTimeout(r, 20));
           }
+          // What the server sent for the requests made before the first
+          // frame (each answered whole before it).
+          const wall = await page.evaluate(() => window.orbelle.firstFrameWall);
+          const bytes = server.stats.requests.slice(from).filter(q => q.at <= wall).reduce((n, q) => n + q.bytes, 0);
           row(`web_first_frame_ms_${host}_${kbit}`, first || NaN, 'ms', 0);
           row(`web_bytes_before_first_frame_mb_${host}_${kbit}`, bytes / 1e6, 'MB');
           await ctx.close();

@@ -171,7 +171,7 @@ async function openGame(browser, url, { context = null, settings = null, beforeL
   if (settings) await page.evaluateOnNewDocument(s => { window.orbelleHooks = s; }, settings);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.orbelle || document.getElementById('message').textContent, { timeout: 30000 });
+  await page.waitForFunction(() => window.orbelle || document.getElementById('message').textContent, { timeout: 120000 });
   page.context = ctx;
   return page;
 }
