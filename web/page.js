@@ -38,7 +38,7 @@
     start: performance.now(), firstFrameAt: 0, frame: 0, ready: false, ended: null,
     storage: false, scenes: [], trace: [], saves: [], errors: [],
     dataAt: 0, waits: 0, waited: [], offlineReady: false, paused: false, persisted: null,
-    reconnects: 0, reconnecting: false, notes: [],
+    reconnects: 0, reconnecting: false, notes: [], troubles: [],
   };
 
   const upright = window.matchMedia ? window.matchMedia('(orientation: portrait)') : null;
@@ -424,6 +424,7 @@
       else text = 'データを受け取れません。ネットワークの状態を確かめてください。つながれば、ゲームはそのまま続きます。';
     }
     trouble.classList.toggle('on', !!text);
+    if (text && troubleText.textContent !== text) log.troubles.push(text);
     troubleText.textContent = text;
     document.getElementById('retry').hidden = gone;
     document.getElementById('reload').hidden = !gone;

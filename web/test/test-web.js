@@ -150,7 +150,8 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       faults: { ['/' + base + 'data/1.bin']: [{ cut: 200000, refuseMs: 3000 }],
                 ['/' + base + 'data/2.bin']: [{ stall: 100000 }, { status: 500 }] },
     });
-    const page = await h.openGame(browser, slow.url, { network: { kbit: 10000, latency: 40 }, settings: { orbelleStallMs: 2000 } });
+    const page = await h.openGame(browser, slow.url, { network: { kbit: 10000, latency: 40 },
+                                                       settings: { orbelleStallMs: 2000, orbelleGiveUpMs: 1500 } });
     await h.feedScript(page, h.parseScript(fs.readFileSync(SCRIPT, 'utf8')));
     await check('the splash, then the title, then the prologue and the hub', async () => {
       await h.until(page, 'the hub', o => o.scenes.some(s => s.scene === 3), 120000);
@@ -190,7 +191,13 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       assert(r.retries.some(x => /no byte/.test(x.error)), 'the stall was not noticed: ' + JSON.stringify(r.retries));
       assert(r.reconnects >= 2 && !r.errors.length, JSON.stringify(r));
       await h.until(page, 'all the data', o => o.allDataAt > 0, 60000);
-      assert(!await page.evaluate(() => window.orbelle.reconnecting), 'still reconnecting');
+      const after = await page.evaluate(() => ({ reconnecting: window.orbelle.reconnecting, trouble: window.orbelle.trouble,
+        troubles: window.orbelle.troubles, net: getComputedStyle(document.getElementById('net')).display }));
+      assert(!after.reconnecting && after.net === 'none', 'still reconnecting');
+      // Held for the refused stream longer than the page lets it wait
+      // quietly: the message with the retry came, and went with the network.
+      assert(after.troubles.some(t => /ネットワーク/.test(t)), 'no message while the game waited: ' + JSON.stringify(after.troubles));
+      assert(!after.trouble, 'the message stays: ' + after.trouble);
       for (const name of ['data/0.bin', 'data/1.bin', 'data/2.bin', 'orbelle.js.gz', 'orbelle.wasm.gz']) {
         const first = asked(name).filter(q => q.status === 200)[0];
         assert(first, name + ' never answered whole');
