@@ -158,8 +158,9 @@ async function throttle(page, { kbit, latency }) {
 
 // A page of its own browser context (its own storage unless `context` is
 // given), with `settings` put into the game's Module before it loads;
-// `viewport` (PHONE) and `network` (throttle's) are set before it loads.
-async function openGame(browser, url, { context = null, settings = null, beforeLoad = null, viewport = null, network = null } = {}) {
+// `viewport` (PHONE) and `network` (throttle's) are set before it loads,
+// and a runner script's `steps` (parseScript's) fed from its first frame.
+async function openGame(browser, url, { context = null, settings = null, beforeLoad = null, viewport = null, network = null, steps = null } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   if (viewport) await page.setViewport(viewport);
@@ -170,6 +171,7 @@ async function openGame(browser, url, { context = null, settings = null, beforeL
   page.on('dialog', d => { page.dialogs.push(d.message()); d.accept().catch(() => {}); });
   if (settings) await page.evaluateOnNewDocument(s => { window.orbelleHooks = s; }, settings);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (steps) await feedScript(page, steps);
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.orbelle || document.getElementById('message').textContent, { timeout: 120000 });
   page.context = ctx;
@@ -218,28 +220,38 @@ function parseScript(text) {
 
 // Installs the script in the page before the game's first frame: shots are
 // kept in window.orbelleShots[name] as RGBA bytes.
-async function feedScript(page, steps) {
-  await page.evaluate(steps => {
-    window.orbelleShots = {};
-    const log = window.orbelle;
-    log.onFrame = frame => {
-      for (const s of steps) {
-        if (s.frame !== frame) continue;
-        if (s.shot) {
-          const M = window.Module;
-          const at = M._orbelle_frame_pixels();
-          const argb = M.HEAPU8.subarray(at, at + 854 * 480 * 4);
-          const rgba = new Uint8Array(argb.length);
-          for (let i = 0; i < argb.length; i += 4) {
-            rgba[i] = argb[i + 2]; rgba[i + 1] = argb[i + 1]; rgba[i + 2] = argb[i]; rgba[i + 3] = 255;
-          }
-          window.orbelleShots[s.shot] = rgba;
-        } else {
-          window.Module._orbelle_apply(s.type, s.a, 0);
+// The script's steps applied at the start of each frame from the page's
+// onFrame hook; shots kept in window.orbelleShots[name] as RGBA bytes.
+function applySteps(steps) {
+  window.orbelleShots = {};
+  return frame => {
+    for (const s of steps) {
+      if (s.frame !== frame) continue;
+      if (s.shot) {
+        const M = window.Module;
+        const at = M._orbelle_frame_pixels();
+        const argb = M.HEAPU8.subarray(at, at + 854 * 480 * 4);
+        const rgba = new Uint8Array(argb.length);
+        for (let i = 0; i < argb.length; i += 4) {
+          rgba[i] = argb[i + 2]; rgba[i + 1] = argb[i + 1]; rgba[i + 2] = argb[i]; rgba[i + 3] = 255;
         }
+        window.orbelleShots[s.shot] = rgba;
+      } else {
+        window.Module._orbelle_apply(s.type, s.a, 0);
       }
-    };
-  }, steps);
+    }
+  };
+}
+
+// Installs the script in the page before it loads (so no frame is missed on
+// a loaded machine): the hook is set as the page makes window.orbelle.
+async function feedScript(page, steps) {
+  await page.evaluateOnNewDocument((steps, apply) => {
+    const onFrame = (0, eval)('(' + apply + ')')(steps);
+    let log;
+    Object.defineProperty(window, 'orbelle', { configurable: true, get: () => log,
+      set: v => { log = v; log.onFrame = onFrame; } });
+  }, steps, applySteps.toString());
 }
 
 async function shot(page, name) {

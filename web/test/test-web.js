@@ -151,8 +151,8 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
                 ['/' + base + 'data/2.bin']: [{ stall: 100000 }, { status: 500 }] },
     });
     const page = await h.openGame(browser, slow.url, { network: { kbit: 10000, latency: 40 },
-                                                       settings: { orbelleStallMs: 2000, orbelleGiveUpMs: 1500 } });
-    await h.feedScript(page, h.parseScript(fs.readFileSync(SCRIPT, 'utf8')));
+                                                       settings: { orbelleStallMs: 2000, orbelleGiveUpMs: 1500 },
+                                                       steps: h.parseScript(fs.readFileSync(SCRIPT, 'utf8')) });
     await check('the splash, then the title, then the prologue and the hub', async () => {
       await h.until(page, 'the hub', o => o.scenes.some(s => s.scene === 3), 120000);
       const scenes = await page.evaluate(() => window.orbelle.scenes.map(s => s.scene).join(','));
@@ -411,8 +411,8 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
     await ctx.close();
 
     // 3. A storage that refuses the save.
-    const refusing = await h.openGame(browser, server.url, { settings: { orbelleFailStorage: true } });
-    await h.feedScript(refusing, h.parseScript(fs.readFileSync(SCRIPT, 'utf8')));
+    const refusing = await h.openGame(browser, server.url, { settings: { orbelleFailStorage: true },
+                                                            steps: h.parseScript(fs.readFileSync(SCRIPT, 'utf8')) });
     await check('a save the storage refuses shows the save-failure message', async () => {
       await h.until(refusing, 'the message box', o => o.trace.some(t => t.kind === 'box'), 120000);
       const boxes = await refusing.evaluate(() => window.orbelle.trace.filter(t => t.kind === 'box').map(t => t.text));
