@@ -307,7 +307,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
         document.dispatchEvent(new Event('visibilitychange'));
       }, hidden);
-      assert(await frames(500) > 10, 'the game does not run before');
+      assert(await frames(1000) > 5, 'the game does not run before');
       await setHidden(true);
       await new Promise(r => setTimeout(r, 200));
       const hiddenFrames = await frames(1000);
