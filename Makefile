@@ -19,7 +19,7 @@ PACKAGES := build-essential cmake pkg-config \
 # And those the web build, its tests and its benchmark add; node and npm
 # only where no node and npm are on the PATH (another node's package
 # conflicts with Debian's npm).
-WEB_PACKAGES := emscripten chromium dpkg-dev strace \
+WEB_PACKAGES := emscripten chromium firefox-esr webkit2gtk-driver dpkg-dev strace \
   $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -76,8 +76,9 @@ bench: build
 # archives cut into streams, the font, the icons, the manifest, the service
 # worker): the libraries once into $(ORBELLE_WEB_CACHE) by
 # web/build-deps, the game with Emscripten, the data set with the native
-# build. `make web-run` serves it; `make test-web` and `make bench-web` drive
-# it in headless chromium.
+# build. `make web-run` serves it; `make test-web` drives it in headless
+# chromium, Firefox ESR and WebKitGTK (under Xvfb), `make bench-web` in
+# chromium.
 WEB_BUILD ?= $(BUILD)/web-build
 WEB_OUT ?= $(BUILD)/web
 WEB_PORT ?= 8080
@@ -89,9 +90,9 @@ web: web-deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target orbelle_archives orbelle-play orbelle-assets
 	@deps=$$(nice web/build-deps | tail -1) && \
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DORBELLE_WEB_DEPS="$$deps" -DORBELLE_WEB_OUT=$(abspath $(WEB_OUT)) $(WEB_CMAKE_ARGS) >/dev/null && \
+	  -DORBELLE_WEB_DEPS="$$deps" -DORBELLE_WEB_OUT=$(abspath $(WEB_BUILD))/page $(WEB_CMAKE_ARGS) >/dev/null && \
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target orbelle && \
-	web/assemble $(BUILD)/game "$$deps" $(WEB_OUT)
+	web/assemble $(BUILD)/game "$$deps" $(WEB_OUT) $(WEB_BUILD)/page
 	@echo "The web build is in $(WEB_OUT)/"
 
 web-run: web
@@ -102,8 +103,12 @@ web/test/node_modules: web/test/package.json web/test/package-lock.json
 	cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	touch $@
 
+# The walks in chromium, then the ones that matter in Firefox ESR and
+# WebKitGTK (web/test/engines.js; WEB_ENGINES=firefox or webkit for one).
+WEB_ENGINES ?= firefox webkit
 test-web: web web/test/node_modules build
 	node web/test/test-web.js $(WEB_OUT) $(BUILD)
+	node web/test/engines.js $(WEB_OUT) $(WEB_ENGINES)
 
 # The heaviest match frame's benchmark is built for the browser beside the
 # page (not into it): $(WEB_BUILD)/bench-page.

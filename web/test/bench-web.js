@@ -23,8 +23,13 @@
 //   web_download_mb / _gzip_mb  everything the page fetches, raw and gzip -9
 //   web_first_data_mb / _gzip_mb  what the page fetches before the game
 //                        starts (the page, the code, the first stream)
-// Over an emulated connection of 10 Mbit/s with 40 ms latency, the cache
-// off, the host compressing (gzip) as most do; three fresh loads, the median:
+// Over emulated connections of 1.6, 4 and 10 Mbit/s with 40 ms latency, the
+// cache off, from a host that compresses (gzip, as most do) and from a
+// plain one (no compression, no Range); one fresh load each (KBIT is 1600,
+// 4000 or 10000, HOST gzip or plain):
+//   web_first_frame_ms_HOST_KBIT  navigation start to the splash's first frame
+//   web_bytes_before_first_frame_mb_HOST_KBIT  bytes the host sent for it
+// and at 10 Mbit/s from the compressing host, three fresh loads, the median:
 //   web_slow_first_frame_ms  navigation start to the splash's first frame
 //   web_slow_bytes_before_first_frame_mb  bytes over the wire until then
 //   web_slow_title_input_ms  navigation start to the title taking a key (Z
@@ -106,17 +111,18 @@ function framesDiffer(nativeBench, webBench) {
 (async () => {
   // Download sizes: every file of the build the page or its service worker
   // fetches.
-  const list = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8'));
-  const swFiles = JSON.parse(fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8').match(/const FILES = (\[.*\]);/)[1]);
-  const files = swFiles.concat(['sw.js']);
-  const first = ['index.html', 'page.js', 'files.json', 'orbelle.js', 'orbelle.wasm', list.streams[0].name];
+  const { base, list } = h.buildOf(webDir);
+  // What the page fetches: the code packed (the browser unpacks it).
+  const mine = ['page.js', 'files.json', 'orbelle.js.gz', 'orbelle.wasm.gz'].concat(list.streams.map(x => x.name)).map(f => base + f);
+  const files = ['index.html', 'sw.js', 'manifest.webmanifest'].concat(mine, [48, 64, 128, 256].map(n => `icons/orbelle-${n}.png`));
+  const first = ['index.html'].concat(['page.js', 'files.json', 'orbelle.js.gz', 'orbelle.wasm.gz', list.streams[0].name].map(f => base + f));
   let raw = 0, gz = 0, code = 0, codeGz = 0, firstRaw = 0, firstGz = 0;
   for (const f of files) {
     const bytes = fs.readFileSync(path.join(webDir, f));
     const packed = zlib.gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     gz += packed;
-    if (/^orbelle\./.test(f)) { code += bytes.length; codeGz += packed; }
+    if (/\/orbelle\./.test(f)) { code += bytes.length; codeGz += packed; }
     if (first.includes(f)) { firstRaw += bytes.length; firstGz += packed; }
   }
   row('web_download_mb', raw / 1e6, 'MB');
@@ -125,6 +131,38 @@ function framesDiffer(nativeBench, webBench) {
   row('web_code_gzip_mb', codeGz / 1e6, 'MB');
   row('web_first_data_mb', firstRaw / 1e6, 'MB');
   row('web_first_data_gzip_mb', firstGz / 1e6, 'MB');
+
+  // The first frame over each connection, from each kind of host.
+  {
+    const browser = await h.launch();
+    try {
+      for (const host of ['gzip', 'plain']) {
+        const server = await h.serve(webDir, { gzip: host === 'gzip' });
+        for (const kbit of [1600, 4000, 10000]) {
+          const ctx = await browser.createBrowserContext();
+          const page = await ctx.newPage();
+          await h.throttle(page, { kbit, latency: 40 });
+          const from = server.stats.requests.length;
+          await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+          let first = 0;
+          for (const deadline = Date.now() + 300000; !first && Date.now() < deadline;) {
+            first = await page.evaluate(() => window.orbelle && window.orbelle.firstFrameAt).catch(() => 0);
+            if (!first) await new Promise(r => setTimeout(r, 20));
+          }
+          // What the server sent for the requests made before the first
+          // frame (each answered whole before it).
+          const wall = await page.evaluate(() => window.orbelle.firstFrameWall);
+          const bytes = server.stats.requests.slice(from).filter(q => q.at <= wall).reduce((n, q) => n + q.bytes, 0);
+          row(`web_first_frame_ms_${host}_${kbit}`, first || NaN, 'ms', 0);
+          row(`web_bytes_before_first_frame_mb_${host}_${kbit}`, bytes / 1e6, 'MB');
+          await ctx.close();
+        }
+        await server.close();
+      }
+    } finally {
+      await browser.close();
+    }
+  }
 
   // A phone's connection: 10 Mbit/s, 40 ms, the host compressing.
   {

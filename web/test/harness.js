@@ -17,44 +17,90 @@ const TYPES = {
   '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves dir on 127.0.0.1 (a free port); gzip when `gzip` is set and the
-// browser asks for it; with `isolated`, the headers that make the page
-// cross-origin isolated, where performance.now() is finer (5 us, not 100).
-// `port` asks for that port (a page's service worker and caches belong to
-// its address); `hold` ({ '/data/1.bin': ms }) holds back those files'
-// responses for that long, as a slow connection would. Resolves to { url, port, close, stats }; close() also ends
-// the connections the browser keeps open, so nothing more is served.
-function serve(dir, { gzip = false, isolated = false, port = 0, hold = {} } = {}) {
+// Serves dir on 127.0.0.1 (a free port), as a plain static host does: the
+// files with their Last-Modified, no Cache-Control. Options: `gzip`
+// compresses when the browser asks for it; `range` honours Range requests
+// (206; a plain host may ignore them); `isolated` sends the headers that
+// make the page cross-origin isolated, where performance.now() is finer
+// (5 us, not 100); `port` asks for that port (a page's service worker and
+// caches belong to its address); `noStore` forbids caching. `hold`
+// ({ '/v/B/data/1.bin': ms }) holds the first request of that path for that long
+// before it is answered, as a slow connection would (the file is looked up
+// after). `faults` ({ path: [fault, ...] }) answers the successive requests
+// of a path badly, one fault a request: { status: 500 }, { cut: N } (N
+// bytes, then the connection reset), { stall: N } (N bytes, then nothing,
+// the connection held open), { reset: true }; `refuseMs` in a fault resets
+// every request of the path for that long after it. Resolves to { url,
+// port, close, stats }: stats.requests lists { path, query, range, status, bytes, at }
+// (bytes sent, headers aside); close() also ends the connections the
+// browser keeps open, so nothing more is served.
+function serve(dir, { gzip = false, range = false, isolated = false, port = 0, noStore = false, hold = {}, faults = {} } = {}) {
   dir = path.resolve(dir);
-  const stats = { bytesSent: 0 };
+  const stats = { bytesSent: 0, requests: [] };
   const cache = new Map();
+  const refused = {};
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
-    if (isolated) {
-      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
-      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
-    }
-    if (gzip && /gzip/.test(req.headers['accept-encoding'] || '')) {
-      if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 9 }));
-      body = cache.get(file);
-      headers['Content-Encoding'] = 'gzip';
-    }
-    headers['Content-Length'] = body.length;
-    stats.bytesSent += body.length;
-    const send = () => {
-      res.writeHead(200, headers);
-      res.end(body);
+    const record = { path: name, query: new URL(req.url, 'http://x').search, range: req.headers.range || '', status: 0, bytes: 0, at: Date.now() };
+    stats.requests.push(record);
+    const reset = () => { record.status = -1; req.socket.destroy(); };
+    if (refused[name] && Date.now() < refused[name]) { reset(); return; }
+    const fault = faults[name] && faults[name].length ? faults[name].shift() : null;
+    if (fault && fault.refuseMs) refused[name] = Date.now() + fault.refuseMs;
+    if (fault && fault.reset) { reset(); return; }
+    const answer = () => {
+      const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
+      if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+        record.status = 404;
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      if (fault && fault.status) {
+        record.status = fault.status;
+        res.writeHead(fault.status);
+        res.end();
+        return;
+      }
+      let body = fs.readFileSync(file);
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                        'Last-Modified': fs.statSync(file).mtime.toUTCString() };
+      if (noStore) headers['Cache-Control'] = 'no-store';
+      if (isolated) {
+        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+      }
+      let status = 200;
+      const asked = range && /^bytes=(\d+)-$/.exec(req.headers.range || '');
+      if (asked && Number(asked[1]) < body.length) {
+        status = 206;
+        headers['Content-Range'] = `bytes ${asked[1]}-${body.length - 1}/${body.length}`;
+        body = body.subarray(Number(asked[1]));
+      } else if (gzip && /gzip/.test(req.headers['accept-encoding'] || '')) {
+        if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 9 }));
+        body = cache.get(file);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      if (range) headers['Accept-Ranges'] = 'bytes';
+      headers['Content-Length'] = body.length;
+      record.status = status;
+      res.writeHead(status, headers);
+      const upTo = fault ? (fault.cut != null ? fault.cut : fault.stall) : null;
+      if (upTo == null) {
+        record.bytes = body.length;
+        stats.bytesSent += body.length;
+        res.end(body);
+        return;
+      }
+      const part = body.subarray(0, Math.min(upTo, body.length));
+      record.bytes = part.length;
+      stats.bytesSent += part.length;
+      res.write(part, () => { if (fault.cut != null) setTimeout(() => req.socket.destroy(), 20); });
     };
-    if (hold[name]) setTimeout(send, hold[name]);
-    else send();
+    const held = hold[name];
+    delete hold[name];  // the first request only
+    if (held) setTimeout(answer, held);
+    else answer();
   });
   return new Promise(resolve => server.listen(port, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
@@ -65,6 +111,14 @@ function serve(dir, { gzip = false, isolated = false, port = 0, hold = {} } = {}
     }),
     stats,
   })));
+}
+
+// The build the web folder holds now: its name, its folder's path under
+// the site ('v/BUILD/') and its files.json.
+function buildOf(webDir) {
+  const build = /<meta name="orbelle-build" content="([0-9a-f]+)"/.exec(fs.readFileSync(path.join(webDir, 'index.html'), 'utf8'))[1];
+  const base = 'v/' + build + '/';
+  return { build, base, list: JSON.parse(fs.readFileSync(path.join(webDir, base, 'files.json'), 'utf8')) };
 }
 
 async function launch() {
@@ -104,8 +158,9 @@ async function throttle(page, { kbit, latency }) {
 
 // A page of its own browser context (its own storage unless `context` is
 // given), with `settings` put into the game's Module before it loads;
-// `viewport` (PHONE) and `network` (throttle's) are set before it loads.
-async function openGame(browser, url, { context = null, settings = null, beforeLoad = null, viewport = null, network = null } = {}) {
+// `viewport` (PHONE) and `network` (throttle's) are set before it loads,
+// and a runner script's `steps` (parseScript's) fed from its first frame.
+async function openGame(browser, url, { context = null, settings = null, beforeLoad = null, viewport = null, network = null, steps = null } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   if (viewport) await page.setViewport(viewport);
@@ -116,8 +171,9 @@ async function openGame(browser, url, { context = null, settings = null, beforeL
   page.on('dialog', d => { page.dialogs.push(d.message()); d.accept().catch(() => {}); });
   if (settings) await page.evaluateOnNewDocument(s => { window.orbelleHooks = s; }, settings);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (steps) await feedScript(page, steps);
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.orbelle || document.getElementById('message').textContent, { timeout: 30000 });
+  await page.waitForFunction(() => window.orbelle || document.getElementById('message').textContent, { timeout: 120000 });
   page.context = ctx;
   return page;
 }
@@ -164,28 +220,38 @@ function parseScript(text) {
 
 // Installs the script in the page before the game's first frame: shots are
 // kept in window.orbelleShots[name] as RGBA bytes.
-async function feedScript(page, steps) {
-  await page.evaluate(steps => {
-    window.orbelleShots = {};
-    const log = window.orbelle;
-    log.onFrame = frame => {
-      for (const s of steps) {
-        if (s.frame !== frame) continue;
-        if (s.shot) {
-          const M = window.Module;
-          const at = M._orbelle_frame_pixels();
-          const argb = M.HEAPU8.subarray(at, at + 854 * 480 * 4);
-          const rgba = new Uint8Array(argb.length);
-          for (let i = 0; i < argb.length; i += 4) {
-            rgba[i] = argb[i + 2]; rgba[i + 1] = argb[i + 1]; rgba[i + 2] = argb[i]; rgba[i + 3] = 255;
-          }
-          window.orbelleShots[s.shot] = rgba;
-        } else {
-          window.Module._orbelle_apply(s.type, s.a, 0);
+// The script's steps applied at the start of each frame from the page's
+// onFrame hook; shots kept in window.orbelleShots[name] as RGBA bytes.
+function applySteps(steps) {
+  window.orbelleShots = {};
+  return frame => {
+    for (const s of steps) {
+      if (s.frame !== frame) continue;
+      if (s.shot) {
+        const M = window.Module;
+        const at = M._orbelle_frame_pixels();
+        const argb = M.HEAPU8.subarray(at, at + 854 * 480 * 4);
+        const rgba = new Uint8Array(argb.length);
+        for (let i = 0; i < argb.length; i += 4) {
+          rgba[i] = argb[i + 2]; rgba[i + 1] = argb[i + 1]; rgba[i + 2] = argb[i]; rgba[i + 3] = 255;
         }
+        window.orbelleShots[s.shot] = rgba;
+      } else {
+        window.Module._orbelle_apply(s.type, s.a, 0);
       }
-    };
-  }, steps);
+    }
+  };
+}
+
+// Installs the script in the page before it loads (so no frame is missed on
+// a loaded machine): the hook is set as the page makes window.orbelle.
+async function feedScript(page, steps) {
+  await page.evaluateOnNewDocument((steps, apply) => {
+    const onFrame = (0, eval)('(' + apply + ')')(steps);
+    let log;
+    Object.defineProperty(window, 'orbelle', { configurable: true, get: () => log,
+      set: v => { log = v; log.onFrame = onFrame; } });
+  }, steps, applySteps.toString());
 }
 
 async function shot(page, name) {
@@ -283,10 +349,11 @@ async function touches(page, points) {
   const now = page.touchPoints || (page.touchPoints = new Map());
   const want = new Map(Object.entries(points).map(([id, p]) => [Number(id), p]));
   const list = m => Array.from(m, ([id, [x, y]]) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 }));
-  const lifted = Array.from(now.keys()).filter(id => !want.has(id));
-  if (lifted.length) {
-    for (const id of lifted) now.delete(id);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: list(now) });
+  // touchEnd ends exactly the points it is given: those lifted.
+  const lifted = new Map(Array.from(now).filter(([id]) => !want.has(id)));
+  if (lifted.size) {
+    for (const id of lifted.keys()) now.delete(id);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: list(lifted) });
   }
   const added = Array.from(want.keys()).filter(id => !now.has(id));
   const moved = Array.from(want.keys()).filter(id => now.has(id) && String(now.get(id)) !== String(want.get(id)));
@@ -332,5 +399,5 @@ function differIn(a, b, box) {
   return n;
 }
 
-module.exports = { serve, launch, openGame, until, parseScript, feedScript, shot, readPng, compare, runRunner, KEYS,
+module.exports = { serve, buildOf, launch, openGame, until, parseScript, feedScript, shot, readPng, compare, runRunner, KEYS,
                    PHONE, throttle, touches, controlAt, frameAt, framePixels, differIn };

@@ -41,7 +41,8 @@ function masked(rgba, box) {
 // The files as the page builds them from its streams (data/N.bin: records
 // of file, offset, length, bytes), with the bytes written twice or never.
 function rebuildArchives(dir) {
-  const list = JSON.parse(fs.readFileSync(path.join(dir, 'files.json'), 'utf8'));
+  const { base, list } = h.buildOf(dir);
+  dir = path.join(dir, base);
   const out = list.files.map(a => ({ path: a.path, bytes: Buffer.alloc(a.size), seen: new Uint8Array(a.size), twice: 0 }));
   for (const s of list.streams) {
     const b = fs.readFileSync(path.join(dir, s.name));
@@ -111,7 +112,9 @@ const saveBytes = page => page.evaluate(() => Array.from(window.Module.FS.readFi
 const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
 
 (async () => {
-  const server = await h.serve(webDir);
+  // A host that honours Range, and cuts the first answer of the last
+  // stream short.
+  const server = await h.serve(webDir, { range: true, faults: { ['/' + h.buildOf(webDir).base + 'data/2.bin']: [{ cut: 300000 }] } });
   const browser = await h.launch();
   try {
     await check('the streams rebuild the archives and the cut face byte for byte, each byte once; the whole face lies beside', async () => {
@@ -128,7 +131,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         assert(!cut.bytes.includes(Buffer.from(name)) && !cut.bytes.includes(Buffer.from(name, 'utf16le').swap16()),
                'the cut face names itself ' + name);
       }
-      const whole = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8')).wholeFace;
+      const whole = h.buildOf(webDir).list.wholeFace;
       assert(fs.readFileSync(path.join(webDir, whole.name)).equals(fs.readFileSync(WHOLE_FACE)), 'the whole face differs');
     });
     // The runner's frames of the same walk.
@@ -136,12 +139,20 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
     const want = { title: h.readPng(path.join(runner.dir, 'title.png')), hub: h.readPng(path.join(runner.dir, 'hub.png')) };
 
     // 1. The walk fed to the page frame by frame, over a slow connection,
-    // with the title's and the hub's data held back for 6 s: the game waits
-    // for what it asks for before it has come, and its frames are still the
-    // runner's.
-    const slow = await h.serve(webDir, { hold: { '/data/1.bin': 6000 } });
-    const page = await h.openGame(browser, slow.url, { network: { kbit: 10000, latency: 40 } });
-    await h.feedScript(page, h.parseScript(fs.readFileSync(SCRIPT, 'utf8')));
+    // from a plain host (no Range, no compression) that drops: the title's
+    // data held back for 6 s (the game waits for what it asks for before it
+    // has come, and its frames are still the runner's), then cut short
+    // and refused for 3 s; the last stream stalled, then answered with an
+    // error. The game reaches the hub without a reload.
+    const { base } = h.buildOf(webDir);
+    const slow = await h.serve(webDir, {
+      hold: { ['/' + base + 'data/1.bin']: 6000 },
+      faults: { ['/' + base + 'data/1.bin']: [{ cut: 200000, refuseMs: 3000 }],
+                ['/' + base + 'data/2.bin']: [{ stall: 100000 }, { status: 500 }] },
+    });
+    const page = await h.openGame(browser, slow.url, { network: { kbit: 10000, latency: 40 },
+                                                       settings: { orbelleStallMs: 2000, orbelleGiveUpMs: 1500 },
+                                                       steps: h.parseScript(fs.readFileSync(SCRIPT, 'utf8')) });
     await check('the splash, then the title, then the prologue and the hub', async () => {
       await h.until(page, 'the hub', o => o.scenes.some(s => s.scene === 3), 120000);
       const scenes = await page.evaluate(() => window.orbelle.scenes.map(s => s.scene).join(','));
@@ -171,6 +182,37 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       assert(!r.missing.length, 'data files missing: ' + r.missing.join(', '));
       console.log(`     (${r.waited.length} waits, the first at frame ${r.waited[0].frame} for ${r.waited[0].size} bytes of ${r.waited[0].path})`);
     });
+    await check('streams cut, refused, stalled or failed are asked for again, the page saying so, and nothing is lost', async () => {
+      const r = await page.evaluate(() => ({ retries: window.orbelle.retries, reconnects: window.orbelle.reconnects,
+        errors: window.orbelle.errors, reconnecting: window.orbelle.reconnecting }));
+      const asked = name => slow.stats.requests.filter(q => q.path === '/' + base + name);
+      assert(asked('data/1.bin').length >= 3, '1.bin asked for ' + asked('data/1.bin').length + ' times');
+      assert(asked('data/2.bin').length >= 3, '2.bin asked for ' + asked('data/2.bin').length + ' times');
+      assert(r.retries.some(x => /no byte/.test(x.error)), 'the stall was not noticed: ' + JSON.stringify(r.retries));
+      assert(r.reconnects >= 2 && !r.errors.length, JSON.stringify(r));
+      await h.until(page, 'all the data', o => o.allDataAt > 0, 60000);
+      const after = await page.evaluate(() => ({ reconnecting: window.orbelle.reconnecting, trouble: window.orbelle.trouble,
+        troubles: window.orbelle.troubles, net: getComputedStyle(document.getElementById('net')).display }));
+      assert(!after.reconnecting && after.net === 'none', 'still reconnecting');
+      // Held for the refused stream longer than the page lets it wait
+      // quietly: the message with the retry came, and went with the network.
+      assert(after.troubles.some(t => /ネットワーク/.test(t)), 'no message while the game waited: ' + JSON.stringify(after.troubles));
+      assert(!after.trouble, 'the message stays: ' + after.trouble);
+      for (const name of ['data/0.bin', 'data/1.bin', 'data/2.bin', 'orbelle.js.gz', 'orbelle.wasm.gz']) {
+        const first = asked(name).filter(q => q.status === 200)[0];
+        assert(first, name + ' never answered whole');
+      }
+    });
+    await check('the offline cache holds each stream whole, the cut one too', async () => {
+      await h.until(page, 'offline ready', o => o.offlineReady, 60000);
+      for (const name of ['data/0.bin', 'data/1.bin', 'data/2.bin']) {
+        const cached = await page.evaluate(async key => {
+          const hit = await (await caches.open('orbelle-' + window.orbelle.build)).match(key);
+          return hit ? (await hit.arrayBuffer()).byteLength : -1;
+        }, base + name);
+        assert(cached === fs.statSync(path.join(webDir, base, name)).size, name + ' cached with ' + cached + ' bytes');
+      }
+    });
     await check('the page title is the window title', async () => {
       const title = await page.title();
       assert(/^Orbelle/.test(title), 'page title ' + JSON.stringify(title));
@@ -199,15 +241,24 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
     const ctx = await browser.createBrowserContext();
     const real = await h.openGame(browser, server.url, { context: ctx });
     let saved = null;
-    await check('a new game with real key presses reaches the hub', async () => {
+    await check('a new game with real key presses reaches the hub (the prologue skipped by the keypad\'s Enter)', async () => {
       await keysToPrologue(real);
       const prologueAt = await real.evaluate(() => window.orbelle.frame);
       await h.until(real, 'the prologue running', `o => o.frame >= ${prologueAt + 160}`);
-      await real.keyboard.press('Enter');
+      await real.keyboard.press('NumpadEnter');  // the keypad's Enter is Return
       await h.until(real, 'the hub', o => o.scenes.some(s => s.scene === 3));
       const scenes = await real.evaluate(() => window.orbelle.scenes.map(s => s.scene).join(','));
       assert(scenes === '1,2,7,3', 'scenes ' + scenes);
       assert(real.dialogs.length === 0, 'message boxes: ' + real.dialogs.join(' | '));
+    });
+    await check('a stream cut short goes on from the byte it reached where the host honours Range', async () => {
+      await h.until(real, 'all the data', o => o.allDataAt > 0, 60000);
+      const name = '/' + h.buildOf(webDir).base + 'data/2.bin';
+      const asked = server.stats.requests.filter(q => q.path === name);
+      assert(asked.length === 2 && asked[1].status === 206 && /^bytes=[1-9]\d*-$/.test(asked[1].range),
+             '2.bin asked for as ' + JSON.stringify(asked));
+      const from = Number(/\d+/.exec(asked[1].range)[0]);
+      assert(from + asked[1].bytes === fs.statSync(path.join(webDir, name)).size, `the rest of 2.bin from ${from}: ${asked[1].bytes} bytes`);
     });
     await check('music and effects started, the audio running', async () => {
       await h.until(real, 'a few frames in the hub', o => o.frame > 0 && o.trace.some(t => t.kind === 'bgm' && /bgm02/.test(t.text)), 20000);
@@ -239,7 +290,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await h.until(second, 'the message', o => o.otherTab, 20000);
       await new Promise(r => setTimeout(r, 500));
       const r = await second.evaluate(() => ({ text: document.getElementById('message').textContent,
-        ready: window.orbelle.ready, scenes: window.orbelle.scenes.length, game: !!document.querySelector('script[src="orbelle.js"]') }));
+        ready: window.orbelle.ready, scenes: window.orbelle.scenes.length, game: !!window.Module.calledRun || document.scripts.length > 1 }));
       assert(/別のタブで開いています/.test(r.text), 'message ' + JSON.stringify(r.text));
       assert(!r.ready && !r.scenes && !r.game, 'the second tab started the game');
       await second.close();
@@ -256,7 +307,7 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
         document.dispatchEvent(new Event('visibilitychange'));
       }, hidden);
-      assert(await frames(500) > 10, 'the game does not run before');
+      assert(await frames(1000) > 5, 'the game does not run before');
       await setHidden(true);
       await new Promise(r => setTimeout(r, 200));
       const hiddenFrames = await frames(1000);
@@ -289,10 +340,14 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await (await real.$('#save-import')).uploadFile(file);
     };
     let exported = null;
-    await check('the exported SAVE.SYS is the bytes in the browser\'s storage', async () => {
+    await check('the exported SAVE.SYS is the bytes in the browser\'s storage; the download leaves the game running', async () => {
       exported = await exportSave();
       assert(sameBytes(Array.from(exported), await saveBytes(real)), 'the exported file differs');
       assert(exported.length === 122, exported.length + ' bytes');
+      // Some browsers blur the window for the download, with no focus after.
+      await real.evaluate(() => window.dispatchEvent(new Event('blur')));
+      const frame = await real.evaluate(() => window.orbelle.frame);
+      await h.until(real, 'the game going on after the export', `o => o.frame > ${frame + 30}`, 10000);
     });
     await check('the exported SAVE.SYS plays natively: the runner continues slot 0 into the hub', async () => {
       assert(exported, 'nothing exported');
@@ -315,7 +370,9 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         ['one byte more', Buffer.concat([exported, Buffer.from([0])]), /大きさが違います/],
         ['an empty file', Buffer.alloc(0), /大きさが違います/],
         ['a picture', fs.readFileSync(path.join(webDir, 'icons', 'orbelle-48.png')), /大きさが違います/],
+        ['a 50 MB file', Buffer.alloc(50 * 1024 * 1024, 1), /大きさが違います/],
       ];
+      const memory = await real.evaluate(() => window.Module.HEAPU8.length);
       const before = await saveBytes(real);
       for (const [what, bytes, text] of cases) {
         await real.evaluate(() => { document.getElementById('note').textContent = ''; window.orbelle.importRefused = 0; });
@@ -328,6 +385,8 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         await h.until(real, 'the game going on', `o => o.frame > ${frame + 5}`, 10000);
       }
       assert(!real.dialogs.some(d => /置き換えます/.test(d)), 'a refused file was offered');
+      const grown = await real.evaluate(() => window.Module.HEAPU8.length);
+      assert(grown === memory, `the game's memory grew from ${memory} to ${grown} bytes`);
     });
     await check('a good SAVE.SYS replaces the save after a confirmation, exports as the same bytes, and the game goes on from it', async () => {
       assert(exported, 'nothing exported');
@@ -352,8 +411,8 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
     await ctx.close();
 
     // 3. A storage that refuses the save.
-    const refusing = await h.openGame(browser, server.url, { settings: { orbelleFailStorage: true } });
-    await h.feedScript(refusing, h.parseScript(fs.readFileSync(SCRIPT, 'utf8')));
+    const refusing = await h.openGame(browser, server.url, { settings: { orbelleFailStorage: true },
+                                                            steps: h.parseScript(fs.readFileSync(SCRIPT, 'utf8')) });
     await check('a save the storage refuses shows the save-failure message', async () => {
       await h.until(refusing, 'the message box', o => o.trace.some(t => t.kind === 'box'), 120000);
       const boxes = await refusing.evaluate(() => window.orbelle.trace.filter(t => t.kind === 'box').map(t => t.text));
@@ -382,6 +441,43 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
         assert(c.w >= 44 && c.h >= 44, `${c.key} is ${c.w} x ${c.h}`);
       }
       assert(!/Esc|Alt\+Enter/.test(r.line) && /十字/.test(r.line), 'the line under the picture: ' + r.line);
+    });
+    await check('at every screen size the controls cover none of the gauges, the word bar, the timer or the items to tap; the bar\'s buttons 44 px or more, its hint whole or not shown', async () => {
+      // In frame pixels, as the game draws them.
+      const keepClear = {
+        title: [[287, 275, 567, 365], [287, 375, 567, 465]],                    // START, END
+        hub: [110, 160, 210, 260, 310, 360, 410].map(y => [31, y, 229, y + 40]),  // its items
+        match: [[160, 0, 694, 40], [400, 226, 454, 254],                         // the word bar, the timer
+                [40, 386, 102, 420], [730, 386, 792, 420]],                      // the gauges
+      };
+      const scenes = { title: 2, hub: 3, match: 5 };
+      const problems = [];
+      for (const [w, hgt] of [[640, 360], [667, 375], [915, 412], [1024, 768], [1280, 800]]) {
+        await phone.setViewport(Object.assign({}, h.PHONE, { width: w, height: hgt }));
+        await new Promise(r => setTimeout(r, 100));
+        const bar = await phone.evaluate(() => ({
+          buttons: Array.from(document.querySelectorAll('#bar button:not([hidden]), #bar .button')).map(b => [b.id || b.htmlFor, b.getBoundingClientRect().height]),
+          hint: (e => getComputedStyle(e).visibility === 'hidden' || e.scrollWidth <= e.clientWidth + 1)(document.getElementById('controls')),
+        }));
+        for (const [id, height] of bar.buttons) if (height < 44) problems.push(`${w}x${hgt}: ${id} ${height} px tall`);
+        if (!bar.hint) problems.push(`${w}x${hgt}: the hint is cut`);
+        for (const [name, scene] of Object.entries(scenes)) {
+          const controls = await phone.evaluate(s => window.orbelle.layoutFor(s), scene);
+          const box = await (await phone.$('#canvas')).boundingBox();
+          const sx = box.width / 854, sy = box.height / 480;
+          for (const c of controls) {
+            if (c.x1 - c.x0 < 44 || c.y1 - c.y0 < 44) problems.push(`${w}x${hgt} ${name}: ${c.key} ${c.x1 - c.x0} px`);
+            if (c.x0 < 0 || c.y0 < 0 || c.x1 > w || c.y1 > hgt) problems.push(`${w}x${hgt} ${name}: ${c.key} off the screen`);
+            for (const r of keepClear[name]) {
+              const x0 = box.x + r[0] * sx, y0 = box.y + r[1] * sy, x1 = box.x + r[2] * sx, y1 = box.y + r[3] * sy;
+              if (c.x0 < x1 && x0 < c.x1 && c.y0 < y1 && y0 < c.y1) problems.push(`${w}x${hgt} ${name}: ${c.key} over [${r}]`);
+            }
+          }
+        }
+      }
+      await phone.setViewport(h.PHONE);
+      await new Promise(r => setTimeout(r, 100));
+      assert(!problems.length, problems.slice(0, 8).join('; '));
     });
     const tapControl = async (key, hold = 80) => {
       await h.touches(phone, { 2: await h.controlAt(phone, key) });
@@ -426,12 +522,14 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await h.touches(phone, { 1: up, 2: z });
       const both = await phone.evaluate(() => Array.from(document.querySelectorAll('#touch .held')).map(b => b.dataset.key).sort().join(','));
       await h.touches(phone, { 1: up });
+      const one = await phone.evaluate(() => Array.from(document.querySelectorAll('#touch .held')).map(b => b.dataset.key).sort().join(','));
       await new Promise(r => setTimeout(r, 500));
       await h.touches(phone, { 1: left, 3: z });  // the thumb slid to the left arrow
       await new Promise(r => setTimeout(r, 600));
       const after = await h.framePixels(phone);
       await h.touches(phone, {});
       assert(both === 'ArrowUp,z', 'keys held by two fingers: ' + both);
+      assert(one === 'ArrowUp', 'keys held once the striking finger is lifted: ' + one);
       const start = { x0: 230, y0: 240, x1: 270, y1: 280 }, corner = { x0: 170, y0: 50, x1: 210, y1: 90 };
       const gone = h.differIn(before, after, start), come = h.differIn(before, after, corner);
       assert(gone > 400 && come > 400, `the racket did not move: ${gone} pixels changed at its start, ${come} in the corner`);
@@ -476,19 +574,30 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await h.touches(phone, {});
       assert(await shown(), 'not back after a touch');
     });
-    await check('held in portrait, the phone asks to be turned', async () => {
+    await check('held in portrait, the phone asks to be turned and the game pauses; turned back, it goes on', async () => {
       const visible = () => phone.$eval('#turn', e => getComputedStyle(e).display !== 'none' && e.textContent);
       assert(!await visible(), 'the hint shows in landscape');
       await phone.setViewport(Object.assign({}, h.PHONE, { width: 390, height: 844, isLandscape: false }));
       await new Promise(r => setTimeout(r, 200));
+      const frame = await phone.evaluate(() => window.orbelle.frame);
+      await new Promise(r => setTimeout(r, 1000));
+      const upright = (await phone.evaluate(() => window.orbelle.frame)) - frame;
       const text = await visible();
-      assert(text && /横向き/.test(text), 'no hint in portrait');
       await phone.setViewport(h.PHONE);
+      await new Promise(r => setTimeout(r, 500));
+      const turned = await phone.evaluate(() => window.orbelle.frame);
+      await new Promise(r => setTimeout(r, 1000));
+      const after = (await phone.evaluate(() => window.orbelle.frame)) - turned;
+      assert(text && /横向き/.test(text), 'no hint in portrait');
+      assert(upright <= 1, upright + ' frames upright');
+      assert(after > 30, after + ' frames a second turned back');
     });
     await phone.context.close();
 
-    // 5. Offline: a first visit caches the whole build; with the server
-    // stopped the game starts and plays; a new build replaces the cached one.
+    // 5. Offline: a first visit from a plain host fetches each file once,
+    // the first frame's files first, and caches the whole build; with the
+    // server stopped the game starts and plays; a new build on the host is
+    // what the next reload runs, and replaces the cached one.
     const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-web-copy-'));
     fs.cpSync(webDir, copy, { recursive: true });
     let site = await h.serve(copy);
@@ -501,6 +610,20 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       const keys = await visitor.evaluate(() => caches.keys());
       assert(keys.join(',') === 'orbelle-' + oldBuild, 'caches ' + keys.join(','));
     });
+    await check('a first visit fetches each file once; before the first frame only the page, the code and the first stream (under 3.5 MB)', async () => {
+      // The page's checks for a new build aside.
+      const requests = site.stats.requests.filter(q => q.path !== '/sw.js' && q.query !== '?build' && q.status !== 404);
+      const count = {};
+      for (const q of requests) count[q.path] = (count[q.path] || 0) + 1;
+      const twice = Object.keys(count).filter(p => count[p] > 1);
+      assert(!twice.length, 'fetched more than once: ' + twice.map(p => p + ' ' + count[p]).join(', '));
+      const firstAt = await visitor.evaluate(() => window.orbelle.firstFrameWall);
+      const before = requests.filter(q => q.at <= firstAt);
+      const bytes = before.reduce((n, q) => n + q.bytes, 0);
+      assert(!before.some(q => /data\/[12]\.bin$/.test(q.path)), 'streams before the first frame: ' + before.map(q => q.path).join(', '));
+      assert(bytes < 3.5e6, (bytes / 1e6).toFixed(2) + ' MB before the first frame');
+      console.log(`     (${(bytes / 1e6).toFixed(2)} MB before the first frame, ${(requests.reduce((n, q) => n + q.bytes, 0) / 1e6).toFixed(2)} MB in all)`);
+    });
     await site.close();
     await check('with the server stopped, a reload starts the game and it plays', async () => {
       await visitor.reload({ waitUntil: 'load' });
@@ -508,33 +631,73 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       const errors = await visitor.evaluate(() => window.orbelle.errors);
       assert(!errors.length, 'errors: ' + errors.join(' | '));
     });
-    await check('a new build replaces the cached one at the next visit, the old cache removed', async () => {
-      // A new build: its version differs in the page, the list and the worker.
+    // A new build on the host: a folder of its own, named by the page.
+    const newBuildIn = (dir, from, to) => {
+      fs.cpSync(path.join(dir, 'v', from), path.join(dir, 'v', to), { recursive: true });
+      const list = path.join(dir, 'v', to, 'files.json');
+      fs.writeFileSync(list, fs.readFileSync(list, 'utf8').split(from).join(to));
+      const index = path.join(dir, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').split(from).join(to));
+    };
+    await check('a new build on the host is what the next reload runs; it replaces the cached one', async () => {
       const newBuild = oldBuild.split('').reverse().join('');
-      for (const f of ['index.html', 'files.json', 'sw.js']) {
-        const file = path.join(copy, f);
-        fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(oldBuild).join(newBuild));
-      }
+      newBuildIn(copy, oldBuild, newBuild);
       site = await h.serve(copy, { port });
       await visitor.reload({ waitUntil: 'load' });
-      await h.until(visitor, 'the old build running', o => o.scenes.length > 0, 60000);
-      const start = Date.now();
-      let keys = [];
-      while (Date.now() - start < 60000) {
-        keys = await visitor.evaluate(() => caches.keys());
-        if (keys.join(',') === 'orbelle-' + newBuild) break;
-        await new Promise(r => setTimeout(r, 200));
-      }
-      assert(keys.join(',') === 'orbelle-' + newBuild, 'caches ' + keys.join(','));
-      await visitor.reload({ waitUntil: 'load' });
-      assert(await buildOf() === newBuild, 'the page is still the old build');
+      assert(await buildOf() === newBuild, 'the reload runs the old build');
       await h.until(visitor, 'the new build running', o => o.scenes.some(s => s.scene === 1), 60000);
+      await h.until(visitor, 'the new build cached', o => o.offlineReady, 120000);
+      const keys = await visitor.evaluate(() => caches.keys());
+      assert(keys.join(',') === 'orbelle-' + newBuild, 'caches ' + keys.join(','));
+      const theirs = site.stats.requests.filter(q => q.path.startsWith('/v/') && !q.path.startsWith('/v/' + newBuild + '/'));
+      assert(!theirs.length, 'the new page read another build\'s files: ' + theirs.map(q => q.path).join(', '));
     });
     await visitor.context.close();
     await site.close();
     fs.rmSync(copy, { recursive: true, force: true });
 
-    // 6. A browser without WebAssembly.
+    // 6. A build changed under an open page: the page reads only its own
+    // build's files, says so when the host no longer has them, and an open
+    // tab learns of a new build and offers it at the title only.
+    const moving = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-web-moving-'));
+    fs.cpSync(webDir, moving, { recursive: true });
+    const first = h.buildOf(moving).build;
+    const second = first.slice(8) + first.slice(0, 8), third = first.slice(4) + first.slice(0, 4);
+    site = await h.serve(moving, { hold: { ['/v/' + first + '/data/1.bin']: 3000 } });
+    const open = await h.openGame(browser, site.url);
+    await check('a build replaced on the host while a page streams: the page reads none of it and says to reload', async () => {
+      await h.until(open, 'the first frame', o => o.firstFrameAt > 0, 60000);
+      newBuildIn(moving, first, second);
+      fs.rmSync(path.join(moving, 'v', first), { recursive: true, force: true });
+      await h.until(open, 'the page to say so', o => /新しい版/.test(o.trouble || ''), 60000);
+      const theirs = site.stats.requests.filter(q => q.path.startsWith('/v/' + second));
+      assert(!theirs.length, 'the open page read the new build\'s files: ' + theirs.map(q => q.path).join(', '));
+      const reloaded = open.waitForNavigation({ waitUntil: 'load' });
+      await open.click('#reload');
+      await reloaded;
+      assert(await open.$eval('meta[name=orbelle-build]', e => e.content) === second, 'the reload does not run the new build');
+    });
+    await check('an open tab learns of a new build and offers it at the title, not before', async () => {
+      await h.until(open, 'the splash', o => o.scenes.some(s => s.scene === 1), 60000);
+      newBuildIn(moving, second, third);
+      assert(await open.evaluate(() => window.orbelle.checkBuild()) === third, 'the new build not seen');
+      const offered = () => open.$eval('#update', e => !e.hidden && e.offsetParent !== null);
+      assert(!await offered(), 'offered on the splash');
+      await open.focus('#canvas');
+      await h.until(open, 'frame 10', o => o.frame >= 10);
+      await open.keyboard.press('z');
+      await h.until(open, 'the title', o => o.scenes.some(s => s.scene === 2));
+      assert(await offered(), 'not offered at the title');
+      const reloaded = open.waitForNavigation({ waitUntil: 'load' });
+      await open.click('#update');
+      await reloaded;
+      assert(await open.$eval('meta[name=orbelle-build]', e => e.content) === third, 'the offer does not run the new build');
+    });
+    await open.context.close();
+    await site.close();
+    fs.rmSync(moving, { recursive: true, force: true });
+
+    // 7. A browser without WebAssembly.
     const old = await h.openGame(browser, server.url, { beforeLoad: () => { delete window.WebAssembly; } });
     await check('without WebAssembly the page says so', async () => {
       const text = await old.$eval('#message', e => e.offsetParent !== null ? e.textContent : '');

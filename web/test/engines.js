@@ -1,0 +1,252 @@
+// The walks that matter in the other browser engines: Firefox ESR through
+// puppeteer-core over WebDriver BiDi, and WebKitGTK's MiniBrowser through
+// WebKitWebDriver (WebDriver over HTTP) under Xvfb, as it has no headless
+// mode. Each engine: the first frame (timed), the walk to the hub by real
+// key presses (the prologue skipped by the driver's Enter, which is the
+// keypad's), the save kept over a reload, a damaged import refused, a
+// second tab refused, and, with the server stopped, a reload that plays.
+//   node web/test/engines.js WEB_DIR [firefox|webkit]...
+// Prints one line a check, the first frames, and "N passed, N failed".
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { spawn } = require('child_process');
+const h = require('./harness');
+
+const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
+const WEBKIT_DRIVER = process.env.WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
+const MINIBROWSER = process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+// ---- Firefox: puppeteer-core over WebDriver BiDi ----------------------------
+async function firefox() {
+  const puppeteer = require('puppeteer-core');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelle-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: FIREFOX, headless: true, userDataDir: profile,
+    defaultViewport: { width: 1280, height: 800 },
+    extraPrefsFirefox: { 'dom.serviceWorkers.testing.enabled': true, 'media.autoplay.default': 0 },
+  });
+  let page = null;
+  return {
+    name: 'Firefox ESR ' + (await browser.version()),
+    async open(url) {
+      page = (await browser.pages())[0] || await browser.newPage();
+      await page.goto(url, { waitUntil: 'load' });
+    },
+    run: fn => page.evaluate(`(${fn})()`),
+    // The WebDriver key \uE007 is the keypad's Enter.
+    async key(key) { await page.keyboard.press(key === 'Enter' ? '\uE007' : key); },
+    async reload() { await page.reload({ waitUntil: 'load' }); },
+    async second(url) {
+      const other = await browser.newPage();
+      await other.goto(url, { waitUntil: 'load' });
+      return { run: fn => other.evaluate(`(${fn})()`), close: () => other.close() };
+    },
+    async close() {
+      await browser.close().catch(() => {});
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// ---- WebKitGTK: WebKitWebDriver, MiniBrowser under Xvfb ---------------------------
+function request(port, method, url, body) {
+  return new Promise((resolve, reject) => {
+    const data = body ? JSON.stringify(body) : '';
+    const req = http.request({ host: '127.0.0.1', port, method, path: url,
+      headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(data) } }, res => {
+      let text = '';
+      res.on('data', c => { text += c; });
+      res.on('end', () => {
+        let json = {};
+        try { json = JSON.parse(text); } catch (e) { /* empty */ }
+        if (res.statusCode >= 400) reject(new Error(`${method} ${url}: ${res.statusCode} ${text.slice(0, 300)}`));
+        else resolve(json.value);
+      });
+    });
+    req.on('error', reject);
+    req.end(data);
+  });
+}
+
+async function freePort() {
+  const s = http.createServer();
+  await new Promise(r => s.listen(0, '127.0.0.1', r));
+  const port = s.address().port;
+  await new Promise(r => s.close(r));
+  return port;
+}
+
+async function webkit() {
+  const display = ':' + (90 + Math.floor(Math.random() * 100));
+  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1280x900x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+  await sleep(500);
+  const port = await freePort();
+  const env = Object.assign({}, process.env, { DISPLAY: display });
+  const driver = spawn(WEBKIT_DRIVER, ['--port=' + port], { env, stdio: 'ignore' });
+  for (let i = 0; ; ++i) {
+    try { await request(port, 'GET', '/status'); break; } catch (e) { if (i > 100) throw e; await sleep(100); }
+  }
+  const session = await request(port, 'POST', '/session', { capabilities: { alwaysMatch: {
+    browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } });
+  const id = session.sessionId;
+  const at = url => `/session/${id}${url}`;
+  const run = (fn, handle) => request(port, 'POST', at('/execute/sync'), { script: `return (${fn})()`, args: [] });
+  let main = await request(port, 'GET', at('/window'));
+  return {
+    name: 'WebKitGTK ' + ((session.capabilities && session.capabilities.browserVersion) || ''),
+    async open(url) { await request(port, 'POST', at('/url'), { url }); },
+    run,
+    async key(key) {
+      const value = { Enter: '\uE007', z: 'z', x: 'x' }[key];
+      await request(port, 'POST', at('/actions'), { actions: [{ type: 'key', id: 'keys', actions: [
+        { type: 'keyDown', value }, { type: 'pause', duration: 60 }, { type: 'keyUp', value }] }] });
+    },
+    async reload() { await request(port, 'POST', at('/refresh'), {}); },
+    async second(url) {
+      const tab = await request(port, 'POST', at('/window/new'), { type: 'tab' });
+      await request(port, 'POST', at('/window'), { handle: tab.handle });
+      await request(port, 'POST', at('/url'), { url });
+      return {
+        run,
+        async close() {
+          await request(port, 'DELETE', at('/window'));
+          await request(port, 'POST', at('/window'), { handle: main });
+        },
+      };
+    },
+    async close() {
+      await request(port, 'DELETE', `/session/${id}`).catch(() => {});
+      driver.kill();
+      xvfb.kill();
+    },
+  };
+}
+
+// ---- the walks ---------------------------------------------------------------------
+let passed = 0, failed = 0;
+async function check(name, fn) {
+  try {
+    await fn();
+    ++passed;
+    console.log('ok   ' + name);
+  } catch (e) {
+    ++failed;
+    console.log('FAIL ' + name + ': ' + (e && e.message ? e.message : e));
+  }
+}
+function assert(cond, text) { if (!cond) throw new Error(text); }
+
+async function until(b, what, fn, ms = 60000) {
+  const start = Date.now();
+  for (;;) {
+    const ok = await b.run(`() => { const o = window.orbelle || {}; return !!(${fn})(o); }`).catch(() => false);
+    if (ok) return;
+    if (Date.now() - start > ms) {
+      const state = await b.run('() => JSON.stringify({ frame: (window.orbelle || {}).frame, scenes: ((window.orbelle || {}).scenes || []).map(s => s.scene), errors: (window.orbelle || {}).errors })').catch(e => String(e));
+      throw new Error(`timed out waiting for ${what} (${state})`);
+    }
+    await sleep(100);
+  }
+}
+const frameIs = n => `o => o.frame >= ${n}`;
+const frameNow = b => b.run('() => window.orbelle.frame');
+
+async function walk(b, webDir) {
+  let server = await h.serve(webDir);
+  const port = server.port;
+  const url = server.url;
+  const label = b.name.split(' ')[0];
+  try {
+    await b.open(url);
+    await check(`${label}: the first frame`, async () => {
+      await until(b, 'the first frame', 'o => o.firstFrameAt > 0', 120000);
+      const t = await b.run('() => ({ ready: window.orbelle.readyAt, first: window.orbelle.firstFrameAt, scenes: window.orbelle.scenes, waited: window.orbelle.waited, data: window.orbelle.dataAt })');
+      if (process.env.ORBELLE_ENGINES_DEBUG) console.log(JSON.stringify(t));
+      console.log(`     (${b.name}: code ready at ${Math.round(t.ready)} ms, first frame at ${Math.round(t.first)} ms)`);
+    });
+    await check(`${label}: a new game by key presses reaches the hub`, async () => {
+      await until(b, 'frame 10', frameIs(10));
+      await b.key('z');
+      await until(b, 'the title', 'o => o.scenes.some(s => s.scene === 2)');
+      const title = await b.run('() => window.orbelle.scenes.find(s => s.scene === 2).frame');
+      await until(b, 'the title settled', frameIs(title + 190));
+      await b.key('z');
+      await until(b, 'the slots', frameIs(title + 230));
+      await b.key('z');
+      await until(b, 'the prologue', 'o => o.scenes.some(s => s.scene === 7)');
+      await until(b, 'the prologue running', frameIs(await frameNow(b) + 160));
+      await b.key('Enter');
+      await until(b, 'the hub', 'o => o.scenes.some(s => s.scene === 3)');
+      const scenes = await b.run("() => window.orbelle.scenes.map(s => s.scene).join(',')");
+      assert(scenes === '1,2,7,3', 'scenes ' + scenes);
+    });
+    let saved = null;
+    await check(`${label}: the save is kept over a reload`, async () => {
+      await until(b, 'a save', 'o => o.saves.length >= 2 && o.storage');
+      saved = await b.run("() => Array.from(window.Module.FS.readFile('/save/SAVE.SYS')).join(',')");
+      await b.reload();
+      await until(b, 'the splash again', 'o => o.scenes.some(s => s.scene === 1)');
+      const again = await b.run("() => Array.from(window.Module.FS.readFile('/save/SAVE.SYS')).join(',')");
+      assert(again === saved, 'SAVE.SYS differs after the reload');
+    });
+    await check(`${label}: a damaged SAVE.SYS is refused, the save unchanged`, async () => {
+      await b.run(`() => {
+        window.alert = () => {};
+        const bytes = window.Module.FS.readFile('/save/SAVE.SYS').slice();
+        bytes[30] ^= 1;
+        const list = new DataTransfer();
+        list.items.add(new File([bytes], 'SAVE.SYS'));
+        const input = document.getElementById('save-import');
+        input.files = list.files;
+        input.dispatchEvent(new Event('change'));
+      }`);
+      await until(b, 'the refusal', 'o => o.importRefused > 0', 10000);
+      const now = await b.run("() => Array.from(window.Module.FS.readFile('/save/SAVE.SYS')).join(',')");
+      assert(now === saved, 'the save changed');
+    });
+    await check(`${label}: a second tab says the game is open in another tab`, async () => {
+      const other = await b.second(url);
+      try {
+        await until(other, 'the message', 'o => o.otherTab', 20000);
+      } finally {
+        await other.close();
+      }
+    });
+    await check(`${label}: with the server stopped, a reload starts the game`, async () => {
+      await until(b, 'offline ready', 'o => o.offlineReady', 120000);
+      await server.close();
+      server = null;
+      await b.reload();
+      await until(b, 'the splash offline', 'o => o.scenes.some(s => s.scene === 1) && o.frame > 30', 180000);
+    });
+  } finally {
+    if (server) await server.close();
+    void port;
+  }
+}
+
+module.exports = { firefox, webkit };
+if (require.main === module) (async () => {
+  const [webDir, ...names] = process.argv.slice(2);
+  const engines = names.length ? names : ['firefox', 'webkit'];
+  for (const name of engines) {
+    let b = null;
+    try {
+      b = await (name === 'firefox' ? firefox() : webkit());
+      await walk(b, path.resolve(webDir));
+    } catch (e) {
+      ++failed;
+      console.log(`FAIL ${name}: the run itself: ${e && e.stack ? e.stack : e}`);
+    } finally {
+      if (b) await b.close();
+    }
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})();
