@@ -63,6 +63,7 @@
 #include "app/startup.h"
 #include "battle/battle_scene.h"
 #include "platform/device/headless.h"
+#include "platform/file_names.h"
 #include "platform/kit.h"
 #include "platform/launch.h"
 #include "platform/save_folder.h"
@@ -309,7 +310,7 @@ bool ReadLine(std::FILE* in, std::string* line) {
 
 void ParseScript(const std::string& file) {
   // (By its UTF-8 name: a script in a folder of any name, on Windows too.)
-  std::FILE* in = launch::OpenNamedFile(file, "r");
+  std::FILE* in = file_names::Open(file, "r");
   if (!in) Fail("cannot read script " + file);
   std::string line;
   int number = 0;
