@@ -63,13 +63,14 @@ function(orbelle_windows_programs)
   configure_file(${CMAKE_SOURCE_DIR}/windows/orbelle.manifest.in ${ORBELLE_MANIFEST} @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/windows/orbelle.rc.in ${CMAKE_BINARY_DIR}/orbelle.rc @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/windows/tool.rc.in ${CMAKE_BINARY_DIR}/tool.rc @ONLY)
-  # (windres reads the manifest itself: a changed one rebuilds the resources.)
-  set_source_files_properties(${CMAKE_BINARY_DIR}/orbelle.rc ${CMAKE_BINARY_DIR}/tool.rc
-      PROPERTIES OBJECT_DEPENDS ${ORBELLE_MANIFEST})
   target_sources(orbelle PRIVATE ${CMAKE_BINARY_DIR}/orbelle.rc)
   set_target_properties(orbelle PROPERTIES WIN32_EXECUTABLE ON)
   foreach(tool pack play)
     add_subdirectory(${CMAKE_SOURCE_DIR}/tools/${tool} ${CMAKE_BINARY_DIR}/tools/${tool})
     target_sources(orbelle-${tool} PRIVATE ${CMAKE_BINARY_DIR}/tool.rc)
   endforeach()
+  # windres reads the manifest itself: a changed one rebuilds the resources
+  # (a source's properties belong to the folder of the target it is in).
+  set_source_files_properties(${CMAKE_BINARY_DIR}/orbelle.rc ${CMAKE_BINARY_DIR}/tool.rc
+      TARGET_DIRECTORY orbelle orbelle-pack orbelle-play PROPERTIES OBJECT_DEPENDS ${ORBELLE_MANIFEST})
 endfunction()

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <csignal>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -396,22 +395,6 @@ void Tell(const std::string& text, bool error) {
 std::string AbsolutePath(const std::string& path) {
   std::vector<char> buffer(kPathBuffer);
   return Absolute(path, getcwd(buffer.data(), buffer.size()) ? buffer.data() : "");
-}
-
-std::string CommandLinePath(const std::string& path) {
-#ifdef _WIN32
-  return windows_text::ForwardSlashes(path);
-#else
-  return path;
-#endif
-}
-
-std::FILE* OpenNamedFile(const std::string& path, const char* mode) {
-#ifdef _WIN32
-  return _wfopen(windows_text::Wide(path).c_str(), windows_text::Wide(mode).c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
 }
 
 bool MakeDirectories(const std::string& dir, std::string* error) {

@@ -22,7 +22,6 @@
 // written.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -98,15 +97,6 @@ void Tell(const std::string& text, bool error);
 // lexically ("a/./b/../c" -> "a/c"); as it is when the working directory
 // cannot be read. On Windows "C:/" and "C:\\" start absolute paths too.
 std::string AbsolutePath(const std::string& path);
-
-// A path from a tool's command line with the kit's separator: on Windows,
-// where '\\' and '/' both separate, every '\\' becomes '/' (so "C:\\a\\b"
-// splits into its folders as "C:/a/b" does); elsewhere as it is.
-std::string CommandLinePath(const std::string& path);
-
-// Opens the file `path` (UTF-8) as std::fopen does; on Windows through its
-// wide-character name, so any name works whatever the system's code page.
-std::FILE* OpenNamedFile(const std::string& path, const char* mode);
 
 // Makes `dir` and its missing parents. False with the reason.
 bool MakeDirectories(const std::string& dir, std::string* error);

@@ -27,7 +27,7 @@
 #include "platform/archive/files.h"
 #include "platform/archive/reader.h"
 #include "platform/archive/writer.h"
-#include "platform/launch.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -451,7 +451,7 @@ int main(int argc, char** argv) {
       Fail("unknown option %s for %s", a.c_str(), command.c_str());
       return kExitUsage;
     } else {
-      o.args.push_back(launch::CommandLinePath(a));  // "C:\\out\\sub" is two folders on Windows
+      o.args.push_back(file_names::CommandLinePath(a));  // "C:\\out\\sub" is two folders on Windows
     }
   }
   struct Command {

@@ -69,6 +69,7 @@
 #include "battle/battle_scene.h"
 #include "platform/data_check.h"
 #include "platform/device/headless.h"
+#include "platform/file_names.h"
 #include "platform/kit.h"
 #include "platform/kit_core.h"
 #include "platform/launch.h"
@@ -326,7 +327,7 @@ bool ReadLine(std::FILE* in, std::string* line) {
 
 void ParseScript(const std::string& file) {
   // (By its UTF-8 name: a script in a folder of any name, on Windows too.)
-  std::FILE* in = launch::OpenNamedFile(file, "r");
+  std::FILE* in = file_names::Open(file, "r");
   if (!in) Fail("cannot read script " + file);
   std::string line;
   int number = 0;
