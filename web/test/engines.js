@@ -210,6 +210,14 @@ async function walk(b, webDir) {
       const now = await b.run("() => Array.from(window.Module.FS.readFile('/save/SAVE.SYS')).join(',')");
       assert(now === saved, 'the save changed');
     });
+    await check(`${label}: with the server stopped, a reload starts the game`, async () => {
+      await until(b, 'offline ready', 'o => o.offlineReady', 120000);
+      await server.close();
+      server = null;
+      await b.reload();
+      await until(b, 'the splash offline', 'o => o.scenes.some(s => s.scene === 1) && o.frame > 30', 180000);
+    });
+    server = await h.serve(webDir, { port });
     await check(`${label}: a second tab says the game is open in another tab`, async () => {
       const other = await b.second(url);
       try {
@@ -218,16 +226,8 @@ async function walk(b, webDir) {
         await other.close();
       }
     });
-    await check(`${label}: with the server stopped, a reload starts the game`, async () => {
-      await until(b, 'offline ready', 'o => o.offlineReady', 120000);
-      await server.close();
-      server = null;
-      await b.reload();
-      await until(b, 'the splash offline', 'o => o.scenes.some(s => s.scene === 1) && o.frame > 30', 180000);
-    });
   } finally {
     if (server) await server.close();
-    void port;
   }
 }
 
