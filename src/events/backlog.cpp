@@ -5,6 +5,7 @@
 
 #include "platform/kit.h"
 #include "state/game_state.h"
+#include "ui/frame.h"
 #include "ui/input.h"
 #include "ui/sound.h"
 
@@ -159,4 +160,18 @@ bool RunBacklog(BacklogView& view, const Backlog& log) {
   }
   DrawView(view, log);
   return true;
+}
+
+void RunBacklogOverlay(int32_t& overlay, BacklogView& view, const Backlog& log, bool canOpen) {
+  if (overlay == Overlay::Backlog) {
+    if (!RunBacklog(view, log)) overlay = Overlay::None;
+    return;
+  }
+  if (overlay != Overlay::None || !canOpen) return;
+  if (Input.wheel <= 0 && !Input.backlogPressed) return;
+  Input.wheel = 0;
+  Input.backlogPressed = 0;
+  OpenBacklog(view, log);
+  overlay = Overlay::Backlog;
+  RunBacklog(view, log);
 }

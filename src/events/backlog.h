@@ -44,3 +44,8 @@ void OpenBacklog(BacklogView& view, const Backlog& log);
 // line, the cancel key, a right click, the backlog key, the decide key or a
 // click), the input that closed it used up.
 bool RunBacklog(BacklogView& view, const Backlog& log);
+// The backlog as a scene's overlay (`overlay` holds an Overlay value): runs
+// the open view and closes it, or opens it on the player's asking when
+// `canOpen` (nothing else over the scene, a text playing), drawn in the
+// frame it opens.
+void RunBacklogOverlay(int32_t& overlay, BacklogView& view, const Backlog& log, bool canOpen);

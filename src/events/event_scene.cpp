@@ -117,17 +117,7 @@ void DrawEventLayers(const EventScene& s) {
 // The backlog opens over a running event (wheel up, Page Up, pad button 5)
 // and, closed, leaves the event where it stood.
 void RunEventBacklog(EventScene& s) {
-  if (s.frame.overlay == Overlay::Backlog) {
-    if (!RunBacklog(s.backlogView, s.text.script.log)) s.frame.overlay = Overlay::None;
-    return;
-  }
-  if (s.frame.overlay != Overlay::None || s.eventState != EventRun) return;
-  if (Input.wheel <= 0 && !Input.backlogPressed) return;
-  Input.wheel = 0;
-  Input.backlogPressed = 0;
-  OpenBacklog(s.backlogView, s.text.script.log);
-  s.frame.overlay = Overlay::Backlog;
-  RunBacklog(s.backlogView, s.text.script.log);
+  RunBacklogOverlay(s.frame.overlay, s.backlogView, s.text.script.log, s.eventState == EventRun);
 }
 
 }  // namespace

@@ -201,17 +201,7 @@ void RunHubDialog(HubScene& s) {
 
 // The backlog of the talk playing (wheel up, Page Up, pad button 5).
 void RunHubBacklog(HubScene& s) {
-  if (s.frame.overlay == Overlay::Backlog) {
-    if (!RunBacklog(s.backlogView, s.talk.script.log)) s.frame.overlay = Overlay::None;
-    return;
-  }
-  if (s.frame.overlay != Overlay::None || s.hubState != HubMenu || s.talkNo == 0) return;
-  if (Input.wheel <= 0 && !Input.backlogPressed) return;
-  Input.wheel = 0;
-  Input.backlogPressed = 0;
-  OpenBacklog(s.backlogView, s.talk.script.log);
-  s.frame.overlay = Overlay::Backlog;
-  RunBacklog(s.backlogView, s.talk.script.log);
+  RunBacklogOverlay(s.frame.overlay, s.backlogView, s.talk.script.log, s.hubState == HubMenu && s.talkNo != 0);
 }
 
 }  // namespace
