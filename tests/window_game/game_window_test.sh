@@ -61,9 +61,12 @@ grep -q "scenes 1,2,7,3$" "$work/ref.out" || fail "the headless run took another
 
 # An X server of our own, on a display number of a range the other X tests
 # (which let the server pick, from :0 up) do not reach; the first free one.
+# -noreset: without it the server resets when its last client (the probe of
+# readiness below) leaves, and a game opening its window in that moment is
+# refused ("x11 not available"), one start in three here.
 for n in $(seq $(( 140 + $$ % 40 )) 199) $(seq 140 199); do
   [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp 2>"$work/xvfb.log" &
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 50); do
     DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && break

@@ -83,7 +83,7 @@ async function freePort() {
 
 async function webkit() {
   const display = ':' + (90 + Math.floor(Math.random() * 100));
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1280x900x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1280x900x24', '-nolisten', 'tcp', '-noreset'], { stdio: 'ignore' });
   await sleep(500);
   const port = await freePort();
   const env = Object.assign({}, process.env, { DISPLAY: display });
