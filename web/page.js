@@ -171,9 +171,13 @@
   // counts: the keys held are those under any finger, so a direction can be
   // held while the other thumb strikes, and a thumb slid from one arrow to
   // the next changes the direction.
-  const SCAN = { ArrowUp: 200, ArrowDown: 208, ArrowLeft: 203, ArrowRight: 205, z: 44, x: 45, c: 46, Enter: 28 };
+  // The bar's スキップ and ログ are keys too: Ctrl (read lines fly by while
+  // it is held) and Page Up (the lines shown so far).
+  const SCAN = { ArrowUp: 200, ArrowDown: 208, ArrowLeft: 203, ArrowRight: 205, z: 44, x: 45, c: 46, Enter: 28,
+                 Control: 29, PageUp: 201 };
+  const KEYS = '#touch [data-key], #bar [data-key]';
   const held = new Set();
-  const buttons = Array.from(touchLayer.querySelectorAll('[data-key]'));
+  const buttons = Array.from(document.querySelectorAll(KEYS));
   const TOUCH_HINT = '十字 移動　Z 決定・打つ　X 戻る　C 必殺　≡ メニュー';
   const KEY_HINT = controlsLine.textContent;
 
@@ -194,7 +198,7 @@
     const keys = new Set();
     for (const t of touches) {
       const el = document.elementFromPoint(t.clientX, t.clientY);
-      const b = el && el.closest ? el.closest('#touch [data-key]') : null;
+      const b = el && el.closest ? el.closest(KEYS) : null;
       if (b) keys.add(b.dataset.key);
     }
     return keys;
@@ -213,7 +217,7 @@
     if (!document.body.classList.contains('touch')) showTouch(true);
     const onControls = Array.from(e.changedTouches).some(t => {
       const el = document.elementFromPoint(t.clientX, t.clientY);
-      return el && el.closest && el.closest('#touch [data-key]');
+      return el && el.closest && el.closest(KEYS);
     });
     setHeld(keysUnder(e.touches));
     // On the controls, a touch is a key and nothing else (no mouse click,

@@ -492,6 +492,28 @@ const sameBytes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i
       await h.until(phone, 'the hub', o => o.scenes.some(s => s.scene === 3));
       assert(phone.dialogs.length === 0, 'message boxes: ' + phone.dialogs.join(' | '));
     });
+    await check('on a phone the bar\'s スキップ holds Ctrl while a finger is on it, ログ presses Page Up', async () => {
+      await phone.evaluate(() => {
+        const M = window.Module, apply = M._orbelle_apply;
+        window.appliedKeys = [];
+        // Recorded, not passed on: the walks after go on from the hub as it stood.
+        M._orbelle_apply = (type, a) => { window.appliedKeys.push([type, a]); };
+        M._orbelle_apply.real = apply;
+      });
+      const at = async id => { const b = await (await phone.$('#' + id)).boundingBox(); return [b.x + b.width / 2, b.y + b.height / 2]; };
+      const keys = () => phone.evaluate(() => window.appliedKeys.filter(([t]) => t <= 1).map(([t, a]) => `${t ? 'up' : 'down'} ${a}`).join(','));
+      await h.touches(phone, { 3: await at('skip') });
+      await new Promise(r => setTimeout(r, 150));
+      const whileHeld = await keys();
+      await h.touches(phone, {});
+      await h.touches(phone, { 3: await at('backlog') });
+      await new Promise(r => setTimeout(r, 80));
+      await h.touches(phone, {});
+      const all = await keys();
+      await phone.evaluate(() => { window.Module._orbelle_apply = window.Module._orbelle_apply.real; });
+      assert(whileHeld === 'down 29', 'while スキップ is held: ' + whileHeld);
+      assert(all === 'down 29,up 29,down 201,up 201', 'keys sent: ' + all);
+    });
     await check('a match by touches alone: a direction held with decide at once, the racket moving, a word struck, to its end', async () => {
       const scenes = () => phone.evaluate(() => window.orbelle.scenes.map(x => x.scene));
       // The hub's first item (the story) tapped on the picture, then decide,
