@@ -65,6 +65,10 @@ TEST(FigureMoods, EventFiguresFollowTheirLinesAcrossPages) {
       {14, {F(Glad), kAny, kAny, F(Calm), F(Calm), kAny, F(Worried), kAny}},
       {24, {F(Startled), kAny, F(Shy), kAny, F(Glad), kAny, F(Calm), kAny}},
       {34, {F(Glad), kAny, kAny, F(Shy), kAny, F(Glad), kAny}},
+      // the stage-5 opponent: sore at losing on time, reached by the phrase, beaten outright
+      {15, {F(Sulky), kAny, F(Calm), kAny, F(Calm), kAny, F(Playful), kAny}},
+      {25, {F(Startled), kAny, F(Calm), kAny, F(Glad), kAny, F(Playful), kAny}},
+      {35, {F(Calm), kAny, F(Calm), kAny, F(Calm), kAny, F(Playful), kAny}},
       // the companion in the ending, looking down on the town
       {57, {kAny, F(Glad), F(Glad), F(Glad), F(Proud), F(Playful), F(Calm), F(Shy), kAny}},
       // the companion after the last stage is lost
