@@ -99,11 +99,11 @@ void ComposeBattleFrame(Scene& s) {
   for (int i = 0; i < 30; ++i)
     DrawText(20 + (i % 6) * 140, 20 + (i / 6) * 40, kTexts[i % 6], MakeColor(255, 255, 255),
              i % 2 ? s.fontBig : s.fontSmall, MakeColor(0, 0, 0));
-  SetBlendMode(1, 128);
+  SetBlendMode(BLEND_ALPHA, 128);
   DrawImage(0, 0, s.black, 0);
-  SetBlendMode(3, 128);
+  SetBlendMode(BLEND_SUBTRACT, 128);
   DrawImage(0, 0, s.dark, 0);
-  SetBlendMode(0, 0);
+  SetBlendMode(BLEND_PLAIN, 0);
 }
 
 Scene* scene = nullptr;

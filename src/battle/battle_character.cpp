@@ -149,10 +149,10 @@ void SetOpponentPicture(int32_t index, BattleCharacter& c) {
 
 void DrawCharacterOverlay(const BattleCharacter& c) {
   const Sprite& s = c.sprite;
-  if (s.alpha != 255) SetBlendMode(1, s.alpha);
+  if (s.alpha != 255) SetBlendMode(BLEND_ALPHA, s.alpha);
   DrawImageRotated(s.x, s.y, s.pivotX, s.pivotY, s.scale, s.angle, c.overlayImage, s.transparent,
                    s.mirror);
-  if (s.alpha != 255) SetBlendMode(0, 0);
+  if (s.alpha != 255) SetBlendMode(BLEND_PLAIN, 0);
 }
 
 void CompanionReact(BattleCharacter& c, ReactionCode code) {

@@ -144,15 +144,15 @@ void DrawCutIn(CutIn& c) {
   const int32_t alpha = c.sprite.alpha;
   c.background.sprite.alpha = alpha;
   DrawSprite(c.background);
-  SetBlendMode(1, alpha);
+  SetBlendMode(BLEND_ALPHA, alpha);
   for (int32_t image : {c.bandImage, c.sprite.image, c.overlayA}) {
     DrawImageRotated(c.sprite.x, c.sprite.y, c.sprite.pivotX, c.sprite.pivotY, c.sprite.scale,
                      c.sprite.angle, image, 1, 0);
   }
-  SetBlendMode(3, alpha);
+  SetBlendMode(BLEND_SUBTRACT, alpha);
   DrawImageRotated(c.sprite.x, c.sprite.y, c.sprite.pivotX, c.sprite.pivotY, c.sprite.scale,
                    c.sprite.angle, c.overlayB, 1, 0);
-  SetBlendMode(0, 0);
+  SetBlendMode(BLEND_PLAIN, 0);
   if (alpha != 255) return;
   // In the stage-5 opponent's match every reply stands at the top, on the
   // shaded strip under the label band; her own pictures stand low to leave

@@ -141,17 +141,17 @@ void DrawRacketPlain(const Racket& r) { DrawSprite(r.sprite); }
 void DrawRacket(Racket& r) {
   const Sprite& s = r.sprite;
   DrawSprite(s);
-  if (r.effectAlpha != 255) SetBlendMode(1, r.effectAlpha);
+  if (r.effectAlpha != 255) SetBlendMode(BLEND_ALPHA, r.effectAlpha);
   DrawImageRotated(s.x, s.y, s.pivotX + 10, s.pivotY + 10, s.scale, r.effectAngle, r.effectImage,
                    s.transparent, s.mirror);
   // The blend mode of the ring stays set: a flash over a racket at full
   // opacity shows with the ring's translucency.
-  if (s.alpha != 255) SetBlendMode(1, s.alpha);
+  if (s.alpha != 255) SetBlendMode(BLEND_ALPHA, s.alpha);
   if (r.atFrame >= 1 && r.atFrame <= 3) {
     DrawImageRotated(s.x, s.y, s.pivotX + 20, s.pivotY + 20, s.scale, s.angle,
                      r.atImage[r.atFrame - 1], s.transparent, s.mirror);
   }
-  SetBlendMode(0, 0);
+  SetBlendMode(BLEND_PLAIN, 0);
 
   char name[64];
   if (r.side == 1) {

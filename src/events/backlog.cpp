@@ -87,9 +87,9 @@ void DrawEntry(const BacklogEntry& e, int32_t y) {
 }
 
 void DrawView(const BacklogView& view, const Backlog& log) {
-  SetBlendMode(1, 235);
+  SetBlendMode(BLEND_ALPHA, 235);
   DrawBox(0, 0, kFrameWidth, kFrameHeight, MakeColor(0, 0, 24), 1);
-  SetBlendMode(0, 0);
+  SetBlendMode(BLEND_PLAIN, 0);
   DrawText(kSpeakerX, 14, "これまでの会話", MakeColor(255, 255, 255), fontHandle[6], MakeColor(0, 0, 0));
   DrawText(kSpeakerX, kFoot + 10, "ホイール・↑↓：前後の会話　　Ｘ・右クリック・PageUp：もどる",
            MakeColor(200, 200, 200), fontHandle[6], MakeColor(0, 0, 0));

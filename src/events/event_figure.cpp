@@ -51,16 +51,16 @@ void ReleaseEventFigure(EventFigure& figure) {
 
 void DrawEventFigure(const EventFigure& figure) {
   const Sprite& s = figure.sprite;
-  if (s.alpha != 255) SetBlendMode(1, s.alpha);
+  if (s.alpha != 255) SetBlendMode(BLEND_ALPHA, s.alpha);
   DrawLayer(s, figure.overlay1);
   if (figure.overlay2On) DrawLayer(s, figure.overlay2);
   if (figure.darkOn) {
     // The picture, scaled by alpha, is subtracted from the screen.
-    SetBlendMode(3, s.alpha);
+    SetBlendMode(BLEND_SUBTRACT, s.alpha);
     DrawLayer(s, figure.darkImage);
-    SetBlendMode(0, 0);
+    SetBlendMode(BLEND_PLAIN, 0);
   }
-  if (s.alpha != 255) SetBlendMode(0, 0);
+  if (s.alpha != 255) SetBlendMode(BLEND_PLAIN, 0);
 }
 
 bool ShakeFigure(EventFigure& figure, int32_t mode) {

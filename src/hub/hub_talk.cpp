@@ -51,10 +51,10 @@ void ReleasePortrait(Portrait& portrait) {
 void DrawPortrait(const Portrait& portrait) {
   const Sprite& s = portrait.sprite;
   DrawSprite(s);
-  if (s.alpha != 255) SetBlendMode(1, s.alpha);
+  if (s.alpha != 255) SetBlendMode(BLEND_ALPHA, s.alpha);
   DrawImageRotated(s.x, s.y, s.pivotX, s.pivotY, s.scale, s.angle, portrait.overlayImage,
                    s.transparent, s.mirror);
-  if (s.alpha != 255) SetBlendMode(0, 0);
+  if (s.alpha != 255) SetBlendMode(BLEND_PLAIN, 0);
 }
 
 void InitHubTalk(HubTalk& talk) {
@@ -106,10 +106,10 @@ bool RunItemComment(HubTalk& talk, Portrait& portrait, int32_t commentKey, bool 
 }
 
 void DrawDatePanel(const Sprite& panel) {
-  if (panel.alpha != 255) SetBlendMode(1, panel.alpha);
+  if (panel.alpha != 255) SetBlendMode(BLEND_ALPHA, panel.alpha);
   DrawImageRotated(panel.x + panel.pivotX, panel.y + panel.pivotY, panel.pivotX, panel.pivotY,
                    panel.scale, panel.angle, panel.image, panel.transparent, panel.mirror);
-  if (panel.alpha != 255) SetBlendMode(0, 0);
+  if (panel.alpha != 255) SetBlendMode(BLEND_PLAIN, 0);
   KitDateTime now{};
   GetLocalDateTime(&now);
   char text[64];

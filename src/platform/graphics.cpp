@@ -82,7 +82,7 @@ struct Graphics {
   Pixels scratch = NewPixels(kFrameWidth, kFrameHeight);
   pixman_image_t* scratchImage = nullptr;
   std::vector<Picture*> pictures;  // handle h is pictures[h - 1]
-  int blendMode = 0, blendParam = 255;
+  int blendMode = BLEND_PLAIN, blendParam = 255;
   // Pure green is the colour key unless the game picks another.
   uint32_t keyColour = 0x00FF00u;
   int live = 0;
@@ -271,27 +271,27 @@ pixman_image_t* SolidAlpha(int alpha) {
 }
 
 // Composites src (through mask, if any) onto the frame rectangle under the
-// blend mode. `weight` is the opacity 0..255 the blend mode gives.
+// blend mode; the opacity the mode gives (BlendWeight) is in src or mask already.
 void Composite(pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int mx, int my, int dx, int dy,
                int w, int h) {
   Graphics& g = G();
   EnsureTarget();
   if (!Clip(dx, dy, w, h, sx, sy, mx, my)) return;
   int mode = g.blendMode;
-  if (mode == 3) {
+  if (mode == BLEND_SUBTRACT) {
     // Subtractive: the source, made opaque-weighted by its own alpha and the
     // mask, taken off the frame, clamped at 0.
     pixman_image_composite32(PIXMAN_OP_SRC, src, mask, g.scratchImage, sx, sy, mx, my, 0, 0, w, h);
     SubtractRows(g.scratch.get(), kFrameWidth, dx, dy, w, h, 255);
     return;
   }
-  pixman_image_composite32(mode == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, g.target, sx, sy, mx,
+  pixman_image_composite32(mode == BLEND_ADD ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, g.target, sx, sy, mx,
                            my, dx, dy, w, h);
 }
 
 int BlendWeight() {
   const Graphics& g = G();
-  if (g.blendMode == 0) return 255;
+  if (g.blendMode == BLEND_PLAIN) return 255;
   return std::clamp(g.blendParam, 0, 255);
 }
 
@@ -303,7 +303,7 @@ void DrawPlain(pixman_image_t* img, int x, int y, const Box& box) {
   int weight = BlendWeight();
   if (weight == 0 || box.x1 <= box.x0) return;
   int w = box.x1 - box.x0, h = box.y1 - box.y0;
-  if (g.blendMode == 3) {
+  if (g.blendMode == BLEND_SUBTRACT) {
     // Fast path: subtract straight from the picture's rows.
     int dx = x + box.x0, dy = y + box.y0, sx = box.x0, sy = box.y0, mx = 0, my = 0;
     if (!Clip(dx, dy, w, h, sx, sy, mx, my)) return;
@@ -374,7 +374,7 @@ void GraphicsInit() {
   Graphics& g = G();
   EnsureTarget();
   std::fill(g.frame.get(), g.frame.get() + kFrameWidth * kFrameHeight, 0xFF000000u);
-  g.blendMode = 0;
+  g.blendMode = BLEND_PLAIN;
   g.blendParam = 255;
   g.decodedHere = 0;
 }
@@ -598,8 +598,7 @@ int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale, double 
 }
 
 int SetBlendMode(int mode, int param) {
-  // 0 plain, 1 alpha, 2 additive, 3 subtractive; anything else is plain.
-  G().blendMode = (mode >= 0 && mode <= 3) ? mode : 0;
+  G().blendMode = (mode >= BLEND_PLAIN && mode <= BLEND_SUBTRACT) ? mode : BLEND_PLAIN;
   G().blendParam = std::clamp(param, 0, 255);
   return 0;
 }

@@ -54,11 +54,16 @@ int DrawImage(int x, int y, int image, int transparent);
 // clockwise on screen; mirror flips horizontally about the pivot.
 int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale, double angle,
                      int image, int transparent, int mirror);
-// mode 0: plain drawing; 1: alpha blending, param 0..255; 2: additive;
-// 3: subtractive, the picture scaled by param/255 is subtracted from the
-// frame, clamped at 0. Applies to pictures, boxes and text alike.
+// How pictures, boxes and text are put onto the frame (SetBlendMode).
 // A picture's own alpha always counts; the colour key counts with the
 // transparent flag.
+enum KitBlendMode : int {
+  BLEND_PLAIN = 0,     // drawn as it is; param unused
+  BLEND_ALPHA = 1,     // mixed in at opacity param, 0..255
+  BLEND_ADD = 2,       // the picture scaled by param/255 added to the frame, clamped at 255
+  BLEND_SUBTRACT = 3,  // the picture scaled by param/255 subtracted from the frame, clamped at 0
+};
+// Applies to everything drawn afterwards; another mode reads as BLEND_PLAIN.
 int SetBlendMode(int mode, int param);
 uint32_t MakeColor(int r, int g, int b);
 // Box from (x1, y1) inclusive to (x2, y2) exclusive; fill 0 draws the outline only.

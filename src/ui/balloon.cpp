@@ -28,14 +28,14 @@ void ReleaseBalloon(Balloon& balloon) {
 
 void DrawBalloon(const Balloon& balloon) {
   const Sprite& s = balloon.sprite;
-  if (s.alpha != 255) SetBlendMode(1, s.alpha);
+  if (s.alpha != 255) SetBlendMode(BLEND_ALPHA, s.alpha);
   DrawImageRotated(s.x + s.pivotX, s.y + s.pivotY, s.pivotX, s.pivotY, s.scale, s.angle, s.image,
                    s.transparent, s.mirror);
   if (balloon.showArrow == 1) {
     DrawImageRotated(s.x + s.pivotX + 110, s.y + s.pivotY + 52, 4, 10, s.scale, s.angle,
                      balloon.arrowImage, s.transparent, s.mirror);
   }
-  if (s.alpha != 255) SetBlendMode(0, 0);
+  if (s.alpha != 255) SetBlendMode(BLEND_PLAIN, 0);
   // The text only shows on the fully open balloon.
   if (s.alpha != 255 || s.scale != 1.0) return;
   for (int32_t row = 0; row < 5; ++row) {

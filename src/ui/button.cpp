@@ -44,10 +44,10 @@ void ReleaseButton(Button& button) {
 // The base picture centred in the button's rectangle.
 static void DrawButtonPicture(const Button& button, int32_t image, bool blended) {
   const Sprite& s = button.sprite;
-  if (blended) SetBlendMode(1, s.alpha);
+  if (blended) SetBlendMode(BLEND_ALPHA, s.alpha);
   DrawImageRotated(s.x + s.pivotX, s.y + s.pivotY, s.pivotX, s.pivotY, s.scale, s.angle, image,
                    s.transparent, s.mirror);
-  if (blended) SetBlendMode(0, 0);
+  if (blended) SetBlendMode(BLEND_PLAIN, 0);
 }
 
 int32_t UpdateButton(Button& button, int32_t disabled) {

@@ -51,9 +51,9 @@ int32_t RunConfirmDialog(ConfirmDialog& dialog) {
   // The scene shows dimmed through the backdrop; the window itself is drawn
   // solid, so nothing of the scene (a match's timer digits) shows through
   // the question.
-  if (s.alpha != 255) SetBlendMode(1, s.alpha);
+  if (s.alpha != 255) SetBlendMode(BLEND_ALPHA, s.alpha);
   DrawImage(0, 0, dialog.backdropImage, s.transparent);
-  if (s.alpha != 255) SetBlendMode(0, 0);
+  if (s.alpha != 255) SetBlendMode(BLEND_PLAIN, 0);
   DrawImageRotated(s.x, s.y, s.pivotX, s.pivotY, s.scale, s.angle, s.image, s.transparent,
                    s.mirror);
 

@@ -45,10 +45,10 @@ void ReleaseSprite(Sprite& sprite) {
 }
 
 void DrawSprite(const Sprite& sprite) {
-  if (sprite.alpha != 255) SetBlendMode(1, sprite.alpha);
+  if (sprite.alpha != 255) SetBlendMode(BLEND_ALPHA, sprite.alpha);
   DrawImageRotated(sprite.x, sprite.y, sprite.pivotX, sprite.pivotY, sprite.scale, sprite.angle,
                    sprite.image, sprite.transparent, sprite.mirror);
-  if (sprite.alpha != 255) SetBlendMode(0, 0);
+  if (sprite.alpha != 255) SetBlendMode(BLEND_PLAIN, 0);
 }
 
 bool FadeOutStep(Sprite& sprite) {

@@ -92,11 +92,11 @@ TEST_F(Pictures, OnlyTheVisiblePartOfAKeyedPictureIsDrawnAndItLandsInPlace) {
   EXPECT_EQ(headless::Pixel(0, 103), kWhite);
   EXPECT_EQ(headless::Pixel(1, 103), grey);
   EXPECT_EQ(headless::Pixel(0, 105), grey);
-  SetBlendMode(1, 128);
+  SetBlendMode(BLEND_ALPHA, 128);
   DrawImageRotated(200, 200, 5, 5, 1.0, 0.0, img, 1, 0);
-  SetBlendMode(3, 255);
+  SetBlendMode(BLEND_SUBTRACT, 255);
   DrawImage(300, 200, img, 1);
-  SetBlendMode(0, 0);
+  SetBlendMode(BLEND_PLAIN, 0);
   const uint32_t mixed = headless::Pixel(201, 198);
   EXPECT_GT(mixed & 0xFF, 0x64u);
   EXPECT_LT(mixed & 0xFF, 0xFFu);
@@ -141,17 +141,17 @@ TEST_F(Pictures, DrawImageRotatedPlacesPivotScaleAngleAndMirror) {
 TEST_F(Pictures, AlphaBlendingMixesByTheParameter) {
   Png("a.png", 2, 2, std::vector<uint32_t>(4, kWhite));
   int img = LoadImage("a.png", 0);
-  SetBlendMode(1, 128);
+  SetBlendMode(BLEND_ALPHA, 128);
   DrawImage(10, 10, img, 1);
-  SetBlendMode(0, 0);
+  SetBlendMode(BLEND_PLAIN, 0);
   uint32_t p = headless::Pixel(10, 10);
   EXPECT_EQ(p >> 24, 0xFFu);
   EXPECT_NEAR(static_cast<int>(p & 0xFF), 128, 1);
   // Blending 0 leaves the frame as it was; a half-transparent picture pixel
   // counts with its own alpha.
-  SetBlendMode(1, 0);
+  SetBlendMode(BLEND_ALPHA, 0);
   DrawImage(20, 10, img, 1);
-  SetBlendMode(0, 0);
+  SetBlendMode(BLEND_PLAIN, 0);
   EXPECT_EQ(headless::Pixel(20, 10), kBlack);
   Png("half.png", 1, 1, {0x80FFFFFFu});
   DrawImage(30, 10, LoadImage("half.png", 0), 1);
@@ -163,12 +163,12 @@ TEST_F(Pictures, SubtractiveBlendingTakesOffScaledAndClampsAtZero) {
   DrawBox(0, 0, 854, 480, MakeColor(200, 200, 200), 1);
   Png("s.png", 16, 4, std::vector<uint32_t>(64, 0xFF64FA00u));
   int img = LoadImage("s.png", 0);
-  SetBlendMode(3, 128);
+  SetBlendMode(BLEND_SUBTRACT, 128);
   DrawImage(5, 5, img, 1);
   DrawImageRotated(100, 100, 0, 0, 1.0, 0.5, img, 1, 0);  // the resampled path
-  SetBlendMode(3, 255);
+  SetBlendMode(BLEND_SUBTRACT, 255);
   DrawImage(5, 20, img, 1);
-  SetBlendMode(0, 0);
+  SetBlendMode(BLEND_PLAIN, 0);
   for (int x : {5, 6, 9, 20}) {  // both the vector loop and the tail
     EXPECT_EQ(headless::Pixel(x, 5), 0xFF000000u | (150u << 16) | (75u << 8) | 200u) << x;
   }

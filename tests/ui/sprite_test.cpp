@@ -140,10 +140,10 @@ TEST_F(SpriteTest, DrawingBlendsByAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alpha);
     ClearScreen();
-    if (c.callerBlend >= 0) SetBlendMode(1, c.callerBlend);
+    if (c.callerBlend >= 0) SetBlendMode(BLEND_ALPHA, c.callerBlend);
     s.alpha = c.alpha;
     DrawSprite(s);
-    SetBlendMode(0, 0);
+    SetBlendMode(BLEND_PLAIN, 0);
     const int red = (headless::Pixel(103, 103) >> 16) & 0xFF;
     EXPECT_EQ(red, c.red);
     EXPECT_EQ(headless::Pixel(99, 99) & 0xFFFFFF, 0u);
