@@ -39,10 +39,11 @@ extern const SceneFunction kGameScenes[8];
 // start-up and before the first scene (to pick the start scene, preset
 // GameState or reseed). The game binary leaves it null.
 extern void (*beforeFirstScene)();
-// Hook for the headless runner: called each time the scene loop starts a
-// scene function, with its sceneId. Null in the game.
+// Hook for the headless runner and the web page (which tells the page the
+// scene): called each time the scene loop starts a scene function, with its
+// sceneId. Null in the desktop game.
 extern void (*onSceneStart)(int32_t scene);
 // Hook for the headless runner: called each time a scene function has
 // returned (its pictures released), with its sceneId and its result, before
-// the automatic save. Null in the game.
+// the automatic save. Null in the game (desktop and web).
 extern void (*onSceneEnd)(int32_t scene, int32_t result);

@@ -17,7 +17,6 @@
 #include <new>
 
 #include "platform/archive/archive.h"
-#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 
 namespace kit {

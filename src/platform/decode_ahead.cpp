@@ -31,7 +31,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 #include "platform/picture_decode.h"
 #include "platform/system.h"

@@ -20,7 +20,6 @@
 // kit takes (reported as missing here, at the LoadImage).
 #include "platform/graphics.h"
 
-#include <SDL.h>
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -32,7 +31,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/device/headless.h"
 #include "platform/kit_core.h"
 #include "platform/picture_check.h"
 #include "platform/picture_decode.h"
@@ -418,13 +416,11 @@ int PicturesDecodedHere() { return G().decodedHere; }
 const uint32_t* FramePixels() { return G().frame.get(); }
 
 void DrawThroughMask(pixman_image_t* mask, int x, int y, int w, int h, uint32_t colour) {
-  Graphics& g = G();
   int a = ((colour >> 24) & 0xFF) * BlendWeight() / 255;
   if (a == 0) return;
   auto premul = [a](uint32_t c) { return static_cast<uint16_t>((c & 0xFF) * a / 255 * 257); };
   pixman_color_t c{premul(colour >> 16), premul(colour >> 8), premul(colour), static_cast<uint16_t>(a * 257)};
   pixman_image_t* src = pixman_image_create_solid_fill(&c);
-  (void)g;
   Composite(src, mask, 0, 0, 0, 0, x, y, w, h);
   pixman_image_unref(src);
 }

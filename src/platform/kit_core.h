@@ -128,8 +128,8 @@ bool ReadWholeDataFileQuietly(const char* path, std::vector<uint8_t>* out, uint6
 void GraphicsInit();
 void GraphicsEnd();
 int LiveImageCount();
-// False when the font renderer cannot start. The face is looked for in the
-// background; a missing face is logged when text first needs it.
+// False when the font renderer cannot start. The face is looked for when
+// text first needs it (ChosenFace), and a missing one said then.
 bool TextInit();
 // Whether texts can be drawn with the face file `path`: a plain file that
 // opens as a face, has the Japanese kana and sane sizes. False with the

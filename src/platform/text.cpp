@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "platform/cp932.h"
-#include "platform/device/headless.h"
 #include "platform/graphics.h"
 #include "platform/kit_core.h"
 #include "platform/system.h"

@@ -21,8 +21,8 @@ void DrawCreditLines() {
 void DecodeSplashPicturesAhead() {
   // Asked for as the game starts, with no frame to spread the reads over:
   // the backdrop of the first frame is read at once and decodes on the
-  // worker, and the two lines render on the font's own thread, while the
-  // rest of the start-up goes on. The credit picture, shown seconds later,
+  // worker while the rest of the start-up goes on; the two lines are
+  // rendered after the first frames, one a frame. The credit picture, shown seconds later,
   // is read by the set-up and decodes on the worker after the backdrop. The
   // quit question's pictures load when it first opens.
   DecodeImageAheadNow("KUVA\\BG\\black_back.png");

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/device/headless.h"
 #include "support/kit_fixture.h"
 
 namespace {

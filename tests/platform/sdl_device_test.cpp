@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/device/headless.h"
 #include "support/kit_fixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/headless.h"
 #include "support/child_run.h"
 #include "support/kit_fixture.h"
 #include "support/run_command.h"

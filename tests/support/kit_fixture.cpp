@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/device/headless.h"
+
 namespace kittest {
 
 std::string MakeTempDir() {

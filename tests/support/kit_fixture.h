@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/headless.h"
 #include "platform/kit.h"
 
 namespace kittest {
