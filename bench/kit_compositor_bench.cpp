@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "platform/kit.h"
 
 namespace {

@@ -47,7 +47,7 @@
 #include "battle/word_bar.h"
 #include "events/event_scene.h"
 #include "hub/hub_scene.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"

@@ -14,7 +14,7 @@
 
 #include "events/event_player.h"
 #include "events/event_text.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "platform/kit.h"
 #include "ui/input.h"
 #include "ui/sprite.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "save/save_data.h"
 
 namespace {

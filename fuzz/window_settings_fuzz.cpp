@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/window_settings.h"
+#include "platform/base/window_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

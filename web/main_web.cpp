@@ -27,8 +27,8 @@
 
 #include "app/game_main.h"
 #include "app/startup.h"
-#include "platform/device/headless.h"
-#include "platform/kit_core.h"
+#include "platform/kit_probe.h"
+#include "platform/base/state.h"
 #include "save/save_data.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "platform/archive/reader.h"
-#include "platform/cp932.h"
-#include "platform/kit_core.h"
+#include "platform/base/cp932.h"
+#include "platform/kit.h"
+#include "platform/text.h"
 
 namespace data_check {
 namespace {

@@ -5,6 +5,8 @@
 // slash; the second byte of a two-byte character is never one) become '/',
 // each component is converted to UTF-8, and when the exact name does not
 // exist a component is matched ignoring the case of ASCII letters.
+#include "platform/data_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +19,11 @@
 #include <new>
 
 #include "platform/archive/archive.h"
-#include "platform/kit_core.h"
+#include "platform/base/cp932.h"
+#include "platform/base/log.h"
+#include "platform/base/state.h"
+#include "platform/base/trace.h"
+#include "platform/kit.h"
 
 namespace kit {
 namespace {

@@ -20,6 +20,8 @@
 // Off with ORBELLE_DECODE_AHEAD=0 in the environment or
 // SetDecodeAheadEnabled(0), and always off in a build without threads (the
 // browser's page): every picture is then decoded where it is loaded.
+#include "platform/decode_ahead.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -31,9 +33,11 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/kit_core.h"
+#include "platform/base/state.h"
+#include "platform/base/system.h"
+#include "platform/graphics.h"
+#include "platform/kit.h"
 #include "platform/picture_decode.h"
-#include "platform/system.h"
 
 namespace kit {
 namespace {

@@ -2,6 +2,8 @@
 // 8-bit RGBA, the frame's bytes as they are, written with libpng's default
 // filters and compression. In a build without libpng (the browser's),
 // SDL_image writes the same kind of file.
+#include "platform/frame_png.h"
+
 #include <SDL.h>
 #if ORBELLE_HAVE_LIBPNG
 #include <png.h>
@@ -12,7 +14,8 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "platform/kit_core.h"
+#include "platform/graphics.h"
+#include "platform/kit.h"
 
 namespace kit {
 

@@ -31,7 +31,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/kit_core.h"
+#include "platform/base/log.h"
+#include "platform/base/state.h"
+#include "platform/base/trace.h"
+#include "platform/data_files.h"
+#include "platform/decode_ahead.h"
+#include "platform/kit.h"
 #include "platform/picture_check.h"
 #include "platform/picture_decode.h"
 

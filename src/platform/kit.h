@@ -14,9 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The back buffer every frame is drawn into, in pixels.
-constexpr int32_t kFrameWidth = 854;
-constexpr int32_t kFrameHeight = 480;
+#include "platform/base/kit_types.h"  // the frame size, KitKey, KitPadMask, KitDateTime
 
 // ---- set-up and end -------------------------------------------------------
 int SetScreenMode(int width, int height, int colourBits, int refreshRate);
@@ -114,29 +112,7 @@ int StartMusic(const char* path, int mode);  // MP3; mode 3 loops; 0 or -1
 int StopMusic();
 int SetMusicVolume(int volume);  // 0..255; 0 keeps the piece running silently
 
-// ---- input ----------------------------------------------------------------
-enum KitKey : int {
-  KEY_ESCAPE = 1,
-  KEY_TAB = 15,
-  KEY_RETURN = 28,
-  KEY_LCONTROL = 29,
-  KEY_Z = 44,
-  KEY_X = 45,
-  KEY_C = 46,
-  KEY_RCONTROL = 157,
-  KEY_UP = 200,
-  KEY_PAGEUP = 201,
-  KEY_LEFT = 203,
-  KEY_RIGHT = 205,
-  KEY_DOWN = 208,
-};
-enum KitPadMask : int {
-  PAD_DOWN = 1,
-  PAD_LEFT = 2,
-  PAD_RIGHT = 4,
-  PAD_UP = 8,
-  PAD_BUTTON_1 = 16,  // button n is bit 3 + n: 16, 32, ..., 8192 (button 10)
-};
+// ---- input (the keys and pad bits: KitKey and KitPadMask) --------------------
 enum KitPadInput : int {
   PAD_INPUT_1 = 1,        // pad 1 alone
   PAD_INPUT_KEY_PAD1 = 4097,  // keyboard arrows and pad 1 together
@@ -152,9 +128,6 @@ int SetMousePosition(int x, int y);
 int ShowMouseCursor(int show);
 
 // ---- time and chance ------------------------------------------------------
-struct KitDateTime {
-  int year, month, day, hour, minute, second;
-};
 int GetLocalDateTime(KitDateTime* out);
 int SeedRandom(int seed);
 int Random(int n);  // uniform 0..n inclusive; fixed sequence for a seed

@@ -1,10 +1,7 @@
-// Set-up and end, the frame, input state, the clock, random numbers and the
-// CP932 conversions of the kit.
-#include <fcntl.h>
-#include <unistd.h>
+// Set-up and end, the frame, input, the clock, random numbers, message
+// boxes and the player's own files.
+#include "platform/kit_core.h"
 
-#include <cerrno>
-#include <cstdarg>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -13,159 +10,33 @@
 #include <memory>
 
 #include "platform/archive/archive.h"
-#include "platform/cp932.h"
+#include "platform/base/cp932.h"
+#include "platform/base/device.h"
+#include "platform/base/log.h"
+#include "platform/base/state.h"
+#include "platform/base/trace.h"
+#include "platform/data_files.h"
 #include "platform/device/headless.h"
-#include "platform/kit_core.h"
-
+#include "platform/device/sdl.h"
+#include "platform/graphics.h"
+#include "platform/kit.h"
 #include "platform/launch.h"
 #include "platform/save_folder.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "platform/window_file.h"
 
 namespace kit {
-
-Core& State() {
-  static Core core;
-  return core;
-}
-
-void KitLog(const char* format, ...) {
-  if (!State().logEnabled) return;
-  std::fputs("orbelle: ", stderr);
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-}
-
-QuietStderr::QuietStderr() {
-  if (State().logEnabled) return;
-  std::fflush(stderr);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null < 0) return;
-  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (saved_ >= 0 && dup2(null, STDERR_FILENO) < 0) {
-    close(saved_);
-    saved_ = -1;
-  }
-  close(null);
-}
-
-QuietStderr::~QuietStderr() {
-  if (saved_ < 0) return;
-  std::fflush(stderr);
-  dup2(saved_, STDERR_FILENO);
-  close(saved_);
-}
-
-// ---- input state ------------------------------------------------------------------
-
-void InputKey(int code, bool down) {
-  if (code < 0 || code > 255) return;
-  InputState& in = State().input;
-  in.keyHeld[code] = down ? 1 : 0;
-  if (down) in.keyLatch[code] = 1;
-}
-
 namespace {
-// Buttons `mask` of a bit set go down (held, and latched until the next
-// frame reads them) or up (no longer held; the latch stays).
-void SetButtons(int& held, int& latch, int mask, bool down) {
-  if (down) {
-    held |= mask;
-    latch |= mask;
-  } else {
-    held &= ~mask;
-  }
-}
-}  // namespace
 
-void InputWheel(int notches) { State().input.wheel += notches; }
-
-void InputMouseButton(int mask, bool down) {
-  InputState& in = State().input;
-  SetButtons(in.mouseHeld, in.mouseLatch, mask, down);
-}
-
-void InputPad(int mask, bool down) {
-  InputState& in = State().input;
-  SetButtons(in.padHeld, in.padLatch, mask, down);
-}
-
-void InputFocus(bool active) {
-  InputState& in = State().input;
-  if (in.active && !active) ++in.focusLosses;
-  in.active = active;
-}
-
-void ClearInputLatches() {
-  InputState& in = State().input;
-  std::memcpy(in.keyLatchPresented, in.keyLatch, sizeof in.keyLatch);
-  std::memset(in.keyLatch, 0, sizeof in.keyLatch);
-  in.mouseLatch = 0;
-  in.padLatch = 0;
-}
-
-// ---- CP932 ------------------------------------------------------------------------
-
-// Text the kit converts for fonts, names and message boxes; bytes that are no
-// character show as '?' and the rest goes on.
-std::string Cp932ToUtf8(const char* text, size_t length) {
-  std::string out;
-  Cp932Decode(text, length, &out, false);
-  return out;
-}
-
-// ---- trace ------------------------------------------------------------------------
-
-TraceLog& Log() {
-  static TraceLog log;
-  return log;
-}
-
-void Trace(TraceKind kind, int handle, const std::string& path, const std::string& text, int value) {
-  headless::TraceEntry e{State().frame, kind, handle, path, text, value};
-  if (kind == TraceKind::MessageBox) Log().boxes.push_back(text);
-  Log().entries.push_back(e);
-  if (Log().hook) Log().hook(Log().entries.back());
-}
-
-void TraceMissing(const char* path) {
-  if (State().traceMuted) return;
-  const std::string utf8 = Cp932ToUtf8(path, std::strlen(path));
-  // The first file that fails is said on stderr whatever the log switch (on
-  // Windows it is the log file): a picture or sound missing deep in the game
-  // leaves a trace the player can show. The game goes on as before.
-  if (!Log().failureSaid) {
-    Log().failureSaid = true;
-    const std::string& root = State().dataRoot;
-    std::fprintf(stderr,
-                 "orbelle: the data file %s (below %s) is missing or damaged; the game goes on without it "
-                 "(later failures are not reported here)\n",
-                 utf8.c_str(), root.empty() ? "the working directory" : root.c_str());
-    std::fflush(stderr);
-  }
-  Trace(TraceKind::Missing, 0, path, utf8, 0);
-}
-
-// ---- the frame counter --------------------------------------------------------------
-
-std::function<void(int)>& FrameHook() {
-  static std::function<void(int)> hook;
-  return hook;
-}
-
-void FrameAdvanced() {
-  Core& s = State();
-  ClearInputLatches();
-  ++s.frame;
-  if (s.clock) s.clock->FrameStarted(s.frame);
-  if (FrameHook()) FrameHook()(s.frame);
-  // The files of pictures asked for ahead, a few a frame, once the frame
-  // has been shown.
+// Once a frame has been shown: the files of pictures asked for ahead, a few
+// a frame, and a text asked for ahead.
+void AfterFrame() {
   ReadAheadFiles(4);
   PrepareTextsAhead(1);
 }
 
+}  // namespace
 }  // namespace kit
 
 using namespace kit;
@@ -205,7 +76,13 @@ int KitInit() {
   if (s.running) return 0;
   s.input = InputState{};
   s.frame = 0;
-  headless::ClearTrace();
+  s.afterFrame = AfterFrame;
+  ClearTrace();
+  PlayerWindow& player = s.playerWindow;
+  player.toKeep.reset();
+  // The settings file the SDL device opens the window by.
+  if (!s.headless && !player.settingsFile.empty())
+    player.kept = LoadWindowSettings(player.settingsFile, &player.keptDamaged);
   s.device = s.headless ? NewHeadlessDevice() : NewSdlDevice();
   if (!s.device->Open(s.config)) {
     delete s.device;
@@ -234,6 +111,10 @@ int KitEnd() {
   DataFilesEnd();
   ArchiveCloseAll();
   s.device->Close();
+  if (s.playerWindow.toKeep) {
+    SaveWindowSettings(s.playerWindow.settingsFile, *s.playerWindow.toKeep);
+    s.playerWindow.toKeep.reset();
+  }
   delete s.device;
   s.device = nullptr;
   s.screen = nullptr;
@@ -241,7 +122,6 @@ int KitEnd() {
   s.clock = nullptr;
   s.audio = nullptr;
   s.running = false;
-  headless::ClearSchedule();
   s.input = InputState{};
   return 0;
 }

@@ -16,7 +16,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/device/headless.h"
+#include "platform/base/state.h"
+#include "platform/kit.h"
+#include "platform/kit_control.h"
 #include "platform/kit_core.h"
 #include "platform/save_folder.h"
 #ifdef _WIN32
@@ -26,11 +28,10 @@
 #endif
 
 namespace {
-volatile std::sig_atomic_t endSignalled = 0;
-void OnEndSignal(int) { endSignalled = 1; }
+void OnEndSignal(int) { kit::NoteEndSignal(); }
 }  // namespace
 
-int EndRequested() { return endSignalled != 0 ? 1 : 0; }
+int EndRequested() { return kit::EndSignalled() ? 1 : 0; }
 
 namespace launch {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/system.h"
+#include "platform/base/system.h"
 
 namespace kit {
 

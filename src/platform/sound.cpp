@@ -1,10 +1,17 @@
 // Sound effects and music: the handle tables; the device plays them.
+#include "platform/sound.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/device/headless.h"
-#include "platform/kit_core.h"
+#include "platform/base/cp932.h"
+#include "platform/base/device.h"
+#include "platform/base/log.h"
+#include "platform/base/state.h"
+#include "platform/base/trace.h"
+#include "platform/data_files.h"
+#include "platform/kit.h"
 
 namespace kit {
 namespace {
@@ -179,7 +186,7 @@ int SetSoundVolume(int volume, int sound) {
   return 0;
 }
 
-int headless::SoundVolume(int sound) {
+int kit::GivenSoundVolume(int sound) {
   const Sound* snd = GetSound(sound);
   return snd ? snd->volume : -1;
 }

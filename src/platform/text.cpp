@@ -10,6 +10,8 @@
 // widths keeps the same spacing in both; an outline of n pixels surrounds
 // the glyphs, reaching n pixels left of and above (x, y). Font handles 0 and
 // -1 draw nothing and measure 0, like pictures.
+#include "platform/text.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
@@ -27,10 +29,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "platform/base/cp932.h"
+#include "platform/base/log.h"
+#include "platform/base/state.h"
+#include "platform/base/system.h"
 #include "platform/graphics.h"
-#include "platform/kit_core.h"
-#include "platform/system.h"
+#include "platform/kit.h"
 
 namespace kit {
 namespace {

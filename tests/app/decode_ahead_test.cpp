@@ -14,7 +14,7 @@
 #include "battle/battle_scene.h"
 #include "events/event_scene.h"
 #include "hub/hub_scene.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/prologue.h"

@@ -11,7 +11,7 @@
 
 #include "battle/battle_character.h"
 #include "battle/battle_scene.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "battle/battle_character.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "state/game_state.h"
 #include "support/kit_fixture.h"
 #include "ui/fonts.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 #include "support/kit_fixture.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "battle_test_support.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "platform/kit.h"
 #include "ui/fonts.h"
 

@@ -5,7 +5,7 @@
 #include "battle/match_hud.h"
 #include "battle/word_bar.h"
 #include "battle_test_support.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "state/game_state.h"
 #include "ui/sound.h"
 

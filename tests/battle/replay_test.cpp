@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battle_test_support.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "state/game_state.h"
 
 namespace {

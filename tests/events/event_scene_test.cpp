@@ -5,7 +5,7 @@
 
 #include "event_test_support.h"
 #include "events/event_scene.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 

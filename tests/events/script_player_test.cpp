@@ -5,7 +5,7 @@
 
 #include "event_test_support.h"
 #include "events/event_player.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "ui/input.h"
 #include "ui/sound.h"
 

@@ -8,7 +8,7 @@
 #include "event_test_support.h"
 #include "events/event_scene.h"
 #include "events/read_lines.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 #include "ui/input.h"

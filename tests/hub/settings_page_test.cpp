@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hub_test_support.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 #include "ui/input.h"

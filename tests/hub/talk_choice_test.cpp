@@ -4,7 +4,7 @@
 
 #include "hub/hub_talk.h"
 #include "hub_test_support.h"
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 

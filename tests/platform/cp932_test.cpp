@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "platform/base/cp932.h"
 
 namespace {
 

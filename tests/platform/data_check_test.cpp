@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/data_check.h"
-#include "platform/kit_core.h"
+#include "platform/text.h"
 #include "platform/launch.h"
 #include "support/kit_fixture.h"
 

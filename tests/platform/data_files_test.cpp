@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "support/kit_fixture.h"
 
 namespace {

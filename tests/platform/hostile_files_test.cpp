@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/format.h"
 #include "platform/archive/reader.h"

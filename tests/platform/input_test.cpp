@@ -1,6 +1,6 @@
 // Input through the headless schedule: keys, pads, mouse, focus, close and
 // quit, and short taps that fall between two frames.
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "support/kit_fixture.h"
 
 namespace {

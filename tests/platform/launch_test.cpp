@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/headless.h"
-#include "platform/kit_core.h"
+#include "platform/kit_probe.h"
+#include "platform/base/state.h"
+#include "platform/window_file.h"
 #include "platform/launch.h"
-#include "platform/window_settings.h"
+#include "platform/base/window_settings.h"
 #include "support/kit_fixture.h"
 
 namespace fs = std::filesystem;
@@ -481,7 +482,10 @@ TEST_F(TempTree, TheWindowKeepsThePlayersChoicesBetweenRuns) {
     if (c.before) File(file.substr(root_.string().size() + 1), c.before);
     headless::Reset();
     headless::Select(false);
-    kit::State().playerWindow = kit::PlayerWindow{file, c.fullscreen, c.scale};
+    kit::PlayerWindow& player = kit::State().playerWindow;
+    player.settingsFile = file;
+    player.fullscreen = c.fullscreen;
+    player.scale = c.scale;
     SetWindowTitle("Orbelle settings test");
     testing::internal::CaptureStderr();
     ASSERT_EQ(KitInit(), 0) << c.name;

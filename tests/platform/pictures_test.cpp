@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "support/child_run.h"
 #include "support/kit_fixture.h"
 

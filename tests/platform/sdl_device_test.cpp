@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "support/kit_fixture.h"
 
 namespace {

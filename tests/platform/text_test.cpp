@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "support/child_run.h"
 #include "support/kit_fixture.h"
 #include "support/run_command.h"

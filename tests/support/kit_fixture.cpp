@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 
 namespace kittest {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/headless.h"
+#include "platform/kit_probe.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "state/game_state.h"

@@ -1,6 +1,6 @@
 #include "platform/archive/files.h"
 
-#include "platform/cp932.h"
+#include "platform/base/cp932.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -2,12 +2,13 @@
 // schedule of events keyed by frame number, the clock advances exactly 1/60 s
 // a frame from a fixed start, and sound is simulated: a play lasts as many
 // frames as its WAV data, so IsSoundPlaying is exact and repeatable.
+#include "platform/device/headless.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "platform/device/headless.h"
-#include "platform/archive/archive.h"
-#include "platform/kit_core.h"
+#include "platform/base/device.h"
+#include "platform/base/state.h"
 
 namespace kit {
 namespace {
@@ -15,7 +16,6 @@ namespace {
 struct Schedule {
   std::vector<headless::Event> events;  // kept in frame order, stable
   size_t next = 0;                      // first event not yet applied
-  KitDateTime start{2026, 1, 1, 12, 0, 0};
 };
 
 Schedule& Sched() {
@@ -98,7 +98,7 @@ void CivilFromDays(int64_t z, int* y, int* m, int* d) {
 
 // The start time plus one second for every 60 frames.
 void HeadlessLocalTime(KitDateTime* out) {
-  const KitDateTime& st = Sched().start;
+  const KitDateTime& st = State().headlessStart;
   int64_t seconds = DaysFromCivil(st.year, st.month, st.day) * 86400 + st.hour * 3600 + st.minute * 60 + st.second;
   seconds += State().frame / 60;
   int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
@@ -120,6 +120,7 @@ class HeadlessDevice : public Device {
   void Close() override {
     sounds_.clear();
     music = MusicState{};
+    headless::ClearSchedule();  // a script lasts one run of the kit
   }
 
   int Pump() override {
@@ -206,8 +207,6 @@ Device* NewHeadlessDevice() { return new HeadlessDevice; }
 
 namespace headless {
 
-void SetStartTime(const KitDateTime& start) { kit::Sched().start = start; }
-
 void Schedule(const Event& event) {
   auto& s = kit::Sched();
   // Insert after every event of the same or an earlier frame (stable order),
@@ -222,14 +221,6 @@ void Schedule(int frame, EventType type, int a, int b) { Schedule(Event{frame, t
 
 void Apply(EventType type, int a, int b) { kit::ApplyEvent(type, a, b); }
 
-void KeepPlayerFiles(const std::string& directory) {
-  kit::KeptFiles& kept = kit::State().kept;
-  kept = kit::KeptFiles{};
-  if (directory.empty()) return;
-  kept.path[KEPT_PREFERENCES] = directory + "/settings.ini";
-  kept.path[KEPT_READ_LINES] = directory + "/read-lines.txt";
-}
-
 int PadButtonMask(int button) { return (button >= 1 && button <= 10) ? (1 << (3 + button)) : 0; }
 
 void ClearSchedule() {
@@ -237,75 +228,16 @@ void ClearSchedule() {
   kit::Sched().next = 0;
 }
 
-void ResetDevice() {
-  ClearSchedule();
-  kit::Sched().start = KitDateTime{2026, 1, 1, 12, 0, 0};
-}
-
 bool MusicPlaying() { return kit::music.playing; }
 int MusicVolume() { return kit::music.volume; }
 
-void Select(bool on) { kit::State().headless = on; }
-
-void SetDataRoot(const char* directory) {
-  kit::State().dataRoot = directory ? directory : "";
-  ArchiveSetRoot(kit::State().dataRoot.c_str());
-}
-
 int FrameNumber() { return kit::State().frame; }
-const uint32_t* FramePixels() { return kit::FramePixels(); }
-
-uint32_t Pixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return 0;
-  return kit::FramePixels()[y * kFrameWidth + x];
-}
-
-std::vector<uint32_t> GrabFrame() {
-  const uint32_t* p = kit::FramePixels();
-  return std::vector<uint32_t>(p, p + kFrameWidth * kFrameHeight);
-}
 
 void SetFrameHook(std::function<void(int)> hook) { kit::FrameHook() = std::move(hook); }
 
 const std::vector<TraceEntry>& Trace() { return kit::Log().entries; }
-void ClearTrace() {
-  kit::Log().entries.clear();
-  kit::Log().boxes.clear();
-  kit::Log().failureSaid = false;
-}
+void ClearTrace() { kit::ClearTrace(); }
 void SetTraceHook(std::function<void(const TraceEntry&)> hook) { kit::Log().hook = std::move(hook); }
 std::vector<std::string> MessageBoxes() { return kit::Log().boxes; }
-
-int LiveImages() { return kit::LiveImageCount(); }
-int LiveFonts() { return kit::LiveFontCount(); }
-int LiveSounds() { return kit::LiveSoundCount(); }
-
-void Reset() {
-  if (kit::State().running) KitEnd();
-  ClearTrace();
-  kit::Log().hook = nullptr;
-  kit::FrameHook() = nullptr;
-  ResetDevice();
-  SetDataRoot("");
-  kit::UseFaces("", "");
-  kit::Core& s = kit::State();
-  bool headlessChoice = s.headless;
-  s.config = kit::Config{};
-  s.playerWindow = kit::PlayerWindow{};
-  s.kept = kit::KeptFiles{};
-  s.integerScaling = false;
-  s.headless = headlessChoice;
-  s.logEnabled = true;
-  SeedRandom(0);
-}
-
-int OpenDataFiles() { return kit::OpenDataFileCount(); }
-bool SaveFramePng(const char* fileName) { return kit::SaveFramePng(fileName); }
-bool WaitDecodeAhead() { return kit::WaitDecodeAhead(); }
-bool DecodingAheadNow() { return kit::DecodingAheadNow(); }
-int PicturesDecoded() { return kit::PicturesDecodedHere() + kit::PicturesDecodedByTaker(); }
-int PicturesHandedOver() { return kit::PicturesHandedOver(); }
-void ForgetFontFace() { kit::ForgetFontFace(); }
-void UseFaces(const std::string& face, const std::string& whole) { kit::UseFaces(face, whole); }
 
 }  // namespace headless

@@ -2,7 +2,7 @@
 // for full screen), the event pump, keyboard, mouse and pads, audio through
 // SDL_mixer, message boxes, and pacing at 60 frames per second. The player's
 // window choices (command line, settings file) are applied at the start and
-// the settings file is written again at the end when they changed.
+// left to KitEnd to keep in the settings file when they changed.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #ifdef __EMSCRIPTEN__
@@ -18,9 +18,13 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/kit_core.h"
-#include "platform/system.h"
-#include "platform/window_settings.h"
+#include "platform/device/sdl.h"
+
+#include "platform/base/device.h"
+#include "platform/base/log.h"
+#include "platform/base/state.h"
+#include "platform/base/system.h"
+#include "platform/base/window_settings.h"
 
 namespace kit {
 namespace {
@@ -199,7 +203,7 @@ class SdlDevice : public Device {
     WindowSettings want;
     want.fullscreen = !config.windowed;
     if (!player.settingsFile.empty()) {
-      want = kept_ = LoadWindowSettings(player.settingsFile, &keptDamaged_);
+      want = player.kept;  // as KitInit read the file
       // A kept size never larger than the display the window opens on (the
       // first one); a --scale the player asks for is taken as it is.
       SDL_Rect usable;
@@ -298,7 +302,7 @@ class SdlDevice : public Device {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     InputState& in = State().input;
-    while (!in.active && !State().config.runWhileInactive && !in.quitRequest && !EndRequested()) {
+    while (!in.active && !State().config.runWhileInactive && !in.quitRequest && !EndSignalled()) {
       // The game pauses while another window is active: wait for events and
       // keep the window's picture fresh.
       if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
@@ -621,17 +625,17 @@ class SdlDevice : public Device {
     windowedHeight_ = static_cast<int>(std::lround(height / pixelsPerPoint));
   }
 
-  // Writes the settings file when the player changed the window since it
-  // was read, or when it was damaged.
+  // Leaves the settings to be written when the player changed the window
+  // since the file was read, or when it was damaged.
   void KeepWindowSettings() {
-    const std::string& file = State().playerWindow.settingsFile;
-    if (file.empty() || !window_) return;
+    PlayerWindow& player = State().playerWindow;
+    if (player.settingsFile.empty() || !window_) return;
     NoteWindowedSize();
     WindowSettings now;
     now.fullscreen = FullScreen();
     now.width = std::clamp(windowedWidth_, kMinWindowSide, kMaxWindowSide);
     now.height = std::clamp(windowedHeight_, kMinWindowSide, kMaxWindowSide);
-    if (keptDamaged_ || !(now == kept_)) SaveWindowSettings(file, now);
+    if (player.keptDamaged || !(now == player.kept)) player.toKeep = now;  // KitEnd writes it
   }
 
   void ToggleFullScreen() {
@@ -696,8 +700,6 @@ class SdlDevice : public Device {
   }
 
   Config config_;
-  WindowSettings kept_;  // as the settings file held them at the start
-  bool keptDamaged_ = false;
   int windowedWidth_ = kFrameWidth, windowedHeight_ = kFrameHeight;
   SDL_Window* window_ = nullptr;
 #ifdef __EMSCRIPTEN__

@@ -1,4 +1,4 @@
-#include "platform/cp932.h"
+#include "platform/base/cp932.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -112,6 +112,12 @@ bool Cp932Encode(const char* text, size_t length, std::string* cp932, bool stric
   }
   *cp932 = std::move(out);
   return true;
+}
+
+std::string Cp932ToUtf8(const char* text, size_t length) {
+  std::string out;
+  Cp932Decode(text, length, &out, false);
+  return out;
 }
 
 }  // namespace kit

@@ -1,4 +1,4 @@
-#include "platform/system.h"
+#include "platform/base/system.h"
 
 #if defined(_WIN32)
 #include <SDL.h>

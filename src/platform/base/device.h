@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit.h"
+#include "platform/base/kit_types.h"
+#include "platform/base/state.h"
 
 namespace kit {
-
-struct Config {
-  int width = kFrameWidth, height = kFrameHeight;
-  bool windowed = true;
-  std::string title;  // UTF-8
-  bool runWhileInactive = true;
-  bool closeButtonEnabled = true;
-};
 
 // The window and the frame shown in it.
 class Screen {
@@ -36,7 +29,7 @@ class Screen {
   virtual bool ShowMessage(const char* cp932, const std::string& utf8) = 0;
 };
 
-// The events that reach the input state (platform/kit_core.h), and the
+// The events that reach the input state (platform/base/state.h), and the
 // system pointer.
 class EventSource {
  public:
@@ -74,7 +67,8 @@ class Audio {
   virtual void MusicVolume(int volume) = 0;  // 0..255
 };
 
-// A whole device: the four concerns and their life cycle.
+// A whole device: the four concerns and their life cycle (Config in
+// platform/base/state.h).
 class Device : public Screen, public EventSource, public Clock, public Audio {
  public:
   virtual bool Open(const Config& config) = 0;

@@ -3,7 +3,9 @@
 // (platform/device/headless.h).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -25,5 +27,22 @@ struct TraceEntry {
   std::string text;  // UTF-8 (message boxes; the path converted otherwise)
   int value;
 };
+
+struct TraceLog {
+  std::vector<TraceEntry> entries;
+  std::function<void(const TraceEntry&)> hook;
+  std::vector<std::string> boxes;  // the message boxes' texts (UTF-8)
+  bool failureSaid = false;  // the first failed data file since the trace was cleared (KitInit) is on stderr
+};
+TraceLog& Log();
+
+// Records an entry at the current frame and hands it to the hook.
+void Trace(TraceKind kind, int handle, const std::string& path, const std::string& text, int value);
+// A data file that could not be opened or decoded (CP932 path); the first
+// one since the trace was cleared is also said on stderr. Nothing while
+// reads ahead of time are muted.
+void TraceMissing(const char* path);
+// Forgets the entries and the boxes (KitInit); the hook stays.
+void ClearTrace();
 
 }  // namespace kit

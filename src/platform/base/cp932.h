@@ -13,6 +13,8 @@ namespace kit {
 // goes on with the next byte; strictly, the whole conversion fails (false).
 bool Cp932Decode(const char* cp932, size_t length, std::string* utf8, bool strict);
 bool Cp932Encode(const char* utf8, size_t length, std::string* cp932, bool strict);
+// Text the kit converts for fonts, names and message boxes, leniently.
+std::string Cp932ToUtf8(const char* text, size_t length);
 
 // The code point of the UTF-8 sequence at s (n bytes left) and its length;
 // 0 when the bytes there are not a well-formed sequence.
