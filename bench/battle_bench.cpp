@@ -36,8 +36,8 @@ void TopUp(BattleScene& s) {
 
 void StartMatch() {
   const char* data = std::getenv("ORBELLE_DATA_DIR");
-  headless::Select(true);
-  headless::SetDataRoot(data ? data : ORBELLE_DATA_DIR);
+  kit::UseHeadlessDevice(true);
+  kit::SetDataRoot(data ? data : ORBELLE_DATA_DIR);
   KitInit();
   CreateSharedFonts();
   LoadSoundEffects();

@@ -61,8 +61,8 @@ Scene Setup() {
   });
   SavePng("black.png", 854, 480, [](int, int) { return 0xFF000000u; });
   SavePng("dark.png", 854, 480, [](int x, int) { return 0xFF000000u | ((x & 255) * 0x010101u); });
-  headless::Select(true);
-  headless::SetDataRoot(dataDir.c_str());
+  kit::UseHeadlessDevice(true);
+  kit::SetDataRoot(dataDir.c_str());
   KitInit();
   SetTransparentColor(0, 255, 0);
   Scene s;
@@ -139,7 +139,7 @@ double MedianMs(F f, int runs) {
 // Child: started afresh, the kit on the headless device, the game's eight
 // shared fonts and a first frame with text; exits at the first flip.
 int FirstFrameChild() {
-  headless::Select(true);
+  kit::UseHeadlessDevice(true);
   if (KitInit() != 0) return 2;
   const int sizes[8][3] = {{12, 2, 1}, {14, 2, 1}, {16, 2, 1}, {28, 2, 1}, {40, 2, 1}, {52, 2, 1}, {14, 3, 2}, {28, 3, 3}};
   int fonts[8];

@@ -105,8 +105,8 @@ void StartGame(const std::string& dataRoot) {
     if (work.empty() || chdir(work.c_str()) != 0) std::abort();
   }
   headless::Reset();
-  headless::Select(true);
-  headless::SetDataRoot(dataRoot.c_str());
+  kit::UseHeadlessDevice(true);
+  kit::SetDataRoot(dataRoot.c_str());
   LoadSave();
   if (StartUpGame(ORBELLE_ARCHIVE_KEY) == -1) std::abort();
   SaveData.difficulty[0] = 3;

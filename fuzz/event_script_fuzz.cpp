@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(tmpl) == nullptr) std::abort();
   gRoot = tmpl;
   std::system(("mkdir -p " + gRoot + "/TOLE/PINPON " + gRoot + "/TOLE/MENU").c_str());
-  headless::Select(true);
-  headless::SetDataRoot(gRoot.c_str());
+  kit::UseHeadlessDevice(true);
+  kit::SetDataRoot(gRoot.c_str());
   if (KitInit() != 0) std::abort();
   // The kit finds its font face on the first text drawn; do that here so the
   // one-time set-up is not counted as a leak of the first input.

@@ -29,7 +29,7 @@ void EnterWorkDir() {
   const char* dir = mkdtemp(shm);
   if (!dir) dir = mkdtemp(tmp);
   if (!dir || chdir(dir) != 0) abort();
-  headless::Select(true);
+  kit::UseHeadlessDevice(true);
 }
 
 // The record's fields as the file holds them (the checksum left out).

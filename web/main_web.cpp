@@ -126,7 +126,7 @@ EMSCRIPTEN_KEEPALIVE void orbelle_apply(int type, int a, int b) {
 
 int main() {
   if (chdir("/save") != 0) return 1;
-  headless::SetDataRoot("/game");
+  kit::SetDataRoot("/game");
   onSceneStart = SceneStarted;
   onSaveWritten = SaveWritten;
   headless::SetTraceHook(Traced);

@@ -4,23 +4,23 @@
 #include "platform/base/state.h"
 #include "platform/kit.h"
 
-namespace headless {
+namespace kit {
 
-void Select(bool on) { kit::State().headless = on; }
+void UseHeadlessDevice(bool on) { State().headless = on; }
 
 void SetDataRoot(const char* directory) {
-  kit::State().dataRoot = directory ? directory : "";
-  ArchiveSetRoot(kit::State().dataRoot.c_str());
+  State().dataRoot = directory ? directory : "";
+  ArchiveSetRoot(State().dataRoot.c_str());
 }
 
-void SetStartTime(const KitDateTime& start) { kit::State().headlessStart = start; }
+void SetStartTime(const KitDateTime& start) { State().headlessStart = start; }
 
 void KeepPlayerFiles(const std::string& directory) {
-  kit::KeptFiles& kept = kit::State().kept;
-  kept = kit::KeptFiles{};
+  KeptFiles& kept = State().kept;
+  kept = KeptFiles{};
   if (directory.empty()) return;
   kept.path[KEPT_PREFERENCES] = directory + "/settings.ini";
   kept.path[KEPT_READ_LINES] = directory + "/read-lines.txt";
 }
 
-}  // namespace headless
+}  // namespace kit

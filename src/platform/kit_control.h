@@ -1,16 +1,18 @@
-// How the game binary, the headless runner, the web page and the tests set
+// How the game binary, the web page, the headless runner and the tests set
 // the kit up before KitInit: the device, the data root, the player's own
-// files and the headless clock's start.
+// files and the headless clock's start. The game itself (platform/kit.h)
+// never calls these.
 #pragma once
 
 #include <string>
 
 #include "platform/base/kit_types.h"
 
-namespace headless {
+namespace kit {
 
-// Device for the next KitInit: true headless, false the SDL window (default).
-void Select(bool headless);
+// Device for the next KitInit: true the headless one (platform/device/headless.h),
+// false the SDL window (the default).
+void UseHeadlessDevice(bool on);
 
 // Directory the data paths are relative to (native path, UTF-8; "" = the
 // working directory). Also the directory in which archives are looked for.
@@ -21,7 +23,8 @@ void SetDataRoot(const char* directory);
 // (the default) keeps none.
 void KeepPlayerFiles(const std::string& directory);
 
-// The clock at KitInit; it advances exactly 1/60 s per FlipScreen.
+// The headless device's clock at KitInit; it advances exactly 1/60 s per
+// FlipScreen. (The SDL device reads the machine's clock.)
 void SetStartTime(const KitDateTime& start);
 
-}  // namespace headless
+}  // namespace kit

@@ -47,7 +47,7 @@ void Reset() {
   kit::Log().hook = nullptr;
   kit::FrameHook() = nullptr;
   ClearSchedule();
-  SetDataRoot("");
+  kit::SetDataRoot("");
   kit::UseFaces("", "");
   kit::Core& s = kit::State();
   bool headlessChoice = s.headless;

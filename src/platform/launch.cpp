@@ -442,7 +442,7 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
     *error = "cannot enter " + places.saveDir + ": " + std::strerror(errno);
     return false;
   }
-  headless::SetDataRoot(places.dataRoot.c_str());
+  kit::SetDataRoot(places.dataRoot.c_str());
 #ifdef _WIN32
   // Started without a standard error (Explorer starts it so): what the game
   // prints goes to the log in the save folder. (Portable mode writes

@@ -49,8 +49,8 @@ class DecodeAheadTest : public testing::Test {
   void Check(const Case& c) {
     SCOPED_TRACE(c.what);
     headless::Reset();
-    headless::Select(true);
-    headless::SetDataRoot(ORBELLE_DATA_DIR);
+    kit::UseHeadlessDevice(true);
+    kit::SetDataRoot(ORBELLE_DATA_DIR);
     SaveData = SaveRecord{};
     currentSlot = 0;
     ASSERT_EQ(StartUpGame("ruvemo"), 0);

@@ -68,8 +68,8 @@ TEST_F(SceneLoopTest, AutomaticSaveOnlyWhenLeavingScenesThreeToEight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     headless::Reset();
-    headless::Select(true);
-    headless::SetStartTime(KitDateTime{2026, 3, 4, 5, 6, 7});
+    kit::UseHeadlessDevice(true);
+    kit::SetStartTime(KitDateTime{2026, 3, 4, 5, 6, 7});
     unlink("SAVE.SYS");
     ASSERT_EQ(StartUpGame(ORBELLE_ARCHIVE_KEY), 0);
     EXPECT_EQ(sceneId, 1);
@@ -134,7 +134,7 @@ TEST_F(SceneLoopTest, KitFailureEndsAtOnceWithoutWriting) {
   WriteSave(s, 3);
   const std::vector<uint8_t> before = ReadFile("SAVE.SYS");
   saves.clear();
-  headless::Select(false);
+  kit::UseHeadlessDevice(false);
   const char* old = getenv("SDL_VIDEODRIVER");
   const std::string saved = old ? old : "";
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
@@ -142,7 +142,7 @@ TEST_F(SceneLoopTest, KitFailureEndsAtOnceWithoutWriting) {
   EXPECT_EQ(GameMain(), -1);
   if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
   else unsetenv("SDL_VIDEODRIVER");
-  headless::Select(true);
+  kit::UseHeadlessDevice(true);
   EXPECT_EQ(ReadFile("SAVE.SYS"), before);
   EXPECT_TRUE(saves.empty());
   EXPECT_TRUE(Boxes().empty());

@@ -36,8 +36,8 @@ std::set<std::string> Missing() {
 struct GameFiles : ::testing::Test {
   void SetUp() override {
     headless::Reset();
-    headless::Select(true);
-    headless::SetDataRoot(ORBELLE_DATA_DIR);
+    kit::UseHeadlessDevice(true);
+    kit::SetDataRoot(ORBELLE_DATA_DIR);
     ASSERT_EQ(KitInit(), 0);
     CreateSharedFonts();
     LoadSoundEffects();

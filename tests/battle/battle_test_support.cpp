@@ -26,9 +26,9 @@ void BattleKitTest::SetUp() {
     kittest::WriteDataFile(root_, std::string("KUVA/BGM/") + name, "ID3");
   }
   headless::Reset();
-  headless::Select(true);
-  headless::SetDataRoot(root_.c_str());
-  headless::SetStartTime({2026, 1, 1, 12, 0, 0});
+  kit::UseHeadlessDevice(true);
+  kit::SetDataRoot(root_.c_str());
+  kit::SetStartTime({2026, 1, 1, 12, 0, 0});
   ASSERT_EQ(KitInit(), 0);
   ResetInput();
   LoadSoundEffects();

@@ -18,8 +18,8 @@ void EventKitTest::SetUp() {
   ASSERT_TRUE(scratch_.Enter());
   root_ = scratch_.path();
   headless::Reset();
-  headless::Select(true);
-  headless::SetDataRoot(root_.c_str());
+  kit::UseHeadlessDevice(true);
+  kit::SetDataRoot(root_.c_str());
   ASSERT_EQ(KitInit(), 0);
   ResetInput();
 }

@@ -216,8 +216,8 @@ class StoryPlayTest : public EventKitTest {
     if (!fs::is_directory(dataSet_ / "TOLE" / "PINPON")) GTEST_SKIP() << "no data set";
     KitEnd();
     headless::Reset();
-    headless::Select(true);
-    headless::SetDataRoot(dataSet_.string().c_str());
+    kit::UseHeadlessDevice(true);
+    kit::SetDataRoot(dataSet_.string().c_str());
     ASSERT_EQ(KitInit(), 0);
     InitSave();
   }

@@ -24,7 +24,7 @@ class TextComfortsTest : public EventKitTest {
     currentSlot = 0;
     Prefs = Preferences{};
     SetTextSkipMode(false);
-    headless::KeepPlayerFiles(root_);
+    kit::KeepPlayerFiles(root_);
     ForgetReadLines();
   }
   void TearDown() override {

@@ -35,9 +35,9 @@ void HubKitTest::StartKit(const KitDateTime& when) {
     hubSetUp_ = false;
   }
   headless::Reset();
-  headless::Select(true);
-  headless::SetDataRoot(root_.c_str());
-  headless::SetStartTime(when);
+  kit::UseHeadlessDevice(true);
+  kit::SetDataRoot(root_.c_str());
+  kit::SetStartTime(when);
   ASSERT_EQ(KitInit(), 0);
   ResetInput();
   LoadSoundEffects();

@@ -21,7 +21,7 @@ class SettingsPageTest : public HubKitTest {
   void SetUp() override {
     HubKitTest::SetUp();
     Prefs = Preferences{};
-    headless::KeepPlayerFiles(root_);
+    kit::KeepPlayerFiles(root_);
   }
   void TearDown() override {
     Prefs = Preferences{};

@@ -132,7 +132,7 @@ TEST_F(HeadlessKit, InactiveWindowRunsOnWhenAllowed) {
 
 TEST_F(HeadlessKit, ClockAdvancesASecondEverySixtyFramesAcrossMidnight) {
   headless::Reset();
-  headless::SetStartTime({2026, 12, 31, 23, 59, 59});
+  kit::SetStartTime({2026, 12, 31, 23, 59, 59});
   KitDateTime t;
   GetLocalDateTime(&t);  // before KitInit too (the save file is read first)
   EXPECT_EQ(t.minute * 100 + t.second, 5959);

@@ -481,7 +481,7 @@ TEST_F(TempTree, TheWindowKeepsThePlayersChoicesBetweenRuns) {
     const std::string file = Path(std::string("config-") + std::to_string(&c - cases) + "/orbelle/window.ini");
     if (c.before) File(file.substr(root_.string().size() + 1), c.before);
     headless::Reset();
-    headless::Select(false);
+    kit::UseHeadlessDevice(false);
     kit::PlayerWindow& player = kit::State().playerWindow;
     player.settingsFile = file;
     player.fullscreen = c.fullscreen;
@@ -502,7 +502,7 @@ TEST_F(TempTree, TheWindowKeepsThePlayersChoicesBetweenRuns) {
     }
   }
   headless::Reset();
-  headless::Select(true);
+  kit::UseHeadlessDevice(true);
 }
 
 }  // namespace

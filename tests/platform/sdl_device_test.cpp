@@ -16,7 +16,7 @@ class SdlDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::Reset();
-    headless::Select(false);
+    kit::UseHeadlessDevice(false);
     SetWindowTitle("Orbelle device test");
     SetRunWhileInactive(1);
     ASSERT_EQ(KitInit(), 0);
@@ -26,7 +26,7 @@ class SdlDevice : public ::testing::Test {
     if (pad) SDL_JoystickClose(pad);
     if (padIndex >= 0) SDL_JoystickDetachVirtual(padIndex);
     headless::Reset();
-    headless::Select(true);
+    kit::UseHeadlessDevice(true);
   }
   static void Key(SDL_Scancode sc, bool down) {
     SDL_Event e{};
@@ -181,7 +181,7 @@ TEST_F(SdlDevice, PlaysSoundAndMusic) {
   const int started = KitInit();
   const std::string log = testing::internal::GetCapturedStderr();
   ASSERT_EQ(started, 0);
-  headless::SetDataRoot(ORBELLE_DATA_DIR);
+  kit::SetDataRoot(ORBELLE_DATA_DIR);
   const int sound = LoadSound("KUVA\\SE\\se01.wav", 2, 0);
   ASSERT_GT(sound, 0);
   EXPECT_EQ(PlaySound(sound, 3, 1), 0);

@@ -132,11 +132,11 @@ std::vector<int> EffectsPlayed() {
 }
 
 void HeadlessKit::SetUp() {
-  headless::Select(true);
+  kit::UseHeadlessDevice(true);
   headless::Reset();
   dataDir = MakeTempDir();
   ASSERT_FALSE(dataDir.empty());
-  headless::SetDataRoot(dataDir.c_str());
+  kit::SetDataRoot(dataDir.c_str());
   if (startKit) Start();
 }
 

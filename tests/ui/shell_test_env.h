@@ -88,9 +88,9 @@ class ShellTest : public ::testing::Test {
     ASSERT_TRUE(scratch.Enter());
     dir = scratch.path();
     headless::Reset();
-    headless::Select(true);
-    headless::SetDataRoot(dir.c_str());
-    headless::SetStartTime(KitDateTime{2026, 3, 4, 5, 6, 7});
+    kit::UseHeadlessDevice(true);
+    kit::SetDataRoot(dir.c_str());
+    kit::SetStartTime(KitDateTime{2026, 3, 4, 5, 6, 7});
     ResetInput();
     SaveData = SaveRecord{};
     for (int i = 0; i < 4; ++i) SaveData.keyBinding[i] = kDefaultKeyBinding[i];

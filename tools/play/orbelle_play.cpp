@@ -772,11 +772,11 @@ int main(int argc, char** argv) {
     case save_folder::Claim::kFailed: Fail(why);
   }
 
-  headless::Select(true);
-  headless::SetDataRoot(options.data.c_str());
-  if (options.keepSettings) headless::KeepPlayerFiles(options.workdir);
+  kit::UseHeadlessDevice(true);
+  kit::SetDataRoot(options.data.c_str());
+  if (options.keepSettings) kit::KeepPlayerFiles(options.workdir);
   if (!options.decodeAhead) SetDecodeAheadEnabled(0);
-  headless::SetStartTime(options.date);
+  kit::SetStartTime(options.date);
   headless::SetTraceHook(PrintTraceEntry);
   headless::SetFrameHook(OnFrame);
   beforeFirstScene = BeforeFirstScene;

@@ -2,10 +2,10 @@
 // by a script of input events keyed by frame number. Used by the tests and by
 // the headless runner.
 //
-// Usage:
-//   headless::Select(true);                 // before KitInit
-//   headless::SetDataRoot("/path/to/data");
-//   headless::SetStartTime({2026, 1, 1, 12, 0, 0});
+// Usage (the set-up in platform/kit_control.h):
+//   kit::UseHeadlessDevice(true);  // before KitInit
+//   kit::SetDataRoot("/path/to/data");
+//   kit::SetStartTime({2026, 1, 1, 12, 0, 0});
 //   headless::Schedule(10, headless::KeyDown, KEY_Z);
 //   KitInit(); ... FlipScreen() ... KitEnd();
 //
