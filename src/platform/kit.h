@@ -7,8 +7,9 @@
 //    0 or -1 does nothing and is not an error;
 //  - texts are zero-terminated CP932 byte strings;
 //  - coordinates are pixels of the 854 x 480 back buffer, origin top left;
-//  - data paths are CP932 with backslashes, relative to the working
-//    directory ("KUVA\\BG\\bg01.png"); archives are looked up first.
+//  - data paths are CP932 with backslashes, relative to the data root (the
+//    working directory unless the program set another: kit::SetDataRoot)
+//    ("KUVA\\BG\\bg01.png"); archives are looked up first.
 #pragma once
 
 #include <cstddef>
