@@ -1,6 +1,5 @@
 // Set-up and end, the frame, input state, the clock, random numbers and the
 // CP932 conversions of the kit.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "platform/archive/archive.h"
+#include "platform/base/files.h"
 #include "platform/cp932.h"
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
@@ -40,9 +40,9 @@ void KitLog(const char* format, ...) {
 QuietStderr::QuietStderr() {
   if (State().logEnabled) return;
   std::fflush(stderr);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int null = files::Open(files::NullDevice(), files::kWrite);
   if (null < 0) return;
-  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  saved_ = files::Duplicate(STDERR_FILENO);
   if (saved_ >= 0 && dup2(null, STDERR_FILENO) < 0) {
     close(saved_);
     saved_ = -1;

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/files.h"
+
 namespace kit {
 
 // A block of pixels is written in full soon after it is made, so large ones
@@ -105,7 +107,7 @@ double PixelsPerPoint(int) { return 1.0; }
 // the benchmark's, has that alone.
 constexpr const char* kCutFace = "/game/fonts/orbelle-text.ttf";
 constexpr const char* kWholeFace = "/game/fonts/ipag.ttf";
-static bool FaceIsCut() { return access(kCutFace, R_OK) == 0; }
+static bool FaceIsCut() { return files::CanRead(kCutFace); }
 std::string FindJapaneseFace() { return FaceIsCut() ? kCutFace : kWholeFace; }
 std::vector<std::string> JapaneseFaceCandidates(bool) { return {FindJapaneseFace()}; }
 std::string WholeFacePath() { return FaceIsCut() ? kWholeFace : ""; }
@@ -121,8 +123,8 @@ void FetchWholeFace() {}
 #elif defined(_WIN32)
 // Windows has no IPAGothic: the zip brings it, in fonts/ beside the program.
 std::string FindJapaneseFace() {
-  const std::string path = windows_text::ProgramFolder() + "/fonts/ipag.ttf";
-  return access(path.c_str(), R_OK) == 0 ? path : std::string();
+  const std::string path = files::ProgramFolder() + "/fonts/ipag.ttf";
+  return files::CanRead(path) ? path : std::string();
 }
 std::vector<std::string> JapaneseFaceCandidates(bool) {
   const std::string face = FindJapaneseFace();
@@ -136,7 +138,7 @@ constexpr const char* kPackagedFace = "/usr/share/fonts/opentype/ipafont-gothic/
 
 std::string FindJapaneseFace() {
   std::string path;
-  if (access(kPackagedFace, R_OK) == 0) return kPackagedFace;
+  if (files::CanRead(kPackagedFace)) return kPackagedFace;
   if (!FcInit()) return path;
   auto match = [](FcPattern* pattern, const char* wantFamily) -> std::string {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -171,7 +173,7 @@ std::vector<std::string> JapaneseFaceCandidates(bool beyondPackaged) {
   const auto add = [&out](const std::string& path) {
     if (!path.empty() && std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
   };
-  if (access(kPackagedFace, F_OK) == 0) add(kPackagedFace);
+  if (files::Exists(kPackagedFace)) add(kPackagedFace);
   // The font configuration is read only when the packaged face is missing
   // or turns out unusable (the caller asks for the rest then).
   if (!beyondPackaged && !out.empty()) return out;

@@ -12,8 +12,6 @@
 // -1 draw nothing and measure 0, like pictures.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/files.h"
 #include "platform/cp932.h"
 #include "platform/device/headless.h"
 #include "platform/graphics.h"
@@ -153,7 +152,7 @@ bool OpenWhole(Font* f) {
   if (f->wholeBody) return true;
   TextState& t = T();
   if (t.wholePath.empty()) return false;
-  if (std::FILE* here = std::fopen(t.wholePath.c_str(), "rb")) {
+  if (std::FILE* here = files::OpenStream(t.wholePath, "rb")) {
     std::fclose(here);
   } else {
     if (!t.wholeAsked && !t.given) FetchWholeFace();
@@ -285,21 +284,18 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 
 bool FaceUsable(const std::string& path, std::string* why) {
   // A plain file of a sane size, opened without waiting on a pipe.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *why = std::string("cannot be opened: ") + std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
+  const int fd = files::OpenPlainFile(path);
+  files::Status st;
+  const bool plain = fd >= 0 && files::StatOpen(fd, &st);
   if (!plain) {
-    *why = "is not a plain file";
+    *why = fd < 0 && errno != EINVAL ? std::string("cannot be opened: ") + std::strerror(errno) : "is not a plain file";
+    if (fd >= 0) close(fd);
     return false;
   }
-  if (st.st_size < 12 || st.st_size > (int64_t(256) << 20)) {
-    *why = st.st_size < 12 ? "is empty or cut short (" + std::to_string(st.st_size) + " bytes)"
-                           : "is too large for a font face (" + std::to_string(st.st_size >> 20) + " MB)";
+  close(fd);
+  if (st.size < 12 || st.size > (int64_t(256) << 20)) {
+    *why = st.size < 12 ? "is empty or cut short (" + std::to_string(st.size) + " bytes)"
+                        : "is too large for a font face (" + std::to_string(st.size >> 20) + " MB)";
     return false;
   }
   const bool mine = TTF_WasInit() == 0;
