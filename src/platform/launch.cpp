@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
