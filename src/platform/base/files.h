@@ -1,12 +1,15 @@
 // The file system, called by name: every file call of the kit, the game and
-// the tools goes through here, the same on every system.
+// the programs that go into the Windows zip (orbelle-play, orbelle-pack)
+// goes through here, the same on every system. (The tests, benchmarks and
+// the asset tool run on Linux alone and call the system directly.)
 //
 // Names in and out are UTF-8 with '/' between folders ("\\" separates too on
-// Windows, where a drive's root is "C:/"). On Linux and in the browser the
-// bytes go to the POSIX calls as they are (files_posix.cpp); on Windows they
-// reach its wide-character calls as UTF-16 (files_windows.cpp), never the
-// ANSI code page, so a Japanese name or a space works whatever the system's
-// language. The build compiles one of the two.
+// Windows, where a drive's root is "C:/"; a trailing separator is ignored
+// there as on Linux). On Linux and in the browser the bytes go to the POSIX
+// calls as they are (files_posix.cpp); on Windows they reach its
+// wide-character calls as UTF-16 (files_windows.cpp), never the ANSI code
+// page, so a Japanese name or a space works whatever the system's language.
+// The build compiles one of the two.
 //
 // Failures: the calls that return bool (or -1) set errno to the POSIX code
 // of the cause (ENOENT, EACCES, EEXIST, ENOSPC, ENOTEMPTY, EIO for anything
