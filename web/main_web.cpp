@@ -12,21 +12,18 @@
 //
 // The archives and the font arrive in pieces, in the order the game first
 // reads them (web/stream-pack): the page makes each a file of its whole size
-// at once and fills it as its pieces come. A read of bytes that have not
-// come yet waits for them here, the frame held, with the page's loading
-// mark shown; the game never sees a missing byte. The archive reader reads
-// with pread (defined below, in place of the C library's); the font is read
-// through stdio, whose fread the link wraps (-Wl,--wrap=fread).
+// at once and fills it as its pieces come. Every read of those files asks
+// for its bytes first (platform/archive/arriving.h); bytes that have not
+// come yet are waited for here, the frame held, with the page's loading
+// mark shown: the game never sees a missing byte.
 #include <emscripten.h>
-#include <stdio.h>
 #include <unistd.h>
-#include <wasi/api.h>
 
-#include <cerrno>
 #include <cstdint>
 
 #include "app/game_main.h"
 #include "app/startup.h"
+#include "platform/archive/arriving.h"
 #include "platform/device/headless.h"
 #include "platform/kit_core.h"
 #include "save/save_data.h"
@@ -58,7 +55,7 @@ bool BytesIn(int fd, uint64_t offset, size_t size) {
                     double(offset), double(size)) != 0;
 }
 
-// Holds the game until the bytes are in.
+// Holds the game until the bytes are in (the hook of arriving.h).
 void AwaitBytes(int fd, uint64_t offset, size_t size) {
   if (BytesIn(fd, offset, size)) return;
   EM_ASM({ if (Module.orbelleWaiting) Module.orbelleWaiting(1); });
@@ -70,35 +67,6 @@ void AwaitBytes(int fd, uint64_t offset, size_t size) {
 }  // namespace
 
 extern "C" {
-
-size_t __real_fread(void* buffer, size_t size, size_t count, FILE* file);
-
-// stdio reads ahead into its buffer from where it last stopped (up to twice
-// BUFSIZ beyond the position asked for): those bytes are waited for too.
-size_t __wrap_fread(void* buffer, size_t size, size_t count, FILE* file) {
-  const int fd = fileno(file);
-  const off_t at = ftello(file);
-  if (fd >= 0 && at >= 0) AwaitBytes(fd, uint64_t(at), size * count + 2 * BUFSIZ + 16);
-  return __real_fread(buffer, size, count, file);
-}
-
-// The archive reader's one way into an archive: waits for streamed bytes,
-// then reads as the C library's pread does.
-ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
-  if (offset < 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  AwaitBytes(fd, uint64_t(offset), size);
-  __wasi_iovec_t io = {static_cast<uint8_t*>(buffer), size};
-  __wasi_size_t got = 0;
-  const __wasi_errno_t e = __wasi_fd_pread(fd, &io, 1, __wasi_filesize_t(offset), &got);
-  if (e != 0) {
-    errno = e;
-    return -1;
-  }
-  return ssize_t(got);
-}
 
 // The save loader's checks on a SAVE.SYS a player brings: 0 when the game
 // would read it as it is, 1 when its length is wrong, 2 when its checksum
@@ -127,6 +95,8 @@ EMSCRIPTEN_KEEPALIVE void orbelle_apply(int type, int a, int b) {
 int main() {
   if (chdir("/save") != 0) return 1;
   headless::SetDataRoot("/game");
+  headless::KeepPlayerFiles("/save");
+  arriving::SetHook(AwaitBytes);
   onSceneStart = SceneStarted;
   onSaveWritten = SaveWritten;
   headless::SetTraceHook(Traced);

@@ -11,6 +11,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "platform/archive/arriving.h"
 #include "platform/archive/codec.h"
 
 using namespace archive;
@@ -25,7 +26,10 @@ const uint8_t* TableSpan(const ArchiveImage& image, uint64_t offset, uint64_t si
   return image.table.data() + offset;
 }
 
+// The one read of an archive: its bytes first asked for, as they may still
+// be arriving.
 bool ReadAll(int fd, uint64_t offset, uint8_t* buffer, size_t size) {
+  arriving::AwaitBytes(fd, offset, size);
   while (size) {
     ssize_t n = pread(fd, buffer, size, off_t(offset));
     if (n < 0 && errno == EINTR) continue;
