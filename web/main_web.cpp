@@ -5,7 +5,8 @@
 //
 // The page can watch and drive the game through Module hooks, which tests
 // use: orbelleScene(scene, frame) when a scene starts, orbelleTrace(kind,
-// text, value, frame) for sounds, music and message boxes,
+// text, value, frame) for sounds, music and message boxes (kind named as
+// TraceKindName names it),
 // orbelleSave(slot, frame) after each save, and orbelleFrame(frame) at the
 // start of every frame, from which _orbelle_apply feeds scripted input and
 // _orbelle_frame_pixels reads the frame just presented.
@@ -20,6 +21,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "app/game_main.h"
 #include "app/startup.h"
@@ -38,9 +41,47 @@ void SaveWritten(int32_t slot) {
   EM_ASM({ if (Module.orbelleSave) Module.orbelleSave($0, $1); }, slot, headless::FrameNumber());
 }
 
+// The page's name for each kind of trace entry (window.orbelle.trace).
+const char* TraceKindName(kit::TraceKind kind) {
+  switch (kind) {
+    case kit::TraceKind::SoundStart: return "se";
+    case kit::TraceKind::SoundStop: return "se stop";
+    case kit::TraceKind::MusicStart: return "bgm";
+    case kit::TraceKind::MusicStop: return "bgm stop";
+    case kit::TraceKind::MusicVolume: return "bgm volume";
+    case kit::TraceKind::MessageBox: return "box";
+    case kit::TraceKind::Missing: return "missing";
+  }
+  return "?";
+}
+
 void Traced(const headless::TraceEntry& e) {
-  EM_ASM({ if (Module.orbelleTrace) Module.orbelleTrace($0, UTF8ToString($1), $2, $3); }, int(e.kind),
-         e.text.c_str(), e.value, e.frame);
+  EM_ASM({ if (Module.orbelleTrace) Module.orbelleTrace(UTF8ToString($0), UTF8ToString($1), $2, $3); },
+         TraceKindName(e.kind), e.text.c_str(), e.value, e.frame);
+}
+
+// What the page passes to orbelle_apply, by name: the scan codes of the
+// kit's keys and the input events' types.
+struct Named {
+  const char* name;
+  int code;
+};
+constexpr Named kKeys[] = {
+    {"ESCAPE", KEY_ESCAPE}, {"TAB", KEY_TAB},       {"RETURN", KEY_RETURN}, {"LCONTROL", KEY_LCONTROL},
+    {"Z", KEY_Z},           {"X", KEY_X},           {"C", KEY_C},           {"RCONTROL", KEY_RCONTROL},
+    {"UP", KEY_UP},         {"PAGEUP", KEY_PAGEUP}, {"LEFT", KEY_LEFT},     {"RIGHT", KEY_RIGHT},
+    {"DOWN", KEY_DOWN},
+};
+constexpr Named kEvents[] = {
+    {"KeyDown", headless::KeyDown},     {"KeyUp", headless::KeyUp},     {"MouseMove", headless::MouseMove},
+    {"MouseDown", headless::MouseDown}, {"MouseUp", headless::MouseUp}, {"MouseWheel", headless::MouseWheel},
+};
+
+std::string JsonObject(const Named* table, size_t n) {
+  std::string out = "{";
+  for (size_t i = 0; i < n; ++i)
+    out += (i ? ", \"" : "\"") + std::string(table[i].name) + "\": " + std::to_string(table[i].code);
+  return out + "}";
 }
 
 void FrameBegun(int frame) {
@@ -81,6 +122,15 @@ EMSCRIPTEN_KEEPALIVE int orbelle_check_save(const uint8_t* bytes, int size) {
 // The page hidden (0) or shown again (1): the game pauses while hidden, as
 // it does natively while its window is not the active one.
 EMSCRIPTEN_KEEPALIVE void orbelle_set_active(int active) { kit::InputFocus(active != 0); }
+
+// The codes the page uses, as JSON: {"keys": {kit key name: scan code},
+// "events": {event type name: type}, "saveSize": SAVE.SYS's size}.
+EMSCRIPTEN_KEEPALIVE const char* orbelle_codes() {
+  static const std::string codes = "{\"keys\": " + JsonObject(kKeys, std::size(kKeys)) +
+                                   ", \"events\": " + JsonObject(kEvents, std::size(kEvents)) +
+                                   ", \"saveSize\": " + std::to_string(kSaveFileSize) + "}";
+  return codes.c_str();
+}
 
 // The frame as last drawn: 854 x 480 ARGB32, row by row.
 EMSCRIPTEN_KEEPALIVE const uint32_t* orbelle_frame_pixels() { return headless::FramePixels(); }
