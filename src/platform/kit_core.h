@@ -50,7 +50,6 @@ void InputPad(int mask, bool down);
 void InputFocus(bool active);
 void ClearInputLatches();
 
-Device* NewSdlDevice();
 Device* NewHeadlessDevice();
 void SystemLocalTime(KitDateTime* out);    // the machine's clock
 void HeadlessLocalTime(KitDateTime* out);  // the headless clock
@@ -67,13 +66,7 @@ struct PlayerWindow {
 // Where the player's own files are kept (KitKeptFile order); "" keeps
 // nothing. Set by the game binary's start outside portable mode.
 struct KeptFiles {
-#ifdef __EMSCRIPTEN__
-  // The page's working directory is the save folder it keeps in the
-  // browser's storage.
-  std::string path[2] = {"settings.ini", "read-lines.txt"};
-#else
   std::string path[2];
-#endif
 };
 
 struct Core {

@@ -160,13 +160,6 @@ bool LockFolder(const std::string& dir) {
 }  // namespace
 
 Claim ClaimSaveFolder(const std::string& dir, std::string* why) {
-#ifdef __EMSCRIPTEN__
-  // In the browser the page keeps a second tab of the game out itself: the
-  // storage of one page has no other owner to lock out here.
-  (void)dir;
-  (void)why;
-  return Claim::kOwned;
-#endif
   const std::string path = Join(dir, kLockFileName);
   // Without blocking and without following a link: a pipe or a link planted
   // under the name must neither stall the start nor lock another file.

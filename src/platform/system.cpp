@@ -10,9 +10,6 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#else
-#include <emscripten.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -100,27 +97,13 @@ double PixelsPerPoint(int display) {
 double PixelsPerPoint(int) { return 1.0; }
 #endif
 
-#ifdef __EMSCRIPTEN__
-// In the browser the page streams the face cut down to the game's own
-// characters beside the data, and fetches the whole face when asked
-// (web/page.js, web/cut-face); a page built to stream the whole face, or
-// the benchmark's, has that alone.
-constexpr const char* kCutFace = "/game/fonts/orbelle-text.ttf";
-constexpr const char* kWholeFace = "/game/fonts/ipag.ttf";
-static bool FaceIsCut() { return files::CanRead(kCutFace); }
-std::string FindJapaneseFace() { return FaceIsCut() ? kCutFace : kWholeFace; }
-std::vector<std::string> JapaneseFaceCandidates(bool) { return {FindJapaneseFace()}; }
-std::string WholeFacePath() { return FaceIsCut() ? kWholeFace : ""; }
-void FetchWholeFace() {
-  EM_ASM({ if (Module.orbelleFetchWholeFace) Module.orbelleFetchWholeFace(); });
-}
-#else
-std::string WholeFacePath() { return ""; }
+// The faces on the desktop; the browser's come with the page
+// (device/web.cpp).
+#ifndef __EMSCRIPTEN__
+std::string WholeFacePath() { return ""; }  // the face is whole on the disk
 void FetchWholeFace() {}
-#endif
 
-#ifdef __EMSCRIPTEN__
-#elif defined(_WIN32)
+#if defined(_WIN32)
 // Windows has no IPAGothic: the zip brings it, in fonts/ beside the program.
 std::string FindJapaneseFace() {
   const std::string path = files::ProgramFolder() + "/fonts/ipag.ttf";
@@ -206,5 +189,6 @@ std::vector<std::string> JapaneseFaceCandidates(bool beyondPackaged) {
   return out;
 }
 #endif
+#endif  // !__EMSCRIPTEN__
 
 }  // namespace kit

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/archive/arriving.h"
 #include "platform/base/files.h"
 #include "platform/cp932.h"
 #include "platform/device/headless.h"
@@ -120,15 +121,70 @@ pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* 
   return mask;
 }
 
+// The face's file for the font renderer. Where files may still be arriving
+// (arriving.h), each read asks for its bytes first and reads them with no
+// buffer in between, so stdio reads nothing beyond what was asked for;
+// elsewhere the file is read as SDL reads any file.
+std::FILE* FaceFile(SDL_RWops* rw) { return static_cast<std::FILE*>(rw->hidden.unknown.data1); }
+
+Sint64 FaceSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  std::FILE* f = FaceFile(rw);
+  if (fseeko(f, off_t(offset), whence == RW_SEEK_END ? SEEK_END : whence == RW_SEEK_CUR ? SEEK_CUR : SEEK_SET) != 0)
+    return SDL_SetError("cannot seek in the face");
+  return ftello(f);
+}
+
+Sint64 FaceSize(SDL_RWops* rw) {
+  const Sint64 at = FaceSeek(rw, 0, RW_SEEK_CUR);
+  const Sint64 end = FaceSeek(rw, 0, RW_SEEK_END);
+  FaceSeek(rw, at, RW_SEEK_SET);
+  return end;
+}
+
+size_t FaceRead(SDL_RWops* rw, void* buffer, size_t size, size_t count) {
+  std::FILE* f = FaceFile(rw);
+  const off_t at = ftello(f);
+  if (at >= 0) arriving::AwaitBytes(fileno(f), uint64_t(at), size * count);
+  return std::fread(buffer, size, count, f);
+}
+
+size_t FaceWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+
+int FaceClose(SDL_RWops* rw) {
+  const int result = std::fclose(FaceFile(rw));
+  SDL_FreeRW(rw);
+  return result == 0 ? 0 : -1;
+}
+
+TTF_Font* OpenFace(const std::string& path, int size) {
+  if (!arriving::Hooked()) return TTF_OpenFont(path.c_str(), size);
+  std::FILE* f = files::OpenStream(path, "rb");
+  if (f == nullptr) return nullptr;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (rw == nullptr || std::setvbuf(f, nullptr, _IONBF, 0) != 0) {
+    std::fclose(f);
+    if (rw) SDL_FreeRW(rw);
+    return nullptr;
+  }
+  rw->size = FaceSize;
+  rw->seek = FaceSeek;
+  rw->read = FaceRead;
+  rw->write = FaceWrite;
+  rw->close = FaceClose;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = f;
+  return TTF_OpenFontRW(rw, 1, size);
+}
+
 void OpenWith(Font* f, const std::string& face) {
   if (f->opened) return;
   f->opened = true;
   if (face.empty()) return;
   const TextState& t = T();
   if (!t.ttfReady) return;
-  f->body = TTF_OpenFont(face.c_str(), f->size);
+  f->body = OpenFace(face, f->size);
   if (f->body && f->edge > 0) {
-    f->outline = TTF_OpenFont(face.c_str(), f->size);
+    f->outline = OpenFace(face, f->size);
     if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
   }
 }
@@ -159,9 +215,9 @@ bool OpenWhole(Font* f) {
     t.wholeAsked = true;
     return false;
   }
-  f->wholeBody = TTF_OpenFont(t.wholePath.c_str(), f->size);
+  f->wholeBody = OpenFace(t.wholePath, f->size);
   if (f->wholeBody && f->edge > 0) {
-    f->wholeOutline = TTF_OpenFont(t.wholePath.c_str(), f->size);
+    f->wholeOutline = OpenFace(t.wholePath, f->size);
     if (f->wholeOutline) TTF_SetFontOutline(f->wholeOutline, f->edge);
   }
   return f->wholeBody != nullptr;
@@ -304,7 +360,7 @@ bool FaceUsable(const std::string& path, std::string* why) {
     return false;
   }
   bool ok = false;
-  if (TTF_Font* font = TTF_OpenFont(path.c_str(), kProbeSize)) {
+  if (TTF_Font* font = OpenFace(path, kProbeSize)) {
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     const int height = TTF_FontHeight(font);
     if (!TTF_GlyphIsProvided32(font, 0x3042)) {

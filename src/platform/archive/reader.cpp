@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "platform/archive/arriving.h"
 #include "platform/archive/codec.h"
 #include "platform/base/files.h"
 
@@ -24,7 +25,10 @@ const uint8_t* TableSpan(const ArchiveImage& image, uint64_t offset, uint64_t si
   return image.table.data() + offset;
 }
 
+// The one read of an archive: its bytes first asked for, as they may still
+// be arriving.
 bool ReadAll(int fd, uint64_t offset, uint8_t* buffer, size_t size) {
+  arriving::AwaitBytes(fd, offset, size);
   while (size) {
     const int64_t n = files::ReadAt(fd, buffer, size, offset);
     if (n < 0 && errno == EINTR) continue;

@@ -81,4 +81,12 @@ class Device : public Screen, public EventSource, public Clock, public Audio {
   virtual void Close() = 0;
 };
 
+// The SDL device: the window's natively (device/sdl.cpp), the page's canvas
+// in the browser (device/web.cpp).
+Device* NewSdlDevice();
+
+// Makes what the game wrote into its files last: nothing to do natively,
+// the page's persistent storage kept in the browser. False when that failed.
+bool PersistSavedFiles();
+
 }  // namespace kit
