@@ -5,30 +5,31 @@
 //
 // The page can watch and drive the game through Module hooks, which tests
 // use: orbelleScene(scene, frame) when a scene starts, orbelleTrace(kind,
-// text, value, frame) for sounds, music and message boxes,
+// text, value, frame) for sounds, music and message boxes (kind named as
+// TraceKindName names it),
 // orbelleSave(slot, frame) after each save, and orbelleFrame(frame) at the
 // start of every frame, from which _orbelle_apply feeds scripted input and
 // _orbelle_frame_pixels reads the frame just presented.
 //
 // The archives and the font arrive in pieces, in the order the game first
 // reads them (web/stream-pack): the page makes each a file of its whole size
-// at once and fills it as its pieces come. A read of bytes that have not
-// come yet waits for them here, the frame held, with the page's loading
-// mark shown; the game never sees a missing byte. The archive reader reads
-// with pread (defined below, in place of the C library's); the font is read
-// through stdio, whose fread the link wraps (-Wl,--wrap=fread).
+// at once and fills it as its pieces come. Every read of those files asks
+// for its bytes first (platform/archive/arriving.h); bytes that have not
+// come yet are waited for here, the frame held, with the page's loading
+// mark shown: the game never sees a missing byte.
 #include <emscripten.h>
-#include <stdio.h>
 #include <unistd.h>
-#include <wasi/api.h>
 
-#include <cerrno>
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "app/game_main.h"
 #include "app/startup.h"
-#include "platform/kit_probe.h"
+#include "platform/archive/arriving.h"
 #include "platform/base/state.h"
+#include "platform/kit_control.h"
+#include "platform/kit_probe.h"
 #include "save/save_data.h"
 
 namespace {
@@ -41,9 +42,47 @@ void SaveWritten(int32_t slot) {
   EM_ASM({ if (Module.orbelleSave) Module.orbelleSave($0, $1); }, slot, headless::FrameNumber());
 }
 
+// The page's name for each kind of trace entry (window.orbelle.trace).
+const char* TraceKindName(kit::TraceKind kind) {
+  switch (kind) {
+    case kit::TraceKind::SoundStart: return "se";
+    case kit::TraceKind::SoundStop: return "se stop";
+    case kit::TraceKind::MusicStart: return "bgm";
+    case kit::TraceKind::MusicStop: return "bgm stop";
+    case kit::TraceKind::MusicVolume: return "bgm volume";
+    case kit::TraceKind::MessageBox: return "box";
+    case kit::TraceKind::Missing: return "missing";
+  }
+  return "?";
+}
+
 void Traced(const headless::TraceEntry& e) {
-  EM_ASM({ if (Module.orbelleTrace) Module.orbelleTrace($0, UTF8ToString($1), $2, $3); }, int(e.kind),
-         e.text.c_str(), e.value, e.frame);
+  EM_ASM({ if (Module.orbelleTrace) Module.orbelleTrace(UTF8ToString($0), UTF8ToString($1), $2, $3); },
+         TraceKindName(e.kind), e.text.c_str(), e.value, e.frame);
+}
+
+// What the page passes to orbelle_apply, by name: the scan codes of the
+// kit's keys and the input events' types.
+struct Named {
+  const char* name;
+  int code;
+};
+constexpr Named kKeys[] = {
+    {"ESCAPE", KEY_ESCAPE}, {"TAB", KEY_TAB},       {"RETURN", KEY_RETURN}, {"LCONTROL", KEY_LCONTROL},
+    {"Z", KEY_Z},           {"X", KEY_X},           {"C", KEY_C},           {"RCONTROL", KEY_RCONTROL},
+    {"UP", KEY_UP},         {"PAGEUP", KEY_PAGEUP}, {"LEFT", KEY_LEFT},     {"RIGHT", KEY_RIGHT},
+    {"DOWN", KEY_DOWN},
+};
+constexpr Named kEvents[] = {
+    {"KeyDown", headless::KeyDown},     {"KeyUp", headless::KeyUp},     {"MouseMove", headless::MouseMove},
+    {"MouseDown", headless::MouseDown}, {"MouseUp", headless::MouseUp}, {"MouseWheel", headless::MouseWheel},
+};
+
+std::string JsonObject(const Named* table, size_t n) {
+  std::string out = "{";
+  for (size_t i = 0; i < n; ++i)
+    out += (i ? ", \"" : "\"") + std::string(table[i].name) + "\": " + std::to_string(table[i].code);
+  return out + "}";
 }
 
 void FrameBegun(int frame) {
@@ -58,7 +97,7 @@ bool BytesIn(int fd, uint64_t offset, size_t size) {
                     double(offset), double(size)) != 0;
 }
 
-// Holds the game until the bytes are in.
+// Holds the game until the bytes are in (the hook of arriving.h).
 void AwaitBytes(int fd, uint64_t offset, size_t size) {
   if (BytesIn(fd, offset, size)) return;
   EM_ASM({ if (Module.orbelleWaiting) Module.orbelleWaiting(1); });
@@ -70,35 +109,6 @@ void AwaitBytes(int fd, uint64_t offset, size_t size) {
 }  // namespace
 
 extern "C" {
-
-size_t __real_fread(void* buffer, size_t size, size_t count, FILE* file);
-
-// stdio reads ahead into its buffer from where it last stopped (up to twice
-// BUFSIZ beyond the position asked for): those bytes are waited for too.
-size_t __wrap_fread(void* buffer, size_t size, size_t count, FILE* file) {
-  const int fd = fileno(file);
-  const off_t at = ftello(file);
-  if (fd >= 0 && at >= 0) AwaitBytes(fd, uint64_t(at), size * count + 2 * BUFSIZ + 16);
-  return __real_fread(buffer, size, count, file);
-}
-
-// The archive reader's one way into an archive: waits for streamed bytes,
-// then reads as the C library's pread does.
-ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
-  if (offset < 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  AwaitBytes(fd, uint64_t(offset), size);
-  __wasi_iovec_t io = {static_cast<uint8_t*>(buffer), size};
-  __wasi_size_t got = 0;
-  const __wasi_errno_t e = __wasi_fd_pread(fd, &io, 1, __wasi_filesize_t(offset), &got);
-  if (e != 0) {
-    errno = e;
-    return -1;
-  }
-  return ssize_t(got);
-}
 
 // The save loader's checks on a SAVE.SYS a player brings: 0 when the game
 // would read it as it is, 1 when its length is wrong, 2 when its checksum
@@ -114,6 +124,15 @@ EMSCRIPTEN_KEEPALIVE int orbelle_check_save(const uint8_t* bytes, int size) {
 // it does natively while its window is not the active one.
 EMSCRIPTEN_KEEPALIVE void orbelle_set_active(int active) { kit::InputFocus(active != 0); }
 
+// The codes the page uses, as JSON: {"keys": {kit key name: scan code},
+// "events": {event type name: type}, "saveSize": SAVE.SYS's size}.
+EMSCRIPTEN_KEEPALIVE const char* orbelle_codes() {
+  static const std::string codes = "{\"keys\": " + JsonObject(kKeys, std::size(kKeys)) +
+                                   ", \"events\": " + JsonObject(kEvents, std::size(kEvents)) +
+                                   ", \"saveSize\": " + std::to_string(kSaveFileSize) + "}";
+  return codes.c_str();
+}
+
 // The frame as last drawn: 854 x 480 ARGB32, row by row.
 EMSCRIPTEN_KEEPALIVE const uint32_t* orbelle_frame_pixels() { return headless::FramePixels(); }
 
@@ -127,6 +146,8 @@ EMSCRIPTEN_KEEPALIVE void orbelle_apply(int type, int a, int b) {
 int main() {
   if (chdir("/save") != 0) return 1;
   kit::SetDataRoot("/game");
+  kit::KeepPlayerFiles("/save");
+  arriving::SetHook(AwaitBytes);
   onSceneStart = SceneStarted;
   onSaveWritten = SaveWritten;
   headless::SetTraceHook(Traced);

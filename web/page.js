@@ -173,8 +173,11 @@
   // the next changes the direction.
   // The bar's スキップ and ログ are keys too: Ctrl (read lines fly by while
   // it is held) and Page Up (the lines shown so far).
-  const SCAN = { ArrowUp: 200, ArrowDown: 208, ArrowLeft: 203, ArrowRight: 205, z: 44, x: 45, c: 46, Enter: 28,
-                 Control: 29, PageUp: 201 };
+  // The kit's name of each key; its scan code, the input events' types and
+  // the save's size come from the game (Module._orbelle_codes) once it runs.
+  const KIT_KEY = { ArrowUp: 'UP', ArrowDown: 'DOWN', ArrowLeft: 'LEFT', ArrowRight: 'RIGHT', z: 'Z', x: 'X', c: 'C',
+                    Enter: 'RETURN', Control: 'LCONTROL', PageUp: 'PAGEUP' };
+  let codes = null;
   const KEYS = '#touch [data-key], #bar [data-key]';
   const held = new Set();
   const buttons = Array.from(document.querySelectorAll(KEYS));
@@ -183,7 +186,7 @@
 
   function applyKey(key, down) {
     const M = window.Module;
-    if (M && M._orbelle_apply && log.ready) M._orbelle_apply(down ? 0 : 1, SCAN[key], 0);
+    if (M && M._orbelle_apply && log.ready) M._orbelle_apply(codes.events[down ? 'KeyDown' : 'KeyUp'], codes.keys[KIT_KEY[key]], 0);
   }
   function setHeld(keys) {
     for (const key of Array.from(held)) {
@@ -331,11 +334,11 @@
       // run would unsee it: the release waits for the frame after.
       if (type === 'keydown') {
         enterDownAt = log.frame;
-        M._orbelle_apply(0, 28, 0);
+        M._orbelle_apply(codes.events.KeyDown, codes.keys.RETURN, 0);
       } else if (log.frame <= enterDownAt + 1) {
         enterUpPending = true;
       } else {
-        M._orbelle_apply(1, 28, 0);
+        M._orbelle_apply(codes.events.KeyUp, codes.keys.RETURN, 0);
       }
     }, true);
   }
@@ -718,9 +721,8 @@
   // The loader's own checks on the bytes (Module._orbelle_check_save): a file
   // the game would not read as it is changes nothing. A file of another size
   // is refused before it reaches the game's memory.
-  const SAVE_SIZE = 122;
   function checkSave(bytes) {
-    if (bytes.length !== SAVE_SIZE) return 1;
+    if (bytes.length !== codes.saveSize) return 1;
     const M = window.Module;
     const at = M._malloc(bytes.length);
     M.HEAPU8.set(bytes, at);
@@ -741,7 +743,7 @@
       setNote(text, 2);
       window.alert(text);
     };
-    if (file.size !== SAVE_SIZE) { refuse(1); return; }
+    if (file.size !== codes.saveSize) { refuse(1); return; }
     file.arrayBuffer().then(buffer => {
       const bytes = new Uint8Array(buffer);
       const verdict = checkSave(bytes);
@@ -900,6 +902,7 @@
       });
     }],
     onRuntimeInitialized: () => {
+      codes = log.codes = JSON.parse(Module.UTF8ToString(Module._orbelle_codes()));
       log.ready = true;
       log.readyAt = performance.now();
       canvas.focus();
@@ -911,9 +914,7 @@
       offerNewBuild();
       fit();
     },
-    orbelleTrace: (kind, text, value, frame) =>
-      log.trace.push({ kind: ['se', 'se stop', 'bgm', 'bgm stop', 'bgm volume', 'box', 'missing'][kind],
-                       text: text, value: value, frame: frame }),
+    orbelleTrace: (kind, text, value, frame) => log.trace.push({ kind: kind, text: text, value: value, frame: frame }),
     orbelleSave: (slot, frame) => {
       log.saves.push({ slot: slot, frame: frame });
       firstSave();
@@ -922,7 +923,7 @@
       log.frame = frame;
       if (enterUpPending && frame > enterDownAt + 1) {
         enterUpPending = false;
-        Module._orbelle_apply(1, 28, 0);
+        Module._orbelle_apply(codes.events.KeyUp, codes.keys.RETURN, 0);
       }
       if (frame === 1) {
         // The progress stays until the first frame is drawn.

@@ -51,11 +51,9 @@ function(orbelle_web_page)
   add_executable(orbelle ${CMAKE_SOURCE_DIR}/web/main_web.cpp)
   target_link_libraries(orbelle PRIVATE orbelle_game)
   set_target_properties(orbelle PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ORBELLE_WEB_OUT})
-  # The font is read through stdio; main_web.cpp's fread waits for its
-  # streamed bytes.
-  target_link_options(orbelle PRIVATE ${link_options} -lidbfs.js -Wl,--wrap=fread
-      "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','HEAPU8']"
-      "-sEXPORTED_FUNCTIONS=['_main','_orbelle_frame_pixels','_orbelle_apply','_orbelle_check_save','_orbelle_set_active','_malloc','_free']")
+  target_link_options(orbelle PRIVATE ${link_options} -lidbfs.js
+      "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','HEAPU8','UTF8ToString']"
+      "-sEXPORTED_FUNCTIONS=['_main','_orbelle_frame_pixels','_orbelle_apply','_orbelle_check_save','_orbelle_set_active','_orbelle_codes','_malloc','_free']")
 
   # The native frame benchmark (bench/scene_bench.cpp) for the browser, on a
   # stand-in for Google Benchmark's runner; make bench-web runs it from

@@ -34,12 +34,12 @@ add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
-# Every source sees windows/compat.h first (UTF-8 file names through the
-# wide-character calls), and the few POSIX headers Windows lacks.
-add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/platform/windows/compat.h)
-include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/windows/include)
-add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
-# One .exe each, with no DLL of the compiler's beside it; wmain (compat.cpp)
+# (File names go through platform/base/files.h, whose Windows side calls
+# the wide-character functions.)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
+    # localtime_r and gmtime_r from the mingw run-time's <time.h>.
+    _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+# One .exe each, with no DLL of the compiler's beside it; wmain (base/files_windows.cpp)
 # hands main its arguments as UTF-8.
 add_link_options(-static -static-libgcc -static-libstdc++ -municode)
 # No path of the build machine in the programs: the sources and the build

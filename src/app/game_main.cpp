@@ -2,12 +2,12 @@
 #include "app/game_main.h"
 
 #include <algorithm>
-#include <csignal>
 
 #include "app/startup.h"
 #include "battle/battle_scene.h"
 #include "events/event_scene.h"
 #include "hub/hub_scene.h"
+#include "platform/base/files.h"
 #include "platform/kit.h"
 #include "save/save_data.h"
 #include "screens/prologue.h"
@@ -55,7 +55,7 @@ int32_t GameMain() {
   sceneAhead = DecodeSceneAhead;
   // A write past the file-size limit then fails (and the save says so)
   // instead of ending the game.
-  std::signal(SIGXFSZ, SIG_IGN);
+  files::KeepGoingPastSizeLimit();
   // Read with plain file functions before the kit exists.
   if (!LoadSave()) ShowErrorBox("Save Fileを初期化しました");
   if (StartUpGame(ORBELLE_ARCHIVE_KEY) == -1) return -1;

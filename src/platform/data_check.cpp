@@ -1,47 +1,16 @@
 #include "platform/data_check.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cctype>
 #include <cstring>
 
 #include "platform/archive/reader.h"
 #include "platform/base/cp932.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "platform/kit.h"
 #include "platform/text.h"
 
 namespace data_check {
 namespace {
-
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x < 0x80 && y < 0x80 ? std::tolower(x) != std::tolower(y) : x != y) return false;
-  }
-  return true;
-}
-
-// `dir`/`name`, the exact name first, else the first name that matches it
-// ignoring the case of ASCII letters (as the data files are found); "" when
-// none does.
-std::string Find(const std::string& dir, const std::string& name) {
-  const std::string exact = dir + "/" + name;
-  struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) return exact;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return "";
-  std::string found;
-  while (dirent* e = readdir(d)) {
-    if (SameIgnoringAsciiCase(e->d_name, name)) {
-      found = dir + "/" + e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
-}
 
 std::string Utf8(const std::string& cp932) {
   std::string out;
@@ -52,20 +21,7 @@ std::string Utf8(const std::string& cp932) {
 // The components of a data path ("KUVA\\SE\\se01.wav"), CP932 as written.
 std::vector<std::string> Split(const std::string& path) {
   std::vector<std::string> parts;
-  std::string current;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const auto b = static_cast<uint8_t>(path[i]);
-    if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < path.size()) {
-      current += path[i];
-      current += path[++i];
-    } else if (b == '\\' || b == '/') {
-      if (!current.empty()) parts.push_back(current);
-      current.clear();
-    } else {
-      current += path[i];
-    }
-  }
-  if (!current.empty()) parts.push_back(current);
+  paths::Split(path, paths::Dots::kAsWritten, &parts);
   return parts;
 }
 
@@ -79,10 +35,10 @@ std::string Shown(const std::vector<std::string>& parts) {
 void CheckTop(const std::string& root, const char* key, const std::string& top,
               const std::vector<std::vector<std::string>>& needed, Report* report) {
   const std::string archiveName = top + ".PSF";
-  const std::string archivePath = Find(root, archiveName);
-  std::string folder = Find(root, top);
-  struct stat st;
-  if (!folder.empty() && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) folder.clear();
+  const std::string archivePath = paths::Find(root, archiveName);
+  std::string folder = paths::Find(root, top);
+  files::Status st;
+  if (!folder.empty() && (!files::Stat(folder, &st) || !st.IsFolder())) folder.clear();
 
   ArchiveImage image;
   bool archiveGood = false;
@@ -128,7 +84,7 @@ void CheckTop(const std::string& root, const char* key, const std::string& top,
   }
 
   for (const std::vector<std::string>& parts : needed) {
-    if (parts.size() < 2 || !SameIgnoringAsciiCase(parts[0], top)) continue;
+    if (parts.size() < 2 || !paths::SameIgnoringCase(parts[0], top, paths::Bytes::kCp932)) continue;
     if (archiveGood) {
       std::string inner;
       for (size_t i = 1; i < parts.size(); ++i) inner += (i > 1 ? "\\" : "") + parts[i];
@@ -142,12 +98,12 @@ void CheckTop(const std::string& root, const char* key, const std::string& top,
       continue;
     }
     std::string path = folder;
-    for (size_t i = 1; i < parts.size() && !path.empty(); ++i) path = Find(path, Utf8(parts[i]));
-    if (path.empty() || stat(path.c_str(), &st) != 0) {
+    for (size_t i = 1; i < parts.size() && !path.empty(); ++i) path = paths::Find(path, Utf8(parts[i]));
+    if (path.empty() || !files::Stat(path, &st)) {
       report->problems.push_back(folder + " lacks " + Shown(parts));
-    } else if (!S_ISREG(st.st_mode)) {
+    } else if (!st.IsFile()) {
       report->problems.push_back(path + " is not a plain file");
-    } else if (st.st_size == 0) {
+    } else if (st.size == 0) {
       report->problems.push_back(path + " is empty (0 bytes)");
     }
   }

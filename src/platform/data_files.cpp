@@ -7,9 +7,6 @@
 // exist a component is matched ignoring the case of ASCII letters.
 #include "platform/data_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +17,9 @@
 
 #include "platform/archive/archive.h"
 #include "platform/base/cp932.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 #include "platform/base/state.h"
 #include "platform/base/trace.h"
 #include "platform/kit.h"
@@ -40,102 +39,27 @@ struct DataFile {
   int64_t filePosition = 0;    // where `file` stands; a seek only when it differs
 };
 
-DataFile files[kMaxOpen];
-
-bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-std::vector<std::string> SplitPath(const char* path, bool* absolute) {
-  std::vector<std::string> parts;
-  std::string current;
-  const auto* p = reinterpret_cast<const uint8_t*>(path);
-  *absolute = (*p == '/' || *p == '\\');
-  while (*p) {
-    if (IsLeadByte(*p) && p[1]) {
-      current.push_back(static_cast<char>(p[0]));
-      current.push_back(static_cast<char>(p[1]));
-      p += 2;
-      continue;
-    }
-    if (*p == '\\' || *p == '/') {
-      if (!current.empty()) parts.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(static_cast<char>(*p));
-    }
-    ++p;
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x < 0x80 && y < 0x80) {
-      if (std::tolower(x) != std::tolower(y)) return false;
-    } else if (x != y) {
-      return false;
-    }
-  }
-  return true;
-}
+DataFile openFiles[kMaxOpen];
 
 // Native path of a data path, following the exact name where it exists
 // and a case-insensitive match otherwise. "" when nothing matches.
 std::string ResolvePlainPath(const char* dataPath) {
   bool absolute = false;
-  std::vector<std::string> parts = SplitPath(dataPath, &absolute);
+  std::vector<std::string> parts;
+  paths::Split(dataPath, paths::Dots::kAsWritten, &parts, &absolute);
   if (parts.empty()) return "";
-  std::string base;
-  if (absolute) {
-    base = "";
-  } else {
-    base = State().dataRoot;
-    if (!base.empty() && base.back() == '/') base.pop_back();
-  }
-  for (size_t i = 0; i < parts.size(); ++i) {
-    std::string name = Cp932ToUtf8(parts[i].data(), parts[i].size());
-    std::string prefix = base.empty() ? (absolute ? "/" : "") : base + "/";
-    std::string exact = prefix + name;
-    if (Exists(exact)) {
-      base = exact;
-      continue;
-    }
-    DIR* dir = opendir(base.empty() ? (absolute ? "/" : ".") : base.c_str());
-    if (!dir) return "";
-    std::string found;
-    std::vector<std::string> candidates;
-    while (dirent* e = readdir(dir)) {
-      if (SameIgnoringAsciiCase(name, e->d_name)) candidates.push_back(e->d_name);
-    }
-    closedir(dir);
-    if (candidates.empty()) return "";
-    // Several names differing only in case: take the first in byte order, so
-    // the choice does not depend on the directory's order.
-    std::sort(candidates.begin(), candidates.end());
-    base = prefix + candidates.front();
-  }
-  return base;
+  for (std::string& part : parts) part = Cp932ToUtf8(part.data(), part.size());
+  std::string base = absolute ? "/" : State().dataRoot;
+  if (base.size() > 1 && base.back() == '/') base.pop_back();
+  return paths::Resolve(base, parts);
 }
 
 // Opens a plain file for reading, or null when it is not a regular file. The
 // open does not block, so a pipe or device under a data file's name is
 // refused at once instead of waiting for a writer for good.
 FILE* OpenPlainFile(const std::string& native) {
-  const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = files::OpenPlainFile(native);
   if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-    close(fd);
-    return nullptr;
-  }
   FILE* file = fdopen(fd, "rb");
   if (!file) close(fd);
   return file;
@@ -143,7 +67,7 @@ FILE* OpenPlainFile(const std::string& native) {
 
 DataFile* Get(int handle) {
   if (handle < 1 || handle > kMaxOpen) return nullptr;
-  DataFile& f = files[handle - 1];
+  DataFile& f = openFiles[handle - 1];
   return f.used ? &f : nullptr;
 }
 
@@ -151,7 +75,7 @@ DataFile* Get(int handle) {
 
 void DataFilesEnd() {
   for (int i = 1; i <= kMaxOpen; ++i)
-    if (files[i - 1].used) CloseDataFile(i);
+    if (openFiles[i - 1].used) CloseDataFile(i);
 }
 
 bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* out, uint64_t maxBytes) {
@@ -216,7 +140,7 @@ int OpenDataFile(const char* path) {
   }
   int slot = -1;
   for (int i = 0; i < kMaxOpen; ++i) {
-    if (!files[i].used) {
+    if (!openFiles[i].used) {
       slot = i;
       break;
     }
@@ -226,7 +150,7 @@ int OpenDataFile(const char* path) {
     TraceMissing(path);
     return 0;
   }
-  DataFile& f = files[slot];
+  DataFile& f = openFiles[slot];
   std::vector<uint8_t> bytes;
   int r = ArchiveOpenEntry(path, &bytes, State().openLimit);
   if (r < 0) {
@@ -243,8 +167,8 @@ int OpenDataFile(const char* path) {
   }
   std::string native = ResolvePlainPath(path);
   FILE* file = native.empty() ? nullptr : OpenPlainFile(native);
-  struct stat st;
-  if (!file || fstat(fileno(file), &st) != 0) {
+  files::Status st;
+  if (!file || !files::StatOpen(fileno(file), &st)) {
     if (file) std::fclose(file);
     TraceMissing(path);
     return 0;
@@ -252,7 +176,7 @@ int OpenDataFile(const char* path) {
   f = DataFile{};
   f.used = true;
   f.file = file;
-  f.size = static_cast<int64_t>(st.st_size);
+  f.size = st.size;
   return slot + 1;
 }
 
@@ -330,7 +254,7 @@ int CloseDataFile(int handle) {
 namespace kit {
 int OpenDataFileCount() {
   int n = 0;
-  for (const auto& f : files) n += f.used ? 1 : 0;
+  for (const auto& f : openFiles) n += f.used ? 1 : 0;
   return n;
 }
 }  // namespace kit

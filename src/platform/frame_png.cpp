@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "platform/base/files.h"
 #include "platform/graphics.h"
 #include "platform/kit.h"
 
@@ -51,11 +52,11 @@ bool WritePng(FILE* file, const uint32_t* argb, int width, int height) {
 bool SaveFramePng(const char* fileName) {
   const uint32_t* frame = kit::FramePixels();
   if (!fileName || !frame) return false;
-  FILE* file = std::fopen(fileName, "wb");
+  FILE* file = files::OpenStream(fileName, "wb");
   if (!file) return false;
   bool ok = WritePng(file, frame, kFrameWidth, kFrameHeight);
   ok = std::fclose(file) == 0 && ok;
-  if (!ok) std::remove(fileName);  // no half-written picture left behind
+  if (!ok) files::Remove(fileName);  // no half-written picture left behind
   return ok;
 }
 #else

@@ -2,9 +2,6 @@
 // boxes and the player's own files.
 #include "platform/kit_core.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -291,16 +288,6 @@ bool kit::ShowBox(const char* cp932, const std::string& utf8) {
   return d->ShowMessage(cp932, utf8);
 }
 
-#ifdef __EMSCRIPTEN__
-// The page mounts its persistent folder (IndexedDB) as the working directory
-// and sets orbelleStorage when that worked; a test may set
-// orbelleFailStorage to see a refusal.
-EM_ASYNC_JS(int, WebSyncStorage, (), {
-  if (!Module.orbelleStorage || Module.orbelleFailStorage) return 0;
-  return await new Promise(resolve => FS.syncfs(false, err => resolve(err ? 0 : 1)));
-});
-#endif
-
 int64_t ReadKeptFile(int kind, void* buffer, size_t size) {
   if (kind < 0 || kind > 1 || buffer == nullptr) return -1;
   const std::string& path = State().kept.path[kind];
@@ -336,13 +323,7 @@ int SetIntegerScaling(int on) {
   return s.screen->SetIntegerScaling(s.integerScaling) ? 0 : -1;
 }
 
-int SyncSavedFiles() {
-#ifdef __EMSCRIPTEN__
-  return WebSyncStorage() ? 0 : -1;
-#else
-  return 0;
-#endif
-}
+int SyncSavedFiles() { return PersistSavedFiles() ? 0 : -1; }
 
 bool IsGameWindowActive() {
   const Core& s = State();

@@ -1,21 +1,20 @@
 #include "platform/launch.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <pwd.h>
 #endif
 
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "platform/base/state.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
@@ -61,7 +60,7 @@ void KeepStandardFiles() {
   // closed one is opened on /dev/null first.
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    const int null = files::Open(files::NullDevice(), fd == 0 ? files::kRead : files::kWrite);
     if (null >= 0 && null != fd) {
       dup2(null, fd);
       close(null);
@@ -72,20 +71,9 @@ void KeepStandardFiles() {
 
 namespace {
 
-// Room for any working directory's name (Windows' long names in UTF-8 too).
-constexpr size_t kPathBuffer = 4 * 32768;
-
 bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-      return false;
-  }
-  return *a == *b;
+  files::Status st;
+  return files::Stat(path, &st) && st.IsFolder();
 }
 
 // How long the root `path` starts with is: 1 for "/", on Windows 3 for a
@@ -101,26 +89,9 @@ size_t RootLength(const std::string& path) {
 
 // Lexical clean-up: "a/./b/../c/" -> "a/c"; keeps the path absolute (and
 // on Windows turns '\\' into '/').
-std::string Normal(std::string path) {
-#ifdef _WIN32
-  path = windows_text::ForwardSlashes(path);
-#endif
-  const size_t root = RootLength(path);
-  std::vector<std::string> parts;
-  size_t i = root;
-  while (i <= path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    std::string part = path.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    i = j + 1;
-  }
-  std::string out = path.substr(0, root);
-  for (const std::string& p : parts) out += (out.empty() || out.back() == '/' ? "" : "/") + p;
+std::string Normal(const std::string& path) {
+  std::string out = files::Utf8Name(files::FsPath(path).lexically_normal());
+  if (out.size() > RootLength(out) && out.back() == '/') out.pop_back();
   return out.empty() ? "/" : out;
 }
 
@@ -132,34 +103,16 @@ std::string Absolute(const std::string& path, const std::string& base) {
   return Normal(base + "/" + path);
 }
 
-std::string Getenv(const char* name) {
-#ifdef _WIN32
-  // The wide environment: a value in the ANSI code page would lose what
-  // that page cannot hold.
-  const wchar_t* v = _wgetenv(windows_text::Wide(name).c_str());
-  return v ? windows_text::Utf8(v) : "";
-#else
-  const char* v = std::getenv(name);
-  return v ? v : "";
-#endif
+// The file or folder named `name` in `dir` (any letter case), when it is of
+// the kind `wanted` says.
+bool Holds(const std::string& dir, const char* name, bool (files::Status::*wanted)() const) {
+  const std::string path = paths::Find(dir.empty() ? "." : dir, name);
+  files::Status st;
+  return !path.empty() && files::Stat(path, &st) && (st.*wanted)();
 }
 
 // True when `dir` holds a regular file named `name` (any letter case).
-bool HoldsFile(const std::string& dir, const char* name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
-  bool found = false;
-  while (dirent* e = readdir(d)) {
-    struct stat st;
-    if (SameIgnoringCase(e->d_name, name) && stat(((dir.empty() ? "." : dir) + "/" + e->d_name).c_str(), &st) == 0 &&
-        S_ISREG(st.st_mode)) {
-      found = true;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
-}
+bool HoldsFile(const std::string& dir, const char* name) { return Holds(dir, name, &files::Status::IsFile); }
 
 // An XDG base folder: the variable when it holds an absolute path, else
 // `fallback` below the home folder.
@@ -262,43 +215,23 @@ std::string HelpText() {
 }
 
 bool HoldsData(const std::string& dir) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
-  bool found = false;
-  while (dirent* e = readdir(d)) {
-    const std::string path = (dir.empty() ? "." : dir) + "/" + e->d_name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;
-    if (S_ISREG(st.st_mode) && (SameIgnoringCase(e->d_name, "KUVA.PSF") || SameIgnoringCase(e->d_name, "TOLE.PSF")))
-      found = true;
-    if (S_ISDIR(st.st_mode) && (SameIgnoringCase(e->d_name, "KUVA") || SameIgnoringCase(e->d_name, "TOLE")))
-      found = true;
-    if (found) break;
-  }
-  closedir(d);
-  return found;
+  return HoldsFile(dir, "KUVA.PSF") || HoldsFile(dir, "TOLE.PSF") || Holds(dir, "KUVA", &files::Status::IsFolder) ||
+         Holds(dir, "TOLE", &files::Status::IsFolder);
 }
 
 Environment Environment::Current() {
   Environment env;
-  env.dataDirVariable = Getenv("ORBELLE_DATA_DIR");
-  std::vector<char> buffer(kPathBuffer);
-  if (getcwd(buffer.data(), buffer.size())) env.workingDir = buffer.data();
+  env.dataDirVariable = files::EnvironmentValue("ORBELLE_DATA_DIR");
+  env.workingDir = files::CurrentFolder();
+  env.executableDir = files::ProgramFolder();
 #ifdef _WIN32
   env.windowsLayout = true;
-  env.executableDir = windows_text::ProgramFolder();
-  env.appData = windows_text::ForwardSlashes(Getenv("APPDATA"));
+  env.appData = files::ForwardSlashes(files::EnvironmentValue("APPDATA"));
   return env;
 #else
-  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n > 0) {
-    std::string exe(buffer.data(), static_cast<size_t>(n));
-    const size_t slash = exe.rfind('/');
-    if (slash != std::string::npos) env.executableDir = exe.substr(0, slash == 0 ? 1 : slash);
-  }
-  env.xdgDataHome = Getenv("XDG_DATA_HOME");
-  env.xdgConfigHome = Getenv("XDG_CONFIG_HOME");
-  env.home = Getenv("HOME");
+  env.xdgDataHome = files::EnvironmentValue("XDG_DATA_HOME");
+  env.xdgConfigHome = files::EnvironmentValue("XDG_CONFIG_HOME");
+  env.home = files::EnvironmentValue("HOME");
   if (env.home.empty()) {
     if (const passwd* pw = getpwuid(getuid())) env.home = pw->pw_dir ? pw->pw_dir : "";
   }
@@ -321,11 +254,11 @@ Places FindPlaces(const Options& options, const Environment& env) {
     tryDir("--data", options.data);
     if (!p.found) {
       const std::string path = Absolute(options.data, env.workingDir);
-      struct stat st;
+      files::Status st;
       p.dataError = "--data " + path + ": " +
-                    (stat(path.c_str(), &st) != 0 ? "no such folder"
-                     : !S_ISDIR(st.st_mode)       ? "not a folder"
-                                                  : "holds neither KUVA.PSF, TOLE.PSF nor a KUVA or TOLE folder");
+                    (!files::Stat(path, &st) ? "no such folder"
+                     : !st.IsFolder()        ? "not a folder"
+                                             : "holds neither KUVA.PSF, TOLE.PSF nor a KUVA or TOLE folder");
     }
   }
   if (!p.dataError.empty()) {
@@ -384,7 +317,7 @@ void Tell(const std::string& text, bool error) {
   // A program started from the desktop has no standard handles.
   const HANDLE h = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (h == nullptr || h == INVALID_HANDLE_VALUE) {
-    MessageBoxW(nullptr, windows_text::Wide(text).c_str(), L"Orbelle",
+    MessageBoxW(nullptr, files::Wide(text).c_str(), L"Orbelle",
                 MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
     return;
   }
@@ -393,12 +326,11 @@ void Tell(const std::string& text, bool error) {
   std::fflush(error ? stderr : stdout);
 }
 
-std::string AbsolutePath(const std::string& path) {
-  std::vector<char> buffer(kPathBuffer);
-  return Absolute(path, getcwd(buffer.data(), buffer.size()) ? buffer.data() : "");
-}
+std::string AbsolutePath(const std::string& path) { return Absolute(path, files::CurrentFolder()); }
 
 bool MakeDirectories(const std::string& dir, std::string* error) {
+  // (Not std::filesystem::create_directories: it cannot make them for the
+  // player alone, 0700, which the save folder is.)
   std::string path;
   size_t i = 0;
   while (i <= dir.size()) {
@@ -407,7 +339,7 @@ bool MakeDirectories(const std::string& dir, std::string* error) {
     path = dir.substr(0, j);
     i = j + 1;
     if (path.empty()) continue;
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (!files::MakeFolder(path, 0700) && errno != EEXIST) {
       *error = "cannot create " + path + ": " + std::strerror(errno);
       return false;
     }
@@ -434,11 +366,10 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
         (slash == std::string::npos ? std::string() : places.settingsFile.substr(0, slash + 1)) + "settings.ini";
     s.kept.path[KEPT_READ_LINES] = places.saveDir + "/read-lines.txt";
   }
-  std::vector<char> buffer(kPathBuffer);
-  const std::string cwd = getcwd(buffer.data(), buffer.size()) ? buffer.data() : "";
+  const std::string cwd = files::CurrentFolder();
   if (places.portable && places.saveDir == Absolute(cwd, "")) return true;  // as the game has always run
   if (!MakeDirectories(places.saveDir, error)) return false;
-  if (chdir(places.saveDir.c_str()) != 0) {
+  if (!files::ChangeFolder(places.saveDir)) {
     *error = "cannot enter " + places.saveDir + ": " + std::strerror(errno);
     return false;
   }
@@ -451,7 +382,7 @@ bool Apply(const Places& places, const Options& options, std::string* error) {
   std::string why;
   if (!places.portable && !windows_log::HasStandardError() &&
       !windows_log::SendStandardErrorTo(places.saveDir + "/orbelle.log", &why)) {
-    OutputDebugStringW(windows_text::Wide("orbelle: " + why + "\n").c_str());
+    OutputDebugStringW(files::Wide("orbelle: " + why + "\n").c_str());
   }
 #endif
   return true;

@@ -1,11 +1,6 @@
 #include "platform/save_folder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +8,8 @@
 #include <random>
 #include <utility>
 #include <vector>
+
+#include "platform/base/files.h"
 
 namespace save_folder {
 
@@ -22,7 +19,7 @@ namespace {
 
 // The lock files this process holds (device and inode), each open for good:
 // the lock goes when the process ends.
-std::vector<std::pair<dev_t, ino_t>> held;
+std::vector<std::pair<uint64_t, uint64_t>> held;
 
 std::string Join(const std::string& dir, const char* name) {
   if (dir.empty() || dir == ".") return name;
@@ -37,12 +34,10 @@ std::string Reason(const std::string& what) { return what + ": " + std::strerror
 bool ResolveLinks(const std::string& start, std::string* path) {
   *path = start;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char target[4096];
-    const ssize_t n = readlink(path->c_str(), target, sizeof target - 1);
-    if (n <= 0) return false;
-    target[n] = '\0';
+    files::Status st;
+    if (!files::StatLink(*path, &st) || !st.IsLink()) return true;
+    std::string target;
+    if (!files::ReadLink(*path, &target) || target.empty()) return false;
     const size_t slash = path->find_last_of('/');
     if (target[0] == '/' || slash == std::string::npos) {
       *path = target;
@@ -56,7 +51,7 @@ bool ResolveLinks(const std::string& start, std::string* path) {
 bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
+    const int64_t n = files::WriteAt(fd, bytes + done, size - done, done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -68,20 +63,20 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
 void SyncFolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = files::OpenFolder(folder);
   if (fd < 0) return;
-  fsync(fd);
+  files::Sync(fd);
   close(fd);
 }
 
 // The fallback for a folder where no new file may be made: the bytes go
 // straight into the existing file.
 bool WriteInPlace(const std::string& path, const uint8_t* bytes, size_t size) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = files::Open(path, files::kWrite | files::kCreate | files::kNoFollow | files::kNoWait, 0666);
   if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes, size) &&
-            ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+  files::Status st;
+  bool ok = files::StatOpen(fd, &st) && st.IsFile() && WriteAll(fd, bytes, size) && files::Resize(fd, size) &&
+            files::Sync(fd);
   ok = close(fd) == 0 && ok;
   return ok;
 }
@@ -102,10 +97,10 @@ std::string RandomSuffix() {
 // afresh: O_EXCL refuses any file or link already under the name, whoever
 // left it, and another name is drawn. -1 with errno set when none could be
 // made.
-int CreateTemporary(const std::string& path, mode_t mode, std::string* temp) {
+int CreateTemporary(const std::string& path, unsigned mode, std::string* temp) {
   for (int attempt = 0; attempt < 64; ++attempt) {
     *temp = path + kTemporaryMark + RandomSuffix();
-    const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = files::Open(*temp, files::kWrite | files::kCreate | files::kExclusive | files::kNoFollow, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -117,105 +112,86 @@ int CreateTemporary(const std::string& path, mode_t mode, std::string* temp) {
 // removed once this process holds the folder, when no other copy can be
 // writing one.
 void RemoveStaleTemporaries(const std::string& dir) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
+  std::vector<std::string> names;
+  if (!files::ListFolder(dir, &names)) return;
   std::vector<std::string> stale;
   const std::string prefixes[] = {std::string("SAVE.SYS") + kTemporaryMark, std::string("SAVE.SYS.bak") + kTemporaryMark};
-  while (dirent* e = readdir(d)) {
+  for (const std::string& name : names) {
     for (const std::string& prefix : prefixes) {
-      if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-      const std::string path = Join(dir, e->d_name);
-      struct stat st;
-      if (lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) stale.push_back(path);
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      const std::string path = Join(dir, name.c_str());
+      files::Status st;
+      if (files::StatLink(path, &st) && (st.IsFile() || st.IsLink())) stale.push_back(path);
     }
   }
-  closedir(d);
-  for (const std::string& path : stale) unlink(path.c_str());
+  for (const std::string& path : stale) files::Remove(path);
 }
 
-#ifndef _WIN32
 // The folder itself is locked too, so a lock file deleted while a copy
 // plays lets no second copy in. Taken before the lock file; true when the
 // folder is this process's or cannot be locked at all (the lock file then
-// decides), false when another copy holds it.
-std::vector<std::pair<dev_t, ino_t>> heldFolders;
+// decides: on Windows, where no folder opens as a file), false when another
+// copy holds it.
+std::vector<std::pair<uint64_t, uint64_t>> heldFolders;
 
 bool LockFolder(const std::string& dir) {
-  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = files::OpenFolder(dir.empty() ? "." : dir);
   if (fd < 0) return true;
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
+  files::Status st;
+  if (!files::StatOpen(fd, &st)) {
     close(fd);
     return true;
   }
   for (const auto& [device, inode] : heldFolders) {
-    if (device == st.st_dev && inode == st.st_ino) {
+    if (device == st.device && inode == st.inode) {
       close(fd);
       return true;
     }
   }
-  int locked;
-  do {
-    locked = flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
+  if (!files::Lock(fd)) {
     const bool taken = errno == EWOULDBLOCK;
     close(fd);
     return !taken;
   }
-  heldFolders.emplace_back(st.st_dev, st.st_ino);  // fd stays open until the process ends
+  heldFolders.emplace_back(st.device, st.inode);  // fd stays open until the process ends
   return true;
 }
-#endif
 
 }  // namespace
 
 Claim ClaimSaveFolder(const std::string& dir, std::string* why) {
-#ifdef __EMSCRIPTEN__
-  // In the browser the page keeps a second tab of the game out itself: the
-  // storage of one page has no other owner to lock out here.
-  (void)dir;
-  (void)why;
-  return Claim::kOwned;
-#endif
   const std::string path = Join(dir, kLockFileName);
   // Without blocking and without following a link: a pipe or a link planted
   // under the name must neither stall the start nor lock another file.
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  int fd = files::Open(path, files::kRead | files::kWrite | files::kCreate | files::kNoFollow | files::kNoWait, 0644);
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     // A folder the player may not write: a lock file already there still
     // takes a lock when opened for reading; without one, nothing can be
     // written into the folder by anyone, so there is nothing to guard.
-    fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    fd = files::Open(path, files::kRead | files::kNoFollow | files::kNoWait);
     if (fd < 0 && errno == ENOENT) return Claim::kUnlocked;
   }
   if (fd < 0) {
     *why = Reason("cannot open the lock file " + path);
     return Claim::kFailed;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  files::Status st;
+  if (!files::StatOpen(fd, &st) || !st.IsFile()) {
     close(fd);
     *why = "the lock file " + path + " is not a plain file";
     return Claim::kFailed;
   }
   for (const auto& [device, inode] : held) {
-    if (device == st.st_dev && inode == st.st_ino) {
+    if (device == st.device && inode == st.inode) {
       close(fd);
       return Claim::kOwned;
     }
   }
-#ifndef _WIN32
   if (!LockFolder(dir)) {
     close(fd);
     return Claim::kTaken;
   }
-#endif
-  int locked;
-  do {
-    locked = flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
+  if (!files::Lock(fd)) {
     const int error = errno;
     close(fd);
     if (error == EWOULDBLOCK) return Claim::kTaken;
@@ -223,7 +199,7 @@ Claim ClaimSaveFolder(const std::string& dir, std::string* why) {
     *why = Reason("cannot lock " + path);
     return Claim::kFailed;
   }
-  held.emplace_back(st.st_dev, st.st_ino);  // fd stays open until the process ends
+  held.emplace_back(st.device, st.inode);  // fd stays open until the process ends
   RemoveStaleTemporaries(dir);
   return Claim::kOwned;
 }
@@ -236,23 +212,20 @@ std::string FolderTakenMessage(const std::string& dir) {
 
 ReadResult ReadSmallFile(const std::string& path, size_t maxBytes, std::string* bytes, bool followLinks) {
   bytes->clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+  const int fd = files::OpenPlainFile(path, followLinks);
   if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    const size_t want = maxBytes + 1;
-    bytes->resize(want);
-    size_t got = 0;
-    while (got < want) {
-      const ssize_t n = read(fd, bytes->data() + got, want - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    bytes->resize(ok ? got : 0);
+  bool ok = true;
+  const size_t want = maxBytes + 1;
+  bytes->resize(want);
+  size_t got = 0;
+  while (got < want) {
+    const ssize_t n = read(fd, bytes->data() + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
+  bytes->resize(ok ? got : 0);
   close(fd);
   return ok ? ReadResult::kRead : ReadResult::kUnreadable;
 }
@@ -269,21 +242,20 @@ WriteResult ReplaceFile(const std::string& target, const void* data, size_t size
     *why = target + " is a chain of links that does not end";
     return WriteResult::kFailed;
   }
-  mode_t mode = 0666;
+  unsigned mode = 0666;
   bool existed = false;
-  struct stat st;
-  const int found = followLinks ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
-  if (found == 0 && S_ISLNK(st.st_mode)) {
+  files::Status st;
+  const bool found = followLinks ? files::Stat(path, &st) : files::StatLink(path, &st);
+  if (found && st.IsLink()) {
     // A link left under the name of a file whose links are not followed: the
     // new file replaces the link, nothing is written through it.
-  } else if (found == 0) {
+  } else if (found) {
     existed = true;
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
-        faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (!st.IsFile() || (st.permissions & 0222) == 0 || !files::CanWrite(path)) {
       *why = path + " is not a plain file that may be written";
       return WriteResult::kKept;
     }
-    mode = st.st_mode & 07777;
+    mode = st.permissions;
   } else if (errno != ENOENT) {
     *why = Reason(path);
     return WriteResult::kFailed;
@@ -296,13 +268,13 @@ WriteResult ReplaceFile(const std::string& target, const void* data, size_t size
     *why = Reason("cannot create a file beside " + path);
     return WriteResult::kFailed;
   }
-  if (existed) fchmod(fd, mode);  // the same permissions as the file it replaces
-  bool ok = WriteAll(fd, bytes, size) && fsync(fd) == 0;
+  if (existed) files::SetPermissions(fd, mode);  // the same permissions as the file it replaces
+  bool ok = WriteAll(fd, bytes, size) && files::Sync(fd);
   ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+  if (ok) ok = files::Rename(temp, path);
   if (!ok) {
     *why = Reason("cannot write " + path);
-    unlink(temp.c_str());
+    files::Remove(temp);
     return WriteResult::kFailed;
   }
   SyncFolderOf(path);
@@ -310,12 +282,12 @@ WriteResult ReplaceFile(const std::string& target, const void* data, size_t size
 }
 
 WriteResult WriteNewFile(const std::string& path, const void* data, size_t size) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = files::Open(path, files::kWrite | files::kCreate | files::kExclusive | files::kNoFollow, 0644);
   if (fd < 0) return errno == EEXIST ? WriteResult::kKept : WriteResult::kFailed;
-  bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size) && fsync(fd) == 0;
+  bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size) && files::Sync(fd);
   ok = close(fd) == 0 && ok;
   if (!ok) {
-    unlink(path.c_str());
+    files::Remove(path);
     return WriteResult::kFailed;
   }
   SyncFolderOf(path);

@@ -14,8 +14,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +27,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/archive/arriving.h"
 #include "platform/base/cp932.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/base/state.h"
 #include "platform/base/system.h"
@@ -124,15 +124,70 @@ pixman_image_t* AlphaMask(TTF_Font* font, const std::string& utf8, int* w, int* 
   return mask;
 }
 
+// The face's file for the font renderer. Where files may still be arriving
+// (arriving.h), each read asks for its bytes first and reads them with no
+// buffer in between, so stdio reads nothing beyond what was asked for;
+// elsewhere the file is read as SDL reads any file.
+std::FILE* FaceFile(SDL_RWops* rw) { return static_cast<std::FILE*>(rw->hidden.unknown.data1); }
+
+Sint64 FaceSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  std::FILE* f = FaceFile(rw);
+  if (fseeko(f, off_t(offset), whence == RW_SEEK_END ? SEEK_END : whence == RW_SEEK_CUR ? SEEK_CUR : SEEK_SET) != 0)
+    return SDL_SetError("cannot seek in the face");
+  return ftello(f);
+}
+
+Sint64 FaceSize(SDL_RWops* rw) {
+  const Sint64 at = FaceSeek(rw, 0, RW_SEEK_CUR);
+  const Sint64 end = FaceSeek(rw, 0, RW_SEEK_END);
+  FaceSeek(rw, at, RW_SEEK_SET);
+  return end;
+}
+
+size_t FaceRead(SDL_RWops* rw, void* buffer, size_t size, size_t count) {
+  std::FILE* f = FaceFile(rw);
+  const off_t at = ftello(f);
+  if (at >= 0) arriving::AwaitBytes(fileno(f), uint64_t(at), size * count);
+  return std::fread(buffer, size, count, f);
+}
+
+size_t FaceWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+
+int FaceClose(SDL_RWops* rw) {
+  const int result = std::fclose(FaceFile(rw));
+  SDL_FreeRW(rw);
+  return result == 0 ? 0 : -1;
+}
+
+TTF_Font* OpenFace(const std::string& path, int size) {
+  if (!arriving::Hooked()) return TTF_OpenFont(path.c_str(), size);
+  std::FILE* f = files::OpenStream(path, "rb");
+  if (f == nullptr) return nullptr;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (rw == nullptr || std::setvbuf(f, nullptr, _IONBF, 0) != 0) {
+    std::fclose(f);
+    if (rw) SDL_FreeRW(rw);
+    return nullptr;
+  }
+  rw->size = FaceSize;
+  rw->seek = FaceSeek;
+  rw->read = FaceRead;
+  rw->write = FaceWrite;
+  rw->close = FaceClose;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = f;
+  return TTF_OpenFontRW(rw, 1, size);
+}
+
 void OpenWith(Font* f, const std::string& face) {
   if (f->opened) return;
   f->opened = true;
   if (face.empty()) return;
   const TextState& t = T();
   if (!t.ttfReady) return;
-  f->body = TTF_OpenFont(face.c_str(), f->size);
+  f->body = OpenFace(face, f->size);
   if (f->body && f->edge > 0) {
-    f->outline = TTF_OpenFont(face.c_str(), f->size);
+    f->outline = OpenFace(face, f->size);
     if (f->outline) TTF_SetFontOutline(f->outline, f->edge);
   }
 }
@@ -156,16 +211,16 @@ bool OpenWhole(Font* f) {
   if (f->wholeBody) return true;
   TextState& t = T();
   if (t.wholePath.empty()) return false;
-  if (std::FILE* here = std::fopen(t.wholePath.c_str(), "rb")) {
+  if (std::FILE* here = files::OpenStream(t.wholePath, "rb")) {
     std::fclose(here);
   } else {
     if (!t.wholeAsked && !t.given) FetchWholeFace();
     t.wholeAsked = true;
     return false;
   }
-  f->wholeBody = TTF_OpenFont(t.wholePath.c_str(), f->size);
+  f->wholeBody = OpenFace(t.wholePath, f->size);
   if (f->wholeBody && f->edge > 0) {
-    f->wholeOutline = TTF_OpenFont(t.wholePath.c_str(), f->size);
+    f->wholeOutline = OpenFace(t.wholePath, f->size);
     if (f->wholeOutline) TTF_SetFontOutline(f->wholeOutline, f->edge);
   }
   return f->wholeBody != nullptr;
@@ -288,21 +343,18 @@ Rendered* Lookup(int handle, const char* text, int length, bool draw) {
 
 bool FaceUsable(const std::string& path, std::string* why) {
   // A plain file of a sane size, opened without waiting on a pipe.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *why = std::string("cannot be opened: ") + std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
+  const int fd = files::OpenPlainFile(path);
+  files::Status st;
+  const bool plain = fd >= 0 && files::StatOpen(fd, &st);
   if (!plain) {
-    *why = "is not a plain file";
+    *why = fd < 0 && errno != EINVAL ? std::string("cannot be opened: ") + std::strerror(errno) : "is not a plain file";
+    if (fd >= 0) close(fd);
     return false;
   }
-  if (st.st_size < 12 || st.st_size > (int64_t(256) << 20)) {
-    *why = st.st_size < 12 ? "is empty or cut short (" + std::to_string(st.st_size) + " bytes)"
-                           : "is too large for a font face (" + std::to_string(st.st_size >> 20) + " MB)";
+  close(fd);
+  if (st.size < 12 || st.size > (int64_t(256) << 20)) {
+    *why = st.size < 12 ? "is empty or cut short (" + std::to_string(st.size) + " bytes)"
+                        : "is too large for a font face (" + std::to_string(st.size >> 20) + " MB)";
     return false;
   }
   const bool mine = TTF_WasInit() == 0;
@@ -311,7 +363,7 @@ bool FaceUsable(const std::string& path, std::string* why) {
     return false;
   }
   bool ok = false;
-  if (TTF_Font* font = TTF_OpenFont(path.c_str(), kProbeSize)) {
+  if (TTF_Font* font = OpenFace(path, kProbeSize)) {
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     const int height = TTF_FontHeight(font);
     if (!TTF_GlyphIsProvided32(font, 0x3042)) {

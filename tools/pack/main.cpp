@@ -7,14 +7,10 @@
 //
 // Names on disk are UTF-8; inside the archive they are CP932, as the game
 // writes its data paths.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,12 +18,13 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/archive/files.h"
 #include "platform/archive/reader.h"
 #include "platform/archive/writer.h"
-#include "platform/file_names.h"
+#include "platform/base/files.h"
 
 namespace {
 
@@ -99,7 +96,7 @@ bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
   int fd = -1;
   for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
     temporary = folder + ".orbelle-pack-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fd = files::Open(temporary, files::kWrite | files::kCreate | files::kExclusive | files::kNoFollow);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
@@ -115,9 +112,9 @@ bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
     done += size_t(n);
   }
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && !files::Rename(temporary, path)) error = errno;
   if (error != 0) {
-    unlink(temporary.c_str());
+    files::Remove(temporary);
     errno = error;
     return false;
   }
@@ -126,23 +123,19 @@ bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
 
 std::vector<std::string> SortedNames(const std::string& dir, bool* ok) {
   std::vector<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  *ok = d != nullptr;
-  if (!d) return names;
-  while (dirent* e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  closedir(d);
-  std::sort(names.begin(), names.end());
+  *ok = files::ListFolder(dir, &names);
   return names;
 }
 
+// A file's last write, seconds and nanoseconds.
+using Time = std::pair<int64_t, int64_t>;
+
 // Newest modification time below `dir` (the directory itself included).
-bool NewestTime(const std::string& path, timespec* newest) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  const timespec& t = st.st_mtim;
-  if (t.tv_sec > newest->tv_sec || (t.tv_sec == newest->tv_sec && t.tv_nsec > newest->tv_nsec)) *newest = t;
-  if (!S_ISDIR(st.st_mode)) return true;
+bool NewestTime(const std::string& path, Time* newest) {
+  files::Status st;
+  if (!files::Stat(path, &st)) return false;
+  *newest = std::max(*newest, Time(st.modifiedSeconds, st.modifiedNanoseconds));
+  if (!st.IsFolder()) return true;
   bool ok;
   for (const std::string& name : SortedNames(path, &ok))
     if (!NewestTime(path + "/" + name, newest)) return false;
@@ -150,14 +143,13 @@ bool NewestTime(const std::string& path, timespec* newest) {
 }
 
 bool UpToDate(const std::string& dir, const std::string& out) {
-  struct stat archive;
-  if (stat(out.c_str(), &archive) != 0) return false;
-  timespec newest = {0, 0};
+  files::Status archive;
+  if (!files::Stat(out, &archive)) return false;
+  Time newest = {0, 0};
   if (!NewestTime(dir, &newest)) return false;
   // A new packer may write another format or key.
   NewestTime("/proc/self/exe", &newest);
-  const timespec& a = archive.st_mtim;
-  return a.tv_sec > newest.tv_sec || (a.tv_sec == newest.tv_sec && a.tv_nsec > newest.tv_nsec);
+  return Time(archive.modifiedSeconds, archive.modifiedNanoseconds) > newest;
 }
 
 // ---- commands -----------------------------------------------------------------
@@ -175,8 +167,8 @@ const char* KeyOf(const Options& o) { return o.key.empty() ? nullptr : o.key.c_s
 int Pack(const Options& o) {
   const std::string& dir = o.args[0];
   const std::string& out = o.args[1];
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  files::Status st;
+  if (!files::Stat(dir, &st) || !st.IsFolder()) {
     Fail("%s is not a directory", dir.c_str());
     return kExitFailure;
   }
@@ -190,8 +182,8 @@ int Pack(const Options& o) {
   uint64_t plainBytes = 0;
   std::string error;
   // An earlier OUT.PSF inside DIR is not packed into the new one.
-  struct stat previous;
-  const bool hasPrevious = stat(out.c_str(), &previous) == 0;
+  files::Status previous;
+  const bool hasPrevious = files::Stat(out, &previous);
   if (!ArchiveLoadDirectory(dir, &root, &plainBytes, &error, hasPrevious ? &previous : nullptr)) {
     Fail("%s", error.c_str());
     return kExitFailure;
@@ -228,7 +220,7 @@ int Pack(const Options& o) {
 }
 
 bool OpenArchive(const std::string& path, const Options& o, ArchiveImage* image) {
-  if (access(path.c_str(), R_OK) != 0) {
+  if (!files::CanRead(path)) {
     Fail("cannot read %s: %s", path.c_str(), strerror(errno));
     return false;
   }
@@ -275,13 +267,13 @@ int List(const Options& o) {
 // above all (planted to lead the files elsewhere), is refused: nothing is
 // ever written through a link.
 bool MakeEntryFolder(const std::string& target) {
-  if (mkdir(target.c_str(), 0755) == 0) return true;
+  if (files::MakeFolder(target, 0755)) return true;
   const int error = errno;
-  struct stat st;
-  if (error == EEXIST && lstat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
+  files::Status st;
+  if (error == EEXIST && files::StatLink(target, &st)) {
+    if (st.IsFolder()) return true;
     Fail("%s is there and is not a folder (%s); nothing is written through it", target.c_str(),
-         S_ISLNK(st.st_mode) ? "a link" : "a file");
+         st.IsLink() ? "a link" : "a file");
     return false;
   }
   Fail("cannot create %s: %s", target.c_str(), strerror(error));
@@ -295,7 +287,7 @@ int Extract(const Options& o) {
   // The target and any missing parents.
   for (size_t i = 1; i <= dir.size(); ++i) {
     if (i < dir.size() && dir[i] != '/') continue;
-    if (mkdir(dir.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST) {
+    if (!files::MakeFolder(dir.substr(0, i), 0755) && errno != EEXIST) {
       Fail("cannot create %s: %s", dir.substr(0, i).c_str(), strerror(errno));
       return kExitFailure;
     }
@@ -362,10 +354,10 @@ void CollectFiles(const std::string& dir, const std::string& prefix, std::vector
   bool ok;
   for (const std::string& name : SortedNames(dir, &ok)) {
     const std::string path = dir + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;
+    files::Status st;
+    if (!files::Stat(path, &st)) continue;
     const std::string rel = prefix.empty() ? name : prefix + "/" + name;
-    if (S_ISDIR(st.st_mode))
+    if (st.IsFolder())
       CollectFiles(path, rel, files);
     else
       files->push_back(rel);
@@ -422,7 +414,7 @@ int Verify(const Options& o) {
 int main(int argc, char** argv) {
   // A write past the file-size limit fails like a full disk instead of
   // ending the program half-way.
-  signal(SIGXFSZ, SIG_IGN);
+  files::KeepGoingPastSizeLimit();
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     printf("orbelle-pack %s\n", ORBELLE_VERSION);
     return 0;
@@ -451,7 +443,7 @@ int main(int argc, char** argv) {
       Fail("unknown option %s for %s", a.c_str(), command.c_str());
       return kExitUsage;
     } else {
-      o.args.push_back(file_names::CommandLinePath(a));  // "C:\\out\\sub" is two folders on Windows
+      o.args.push_back(files::ForwardSlashes(a));  // "C:\\out\\sub" is two folders on Windows
     }
   }
   struct Command {

@@ -46,7 +46,6 @@
 // with the special phrase's event flag set.
 // Exit status 0 when the game ended or the frame limit was reached, 2 for a
 // bad option or script line, 3 when another copy holds the working directory.
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -67,14 +66,14 @@
 #include "app/game_main.h"
 #include "app/startup.h"
 #include "battle/battle_scene.h"
-#include "platform/data_check.h"
-#include "platform/kit_probe.h"
-#include "platform/file_names.h"
-#include "platform/kit.h"
+#include "platform/base/files.h"
 #include "platform/base/trace.h"
-#include "platform/text.h"
+#include "platform/data_check.h"
+#include "platform/kit.h"
+#include "platform/kit_probe.h"
 #include "platform/launch.h"
 #include "platform/save_folder.h"
+#include "platform/text.h"
 #include "save/save_data.h"
 #include "state/game_state.h"
 
@@ -328,7 +327,7 @@ bool ReadLine(std::FILE* in, std::string* line) {
 
 void ParseScript(const std::string& file) {
   // (By its UTF-8 name: a script in a folder of any name, on Windows too.)
-  std::FILE* in = file_names::Open(file, "r");
+  std::FILE* in = files::OpenStream(file, "r");
   if (!in) Fail("cannot read script " + file);
   std::string line;
   int number = 0;
@@ -438,7 +437,7 @@ void ParseOptions(int argc, char** argv) {
       options.allowMissingData = true;
     } else if (arg == "--face") {
       options.face = value();
-      if (access(options.face.c_str(), R_OK) != 0) Fail("--face " + options.face + ": cannot read it");
+      if (!files::CanRead(options.face)) Fail("--face " + options.face + ": cannot read it");
     } else if (arg == "--start") {
       const std::string v = value();
       long scene = 0;
@@ -715,9 +714,9 @@ int main(int argc, char** argv) {
     // A --data that holds no data is a mistake to name, not a run with every
     // file missing.
     const std::string given = Absolute(options.data);
-    struct stat st;
-    if (stat(given.c_str(), &st) != 0) Fail("--data " + given + ": no such folder");
-    if (!S_ISDIR(st.st_mode)) Fail("--data " + given + ": not a folder");
+    files::Status st;
+    if (!files::Stat(given, &st)) Fail("--data " + given + ": no such folder");
+    if (!st.IsFolder()) Fail("--data " + given + ": not a folder");
     if (!launch::HoldsData(given)) Fail("--data " + given + ": holds neither KUVA.PSF, TOLE.PSF nor a KUVA or TOLE folder");
   }
   if (options.data.empty()) options.data = DefaultData();
@@ -741,26 +740,25 @@ int main(int argc, char** argv) {
     }
   }
   if (!options.script.empty()) {
-    struct stat st;
-    if (stat(options.script.c_str(), &st) != 0) Fail("cannot read script " + options.script + ": " + strerror(errno));
-    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) Fail("script " + options.script + " is not a file");
+    files::Status st;
+    if (!files::Stat(options.script, &st)) Fail("cannot read script " + options.script + ": " + strerror(errno));
+    if (!st.IsFile() && st.kind != files::Kind::kPipe) Fail("script " + options.script + " is not a file");
     ParseScript(options.script);
   }
 
   if (options.workdir.empty()) {
-    char pattern[] = "/tmp/orbelle-play-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) Fail("cannot create a working directory");
-    options.workdir = pattern;
-  } else if (mkdir(options.workdir.c_str(), 0777) != 0 && errno != EEXIST) {
+    options.workdir = files::MakeTemporaryFolder("/tmp/orbelle-play-");
+    if (options.workdir.empty()) Fail("cannot create a working directory");
+  } else if (!files::MakeFolder(options.workdir) && errno != EEXIST) {
     Fail("cannot create working directory " + options.workdir);
   }
   options.workdir = Absolute(options.workdir);
   if (options.shots.empty()) options.shots = options.workdir;
   options.shots = Absolute(options.shots);
-  if (mkdir(options.shots.c_str(), 0777) != 0 && errno != EEXIST) {
+  if (!files::MakeFolder(options.shots) && errno != EEXIST) {
     Fail("cannot create shots directory " + options.shots);
   }
-  if (chdir(options.workdir.c_str()) != 0) Fail("cannot enter " + options.workdir);
+  if (!files::ChangeFolder(options.workdir)) Fail("cannot enter " + options.workdir);
   // One copy on a save folder at a time, as in the game.
   std::string why;
   switch (save_folder::ClaimSaveFolder("", &why)) {

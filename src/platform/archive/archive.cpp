@@ -17,10 +17,6 @@
 // from it; afterwards it stays open, unreferenced, until its slot is needed.
 #include "platform/archive/archive.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,6 +24,8 @@
 
 #include "platform/archive/files.h"
 #include "platform/archive/reader.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 using namespace archive;
 
@@ -82,9 +80,8 @@ bool IsAbsolute(const std::string& path) {
 std::string AbsoluteRoot(const std::string& root) {
   std::string base;
   if (!IsAbsolute(root)) {
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return std::string();
-    base = cwd;
+    base = files::CurrentFolder();
+    if (base.empty()) return std::string();
     if (!root.empty()) base += "/" + root;
   } else {
     base = root;
@@ -99,35 +96,7 @@ bool Canonicalise(const char* path, const std::string& root, CanonicalPath* out)
   if (length >= 2 && path[1] == ':') return false;  // a drive
   out->base = AbsoluteRoot(root);
   if (out->base.empty()) return false;
-  out->parts.clear();
-  size_t pos = 0;
-  for (;;) {
-    size_t end = pos;
-    while (end < length && !IsSeparator(path[end]))
-      end += (IsLeadByte(uint8_t(path[end])) && end + 1 < length) ? 2 : 1;
-    std::string part(path + pos, end - pos);
-    if (part == "..") {
-      if (out->parts.empty()) return false;  // climbs out of the root
-      out->parts.pop_back();
-    } else if (part != ".") {
-      out->parts.push_back(std::move(part));
-    }
-    if (end >= length) break;
-    pos = end + 1;
-  }
-  return !out->parts.empty();
-}
-
-void AppendUpper(std::string* key, const std::string& part) {
-  for (size_t i = 0; i < part.size(); ++i) {
-    uint8_t b = uint8_t(part[i]);
-    if (IsLeadByte(b) && i + 1 < part.size()) {
-      *key += part[i];
-      *key += part[++i];
-    } else {
-      *key += char(UpperAscii(b));
-    }
-  }
+  return paths::Split(path, paths::Dots::kResolved, &out->parts) && !out->parts.empty();
 }
 
 // The comparison key of the first `count` components: the root, then the
@@ -136,47 +105,9 @@ std::string PathKey(const CanonicalPath& path, size_t count) {
   std::string key = path.base;
   for (size_t i = 0; i < count; ++i) {
     key += '\\';
-    AppendUpper(&key, path.parts[i]);
+    key += paths::Upper(path.parts[i], paths::Bytes::kCp932);
   }
   return key;
-}
-
-bool SameIgnoringCase(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] && i < b.size(); ++i)
-    if (UpperAscii(uint8_t(a[i])) != UpperAscii(uint8_t(b[i]))) return false;
-  return a[i] == 0 && i == b.size();
-}
-
-// Finds `names` below `dir` on disk, taking the exact name when it exists
-// and otherwise the first whose ASCII letters match regardless of case.
-bool ResolveOnDisk(std::string dir, const std::vector<std::string>& names, std::string* out) {
-  std::string exact = dir;
-  for (const std::string& n : names) exact += "/" + n;
-  struct stat st;
-  if (stat(exact.c_str(), &st) == 0) {
-    *out = exact;
-    return true;
-  }
-  for (const std::string& name : names) {
-    std::string next = dir + "/" + name;
-    if (stat(next.c_str(), &st) != 0) {
-      DIR* d = opendir(dir.c_str());
-      if (!d) return false;
-      next.clear();
-      while (dirent* e = readdir(d)) {
-        if (SameIgnoringCase(e->d_name, name)) {
-          next = dir + "/" + e->d_name;
-          break;
-        }
-      }
-      closedir(d);
-      if (next.empty()) return false;
-    }
-    dir = next;
-  }
-  *out = dir;
-  return true;
 }
 
 // ---- the table of open archives --------------------------------------------
@@ -241,8 +172,8 @@ int FindArchive(ArchiveLayer& layer, const CanonicalPath& path, std::string* inn
     std::vector<std::string> candidate = native;
     candidate.back() += ".";
     candidate.back() += layer.extension;
-    std::string fullName;
-    if (!ResolveOnDisk(path.base, candidate, &fullName)) continue;
+    const std::string fullName = paths::Resolve(path.base, candidate);
+    if (fullName.empty()) continue;
     const int slot = OpenArchiveFile(layer, fullName, PathKey(path, i + 1));
     if (slot < 0) continue;
     inner->clear();

@@ -1,10 +1,8 @@
 #include "platform/archive/files.h"
 
 #include "platform/base/cp932.h"
+#include "platform/base/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +13,11 @@
 #include <vector>
 
 bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = files::OpenPlainFile(path);
   if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+  files::Status st;
+  if (!files::StatOpen(fd, &st)) {
     close(fd);
-    errno = EINVAL;
     return false;
   }
   FILE* f = fdopen(fd, "rb");
@@ -30,19 +27,19 @@ bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes) {
   }
   bytes->clear();
   bool ok = true;
-  if (uint64_t(st.st_size) > kArchiveMostFileSize) {
+  if (uint64_t(st.size) > kArchiveMostFileSize) {
     fclose(f);
     errno = EFBIG;
     return false;
   }
   try {
-    if (st.st_size > 0) bytes->reserve(size_t(st.st_size));
+    if (st.size > 0) bytes->reserve(size_t(st.size));
     uint8_t buffer[1 << 16];
     size_t n;
     // No more than the file's size is read: a file that gives more (those of
     // /proc, which say 0 and never end) is no file to pack.
     while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) {
-      if (bytes->size() + n > uint64_t(st.st_size)) {
+      if (bytes->size() + n > uint64_t(st.size)) {
         fclose(f);
         *bytes = std::vector<uint8_t>();
         errno = ESPIPE;
@@ -71,37 +68,32 @@ bool ArchiveNameToUtf8(const std::string& cp932, std::string* utf8) {
 }
 
 bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* bytes, std::string* error,
-                          const struct stat* skip) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) {
+                          const files::Status* skip) {
+  std::vector<std::string> names;  // sorted
+  if (!files::ListFolder(dir, &names)) {
     *error = "cannot read directory " + dir + ": " + strerror(errno);
     return false;
   }
-  std::vector<std::string> names;
-  while (dirent* e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  closedir(d);
-  std::sort(names.begin(), names.end());
 
   for (const std::string& name : names) {
     const std::string path = dir + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    files::Status st;
+    if (!files::Stat(path, &st)) {
       *error = "cannot read " + path + ": " + strerror(errno);
       return false;
     }
-    if (skip && st.st_dev == skip->st_dev && st.st_ino == skip->st_ino) continue;
+    if (skip && st.device == skip->device && st.inode == skip->inode) continue;
     ArchiveNode child;
     if (!ArchiveNameToCp932(name, &child.name)) {
       *error = path + ": the name cannot be written in CP932";
       return false;
     }
-    const uint64_t time = ArchiveFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    const uint64_t time = ArchiveFileTime(st.modifiedSeconds, st.modifiedNanoseconds);
     child.createdTime = child.accessedTime = child.writtenTime = time;
-    if (S_ISDIR(st.st_mode)) {
+    if (st.IsFolder()) {
       child.directory = true;
       if (!ArchiveLoadDirectory(path, &child, bytes, error, skip)) return false;
-    } else if (S_ISREG(st.st_mode)) {
+    } else if (st.IsFile()) {
       if (!ArchiveReadDiskFile(path, &child.contents)) {
         *error = errno == ENOMEM   ? path + ": too large to hold in memory"
                  : errno == EFBIG  ? path + ": larger than a data file may be (" +

@@ -2,13 +2,12 @@
 // archives and data paths.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/archive/writer.h"
+#include "platform/base/files.h"
 
 // Name conversions; false when the name has no form in the other set (or is
 // not valid in its own).
@@ -33,4 +32,4 @@ bool ArchiveReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes);
 // inode; none when null) is left out: the archive being replaced may lie
 // inside the directory it is packed from.
 bool ArchiveLoadDirectory(const std::string& dir, ArchiveNode* root, uint64_t* bytes, std::string* error,
-                          const struct stat* skip = nullptr);
+                          const files::Status* skip = nullptr);

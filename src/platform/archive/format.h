@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/base/paths.h"
+
 namespace archive {
 
 // ---- header ---------------------------------------------------------------
@@ -147,7 +149,7 @@ inline void Crypt(const uint8_t key[kKeySize], uint64_t fileOffset, uint8_t* dat
 // ---- names --------------------------------------------------------------------
 // Names and data paths are CP932: these bytes start a two-byte character,
 // whose second byte may be anything (0x5C included) and is never case-folded.
-inline bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+using paths::IsLeadByte;
 
 inline uint8_t UpperAscii(uint8_t b) { return (b >= 'a' && b <= 'z') ? uint8_t(b - 32) : b; }
 

@@ -1,7 +1,5 @@
 #include "platform/archive/reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +9,9 @@
 #include <new>
 #include <unordered_set>
 
+#include "platform/archive/arriving.h"
 #include "platform/archive/codec.h"
+#include "platform/base/files.h"
 
 using namespace archive;
 
@@ -25,9 +25,12 @@ const uint8_t* TableSpan(const ArchiveImage& image, uint64_t offset, uint64_t si
   return image.table.data() + offset;
 }
 
+// The one read of an archive: its bytes first asked for, as they may still
+// be arriving.
 bool ReadAll(int fd, uint64_t offset, uint8_t* buffer, size_t size) {
+  arriving::AwaitBytes(fd, offset, size);
   while (size) {
-    ssize_t n = pread(fd, buffer, size, off_t(offset));
+    const int64_t n = files::ReadAt(fd, buffer, size, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     buffer += n;
@@ -78,19 +81,15 @@ bool ArchiveImageOpen(ArchiveImage* image, const char* nativePath, const char* k
   if (why == nullptr) why = &ignored;
   ArchiveImageClose(image);
   // Without blocking: a pipe under the archive's name is refused at once.
-  int fd = open(nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *why = std::string("cannot be opened: ") + strerror(errno);
-    return false;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-    close(fd);
-    *why = "is not a plain file";
+  const int fd = files::OpenPlainFile(nativePath);
+  files::Status st;
+  if (fd < 0 || !files::StatOpen(fd, &st)) {
+    *why = fd < 0 && errno != EINVAL ? std::string("cannot be opened: ") + strerror(errno) : "is not a plain file";
+    if (fd >= 0) close(fd);
     return false;
   }
   image->fd = fd;
-  image->fileSize = uint64_t(st.st_size);
+  image->fileSize = uint64_t(st.size);
 
   uint8_t raw[kHeaderSize];
   if (image->fileSize == 0) {

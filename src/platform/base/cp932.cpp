@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/base/paths.h"
+
 namespace kit {
 namespace cp932 {
 // In the generated table of the build tree.
@@ -17,8 +19,6 @@ namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
 constexpr int kTrailFirst = 0x40, kTrailLast = 0xFC;
-
-bool IsLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 int LeadIndex(uint8_t b) { return b <= 0x9F ? b - 0x81 : b - 0xE0 + (0x9F - 0x81 + 1); }
 
@@ -70,7 +70,7 @@ bool Cp932Decode(const char* text, size_t length, std::string* utf8, bool strict
     const uint8_t b = s[i];
     uint16_t cp = kNone;
     int used = 1;
-    if (!IsLead(b)) {
+    if (!paths::IsLeadByte(b)) {
       cp = cp932::kSingle[b];
     } else if (i + 1 < length && s[i + 1] >= kTrailFirst && s[i + 1] <= kTrailLast) {
       cp = cp932::kDouble[LeadIndex(b) * (kTrailLast - kTrailFirst + 1) + (s[i + 1] - kTrailFirst)];

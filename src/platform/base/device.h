@@ -75,4 +75,5 @@ class Device : public Screen, public EventSource, public Clock, public Audio {
   virtual void Close() = 0;
 };
 
+
 }  // namespace kit

@@ -1,11 +1,11 @@
 #include "platform/base/log.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/base/files.h"
 #include "platform/base/state.h"
 
 namespace kit {
@@ -23,9 +23,9 @@ void KitLog(const char* format, ...) {
 QuietStderr::QuietStderr() {
   if (State().logEnabled) return;
   std::fflush(stderr);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int null = files::Open(files::NullDevice(), files::kWrite);
   if (null < 0) return;
-  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  saved_ = files::Duplicate(STDERR_FILENO);
   if (saved_ >= 0 && dup2(null, STDERR_FILENO) < 0) {
     close(saved_);
     saved_ = -1;

@@ -70,13 +70,7 @@ struct PlayerWindow {
 // Where the player's own files are kept (KitKeptFile order); "" keeps
 // nothing. Set by the game binary's start outside portable mode.
 struct KeptFiles {
-#ifdef __EMSCRIPTEN__
-  // The page's working directory is the save folder it keeps in the
-  // browser's storage.
-  std::string path[2] = {"settings.ini", "read-lines.txt"};
-#else
   std::string path[2];
-#endif
 };
 
 constexpr KitDateTime kHeadlessStart{2026, 1, 1, 12, 0, 0};

@@ -10,14 +10,13 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#else
-#include <emscripten.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/base/files.h"
 
 namespace kit {
 
@@ -98,31 +97,17 @@ double PixelsPerPoint(int display) {
 double PixelsPerPoint(int) { return 1.0; }
 #endif
 
-#ifdef __EMSCRIPTEN__
-// In the browser the page streams the face cut down to the game's own
-// characters beside the data, and fetches the whole face when asked
-// (web/page.js, web/cut-face); a page built to stream the whole face, or
-// the benchmark's, has that alone.
-constexpr const char* kCutFace = "/game/fonts/orbelle-text.ttf";
-constexpr const char* kWholeFace = "/game/fonts/ipag.ttf";
-static bool FaceIsCut() { return access(kCutFace, R_OK) == 0; }
-std::string FindJapaneseFace() { return FaceIsCut() ? kCutFace : kWholeFace; }
-std::vector<std::string> JapaneseFaceCandidates(bool) { return {FindJapaneseFace()}; }
-std::string WholeFacePath() { return FaceIsCut() ? kWholeFace : ""; }
-void FetchWholeFace() {
-  EM_ASM({ if (Module.orbelleFetchWholeFace) Module.orbelleFetchWholeFace(); });
-}
-#else
-std::string WholeFacePath() { return ""; }
+// The faces on the desktop; the browser's come with the page
+// (device/web.cpp).
+#ifndef __EMSCRIPTEN__
+std::string WholeFacePath() { return ""; }  // the face is whole on the disk
 void FetchWholeFace() {}
-#endif
 
-#ifdef __EMSCRIPTEN__
-#elif defined(_WIN32)
+#if defined(_WIN32)
 // Windows has no IPAGothic: the zip brings it, in fonts/ beside the program.
 std::string FindJapaneseFace() {
-  const std::string path = windows_text::ProgramFolder() + "/fonts/ipag.ttf";
-  return access(path.c_str(), R_OK) == 0 ? path : std::string();
+  const std::string path = files::ProgramFolder() + "/fonts/ipag.ttf";
+  return files::CanRead(path) ? path : std::string();
 }
 std::vector<std::string> JapaneseFaceCandidates(bool) {
   const std::string face = FindJapaneseFace();
@@ -136,7 +121,7 @@ constexpr const char* kPackagedFace = "/usr/share/fonts/opentype/ipafont-gothic/
 
 std::string FindJapaneseFace() {
   std::string path;
-  if (access(kPackagedFace, R_OK) == 0) return kPackagedFace;
+  if (files::CanRead(kPackagedFace)) return kPackagedFace;
   if (!FcInit()) return path;
   auto match = [](FcPattern* pattern, const char* wantFamily) -> std::string {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -171,7 +156,7 @@ std::vector<std::string> JapaneseFaceCandidates(bool beyondPackaged) {
   const auto add = [&out](const std::string& path) {
     if (!path.empty() && std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
   };
-  if (access(kPackagedFace, F_OK) == 0) add(kPackagedFace);
+  if (files::Exists(kPackagedFace)) add(kPackagedFace);
   // The font configuration is read only when the packaged face is missing
   // or turns out unusable (the caller asks for the rest then).
   if (!beyondPackaged && !out.empty()) return out;
@@ -204,5 +189,6 @@ std::vector<std::string> JapaneseFaceCandidates(bool beyondPackaged) {
   return out;
 }
 #endif
+#endif  // !__EMSCRIPTEN__
 
 }  // namespace kit

@@ -3,6 +3,8 @@
 
 #include "platform/windows/error_log.h"
 
+#include "platform/base/files.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -21,7 +23,7 @@ bool HasStandardError() {
 
 bool SendStandardErrorTo(const std::string& path, std::string* why) {
   // Text mode: the log reads as any Windows text file (CR LF).
-  const int fd = _wopen(windows_text::Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT | _O_NOINHERIT,
+  const int fd = _wopen(files::Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_TEXT | _O_NOINHERIT,
                         _S_IREAD | _S_IWRITE);
   if (fd < 0) {
     *why = "cannot open " + path + ": " + std::strerror(errno);
@@ -37,7 +39,7 @@ bool SendStandardErrorTo(const std::string& path, std::string* why) {
   }
 #ifdef _UCRT
   // The universal run-time reopens a stream without a descriptor.
-  if (_fileno(stderr) != 2 && !_wfreopen(windows_text::Wide(path).c_str(), L"a", stderr)) {
+  if (_fileno(stderr) != 2 && !_wfreopen(files::Wide(path).c_str(), L"a", stderr)) {
     *why = "cannot reopen stderr on " + path;
     return false;
   }
