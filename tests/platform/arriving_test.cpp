@@ -15,6 +15,7 @@
 
 #include "platform/archive/arriving.h"
 #include "platform/archive/reader.h"
+#include "platform/kit_probe.h"
 #include "support/kit_fixture.h"
 
 namespace {
