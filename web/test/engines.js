@@ -128,10 +128,34 @@ async function webkit() {
   };
 }
 
+// ---- chromium, for the first frame's yardstick ----------------------------------------
+// The first frame of a fresh chromium on the same machine, just before the
+// other engines' runs: their first frames are printed against it.
+async function chromiumFirstFrame(webDir) {
+  const server = await h.serve(webDir);
+  const browser = await h.launch();
+  try {
+    // The browser's first page pays for its start (its audio service):
+    // the second fresh load is the figure.
+    let first = 0;
+    for (let i = 0; i < 2; ++i) {
+      const page = await h.openGame(browser, server.url);
+      await h.until(page, 'the first frame', o => o.firstFrameAt > 0, 120000);
+      first = await page.evaluate(() => window.orbelle.firstFrameAt);
+      await page.context.close();
+    }
+    return first;
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
 // ---- the walks ---------------------------------------------------------------------
 // `known`: a fault of ours still open in that engine, said on its line and
 // in the count, not failing the run (README, "In a web browser").
 let passed = 0, failed = 0, known = 0;
+const firstFrames = {};
 async function check(name, fn, knownFault = null) {
   try {
     await fn();
@@ -173,6 +197,7 @@ async function walk(b, webDir) {
       const t = await b.run('() => ({ ready: window.orbelle.readyAt, first: window.orbelle.firstFrameAt, scenes: window.orbelle.scenes, waited: window.orbelle.waited, data: window.orbelle.dataAt })');
       if (process.env.ORBELLE_ENGINES_DEBUG) console.log(JSON.stringify(t));
       console.log(`     (${b.name}: code ready at ${Math.round(t.ready)} ms, first frame at ${Math.round(t.first)} ms)`);
+      firstFrames[label] = t.first;
     });
     await check(`${label}: a new game by key presses reaches the hub`, async () => {
       await until(b, 'frame 10', frameIs(10));
@@ -241,6 +266,12 @@ module.exports = { firefox, webkit };
 if (require.main === module) (async () => {
   const [webDir, ...names] = process.argv.slice(2);
   const engines = names.length ? names : ['firefox', 'webkit'];
+  try {
+    firstFrames.chromium = await chromiumFirstFrame(path.resolve(webDir));
+    console.log(`     (chromium: first frame at ${Math.round(firstFrames.chromium)} ms, a fresh page in a started browser)`);
+  } catch (e) {
+    console.log(`     (chromium's first frame not measured: ${e && e.message ? e.message : e})`);
+  }
   for (const name of engines) {
     let b = null;
     try {
@@ -251,6 +282,12 @@ if (require.main === module) (async () => {
       console.log(`FAIL ${name}: the run itself: ${e && e.stack ? e.stack : e}`);
     } finally {
       if (b) await b.close();
+    }
+  }
+  // Printed, not asserted: on a loaded machine either side may stall.
+  for (const label of ['Firefox', 'WebKitGTK']) {
+    if (firstFrames[label] && firstFrames.chromium) {
+      console.log(`     (${label}'s first frame: ${(firstFrames[label] / firstFrames.chromium).toFixed(2)} x chromium's)`);
     }
   }
   console.log(`${passed} passed, ${failed} failed` + (known ? `, ${known} known` : ''));
