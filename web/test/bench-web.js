@@ -36,6 +36,8 @@
 //                        pressed every 100 ms from the first frame: the
 //                        splash skipped, then START taken, its sound played)
 //   web_slow_all_data_ms  navigation start to the last of the data in
+// With ORBELLE_BENCH_WEB=start, only the sizes and the first frame over
+// each connection and host are measured (a minute or two).
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -162,6 +164,11 @@ function framesDiffer(nativeBench, webBench) {
     } finally {
       await browser.close();
     }
+  }
+
+  if (process.env.ORBELLE_BENCH_WEB === 'start') {
+    console.log(rows.join('\n'));
+    return;
   }
 
   // A phone's connection: 10 Mbit/s, 40 ms, the host compressing.
