@@ -28,7 +28,7 @@ const TYPES = {
 // before it is answered, as a slow connection would (the file is looked up
 // after). `faults` ({ path: [fault, ...] }) answers the successive requests
 // of a path badly, one fault a request: { status: 500 }, { cut: N } (N
-// bytes, then the connection reset), { stall: N } (N bytes, then nothing,
+// bytes, then the connection reset half a second later), { stall: N } (N bytes, then nothing,
 // the connection held open), { reset: true }; `refuseMs` in a fault resets
 // every request of the path for that long after it. Resolves to { url,
 // port, close, stats }: stats.requests lists { path, query, range, status, bytes, at }
@@ -95,7 +95,10 @@ function serve(dir, { gzip = false, range = false, isolated = false, port = 0, n
       const part = body.subarray(0, Math.min(upTo, body.length));
       record.bytes = part.length;
       stats.bytesSent += part.length;
-      res.write(part, () => { if (fault.cut != null) setTimeout(() => req.socket.destroy(), 20); });
+      // The reset waits until the browser has surely read the bytes sent: a
+      // reset (or the error it raises) that overtakes them in a loaded
+      // browser leaves the page nothing to go on from.
+      res.write(part, () => { if (fault.cut != null) setTimeout(() => req.socket.destroy(), 500); });
     };
     const held = hold[name];
     delete hold[name];  // the first request only
