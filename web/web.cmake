@@ -48,7 +48,22 @@ function(orbelle_web_page)
       # from a file, as the build tools would mangle their "$".
       -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json)
 
+  # The libraries' folder is a link that web/build-deps points at the
+  # prefix in use; a prefix built earlier than the program (another recipe
+  # switched back to) would not make the program link again by its files'
+  # times. The prefix's real name, written here only when it changes, does.
+  get_filename_component(deps_in_use "${ORBELLE_WEB_DEPS}" REALPATH)
+  set(deps_note ${CMAKE_BINARY_DIR}/deps-in-use)
+  set(deps_before "")
+  if(EXISTS ${deps_note})
+    file(READ ${deps_note} deps_before)
+  endif()
+  if(NOT deps_before STREQUAL deps_in_use)
+    file(WRITE ${deps_note} "${deps_in_use}")
+  endif()
+
   add_executable(orbelle ${CMAKE_SOURCE_DIR}/web/main_web.cpp)
+  set_property(TARGET orbelle APPEND PROPERTY LINK_DEPENDS ${deps_note})
   target_link_libraries(orbelle PRIVATE orbelle_game)
   set_target_properties(orbelle PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ORBELLE_WEB_OUT})
   target_link_options(orbelle PRIVATE ${link_options} -lidbfs.js
@@ -62,6 +77,7 @@ function(orbelle_web_page)
   target_include_directories(scene_bench PRIVATE ${CMAKE_SOURCE_DIR}/web/bench)
   target_compile_definitions(scene_bench PRIVATE ORBELLE_DATA_DIR="/game" ORBELLE_BIN_DIR="/no-programs")
   target_link_libraries(scene_bench PRIVATE orbelle_game)
+  set_property(TARGET scene_bench APPEND PROPERTY LINK_DEPENDS ${deps_note})
   set_target_properties(scene_bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-page)
   target_link_options(scene_bench PRIVATE ${link_options}
       "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
