@@ -131,9 +131,7 @@ void NavigateDifficultyScreen(HubScene& s, bool overlayJustClosed) {
 
 void RunDifficultyScreen(HubScene& s) {
   const int32_t overlay = s.frame.overlay;
-  if ((Input.mouseRightClick || Input.cancelPressed) && overlay == Overlay::None) {
-    Input.mouseRightClick = 0;
-    Input.cancelPressed = 0;
+  if (overlay == Overlay::None && TakeCancel()) {
     PlaySe(Se::Cancel, 1);
     BackToItem(s, DifficultyItem);
     // the rest of the frame still runs

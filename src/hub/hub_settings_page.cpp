@@ -141,9 +141,7 @@ void NavigateSettingsPage(HubScene& s, bool overlayJustClosed) {
 
 void RunSettingsPage(HubScene& s) {
   const int32_t overlay = s.frame.overlay;
-  if ((Input.mouseRightClick || Input.cancelPressed) && overlay == Overlay::None) {
-    Input.mouseRightClick = 0;
-    Input.cancelPressed = 0;
+  if (overlay == Overlay::None && TakeCancel()) {
     PlaySe(Se::Cancel, 1);
     BackToKeyConfig(s);
     // the page is still drawn this frame

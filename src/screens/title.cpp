@@ -213,10 +213,7 @@ StepResult StepTitle(TitleScene& s) {
   DrawSprite(s.logo);
   // Back from the slots: the right button or the cancel key. Handled before
   // the buttons so that the START/END pair is what this frame shows.
-  if (s.page == TitleSlots && s.frame.overlay == Overlay::None &&
-      (Input.mouseRightClick || Input.cancelPressed)) {
-    Input.mouseRightClick = 0;
-    Input.cancelPressed = 0;
+  if (s.page == TitleSlots && s.frame.overlay == Overlay::None && TakeCancel()) {
     s.page = TitleMenu;
     ResetCursorPoints(s.menuPoints);
     PlaySe(Se::Cancel, 1);

@@ -92,10 +92,8 @@ int32_t RunConfirmDialog(ConfirmDialog& dialog) {
   DrawText(s.x + 210, 267, dialog.yesLabel, black, fontHandle[1]);
   DrawText(s.x + 324, 267, dialog.noLabel, black, fontHandle[1]);
 
-  if (Input.mouseRightClick || Input.cancelPressed) {
+  if (TakeCancel()) {
     dialog.justOpened = 1;
-    Input.mouseRightClick = 0;
-    Input.cancelPressed = 0;
     PlaySe(Se::Cancel, 1);
     return 2;
   }

@@ -216,9 +216,7 @@ void RunSystemMenu(SceneFrame& frame) {
     }
     return;  // the items after a clicked one are not processed this frame
   }
-  if (Input.mouseRightClick || Input.cancelPressed) {
-    Input.mouseRightClick = 0;
-    Input.cancelPressed = 0;
+  if (TakeCancel()) {
     frame.overlay = Overlay::None;
     PlaySe(Se::Decide, 0);
     PlaySe(Se::Cancel, 1);

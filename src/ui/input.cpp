@@ -113,3 +113,10 @@ void ResetInput() {
   Input = InputRecord{};
   previous = SamplerState{};
 }
+
+bool TakeCancel() {
+  if (!Input.mouseRightClick && !Input.cancelPressed) return false;
+  Input.mouseRightClick = 0;
+  Input.cancelPressed = 0;
+  return true;
+}

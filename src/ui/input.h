@@ -47,3 +47,7 @@ void SampleKeys();
 
 // Forgets every held state and edge (tests and start-up).
 void ResetInput();
+
+// True when the right button or the cancel key was pressed this frame; takes
+// both, so nothing later in the frame answers the same press.
+bool TakeCancel();
